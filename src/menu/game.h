@@ -1,0 +1,23 @@
+#pragma once
+// The main menu routine: its opening steps, then the menu loop until the leave path ends the
+// program (services::ProgramEnd).
+#include "startup/program_run.h"
+
+namespace tarnix::menu {
+
+[[noreturn]] void game(startup::ProgramRun& run);
+
+// The menu loop alone (the opening steps already done).
+[[noreturn]] void menu_loop(startup::ProgramRun& run);
+
+// One pass: draws the menu, reads the selection and runs its action. Returns after the action;
+// the leave path throws services::ProgramEnd.
+void menu_pass(startup::ProgramRun& run);
+
+// Draws the frame, title box, title lines and menu entries.
+void draw_main_menu(startup::ProgramRun& run);
+
+// Clears the screen, restores the start drive and directory, colour "w/n", clears, ends.
+[[noreturn]] void leave(startup::ProgramRun& run);
+
+}  // namespace tarnix::menu

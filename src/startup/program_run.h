@@ -1,0 +1,59 @@
+#pragma once
+// The state of one program run: the platform objects every routine works through, the
+// procedure-name stack that the run-time error messages name, and typed access to the global
+// memory variables (NORM, HI, REVERSE, DEFLIBLOC, EXEDIR, TITLE, CNOTICE, UPDATE, RODENT,
+// GAMEPORT, MONITOR, DATABASE, STARTDRIVE, STARTDIR, ...), which live in Engine::vars() so that
+// .MEM files, text substitution and expressions all see them.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnix::table {
+class Engine;
+}
+namespace tarnix::screen {
+class Screen;
+}
+namespace tarnix::host {
+class Dos;
+class CommandInterpreter;
+}  // namespace tarnix::host
+namespace tarnix::services {
+class CommandRunner;
+}
+
+namespace tarnix::startup {
+
+struct ProgramRun {
+  table::Engine& engine;
+  screen::Screen& screen;
+  host::Dos& dos;
+  host::CommandInterpreter& interpreter;
+  services::CommandRunner& runner;
+
+  // Names of the routines now running, innermost last; empty before the first one runs.
+  std::vector<std::string> procedures;
+  // Set while a run-time error handler is running; a second error then ends the program.
+  bool handling_error = false;
+  // The innermost routine (and the line it started at) that an uncaught error left, so a
+  // report made after unwinding can still name where it happened.
+  std::string failed_procedure;
+  int failed_line = 0;
+
+  // The routine that row-0 error messages name: the innermost one, or "<startup>".
+  std::string procedure() const;
+
+  // Global memory variables. A missing variable reads as "", false or 0.
+  std::string text(std::string_view name) const;
+  bool flag(std::string_view name) const;
+  double number(std::string_view name) const;
+  void set_text(std::string_view name, std::string_view value);
+  void set_flag(std::string_view name, bool value);
+  void set_number(std::string_view name, double value);
+  void declare_public(std::string_view name);
+
+  // Sets the current colour to the colour text held in a variable ("NORM", "HI", "REVERSE").
+  void colour(std::string_view variable);
+};
+
+}  // namespace tarnix::startup

@@ -1,0 +1,24 @@
+#pragma once
+// The two settings files of the program directory: DEFAULTS.MEM (DEFLIBLOC, and DEFZIPDRIV /
+// DEFZIPDIR once the disk-copy screen was used) and ZIPSOURC.MEM (ZIPSOURCE).
+#include <string>
+
+#include "startup/program_run.h"
+
+namespace tarnix::startup {
+
+// Restores DEFAULTS.MEM when it exists; otherwise sets DEFLIBLOC to "A" and saves it alone.
+void restore_or_create_defaults(ProgramRun& run);
+
+// Saves every variable whose name begins with DEF to DEFAULTS.MEM (used by the installer).
+void save_defaults(ProgramRun& run);
+
+// ZIPSOURCE as the disk-copy screen edits it: restored from ZIPSOURC.MEM when it exists, else
+// "Z:\" + DATABASE in upper case; padded or cut to 20 characters.
+std::string load_zip_source(ProgramRun& run);
+
+// Saves ZIPSOURCE (trimmed, upper case) alone to ZIPSOURC.MEM and sets DEFZIPDRIV (its first
+// two characters) and DEFZIPDIR (the rest).
+void save_zip_source(ProgramRun& run, const std::string& typed);
+
+}  // namespace tarnix::startup

@@ -1,0 +1,99 @@
+#pragma once
+// A program run for tests: a temporary program directory holding a small edition (product
+// table, DBTYPES), the real Engine, Screen on the headless backend, Dos with drive C: on the
+// host root, the command interpreter and the runner, all tied into one ProgramRun.
+//
+//   testkit::ProgramHarness h({.products = {{.name = "Alpha", .catname = "ALPHA"}}});
+//   h.start();                     // start-up up to the main menu (indexes built, DBTYPES open)
+//   h.keys("1Alp\r");              // scripted keys; h.key(screen::key::Esc)
+//   h.call([&] { menu::name_lookup(h.run()); });   // ends on ProgramEnd or when keys run out
+//   EXPECT_EQ(h.row(21).substr(2, 10), "Enter firs");
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "startup/program_run.h"
+
+namespace tarnix::screen {
+class HeadlessBackend;
+}
+
+namespace tarnix::testkit {
+
+// One product row; empty fields are written blank. Dates are "YYYYMMDD" or "".
+struct Product {
+  std::string name;
+  std::string vendor = "Vendor";
+  std::string goodaddres = "Y";
+  std::string address1, address2, address3, country, phones;
+  std::string type = "ARC";
+  std::string price;
+  std::string reldate, adddate;
+  double filesize = 0;
+  double disknum = 0;
+  std::string catname;
+  std::string display, joystick, mouse, players;
+  std::string descriptio, advert, docfile, runcommand;
+};
+
+struct ProductType {
+  std::string type;
+  std::string definition;
+};
+
+struct EditionSpec {
+  std::vector<Product> products;
+  std::vector<ProductType> types = {{"ARC", "Archivers"}, {"GAM", "Games"}};
+  bool write_types = true;    // false: no DBTYPES table
+  bool write_product = true;  // false: no TARNIX table
+};
+
+// Writes TARNIX.DBF (+ .DBT) and DBTYPES.DBF into `dir`.
+void write_edition(const std::filesystem::path& dir, const EditionSpec& spec);
+
+struct Ended {
+  bool program_ended = false;  // services::ProgramEnd was thrown
+  int exit_code = 0;
+  bool keys_ran_out = false;  // the routine asked for a key after the script was used up
+};
+
+class ProgramHarness {
+ public:
+  explicit ProgramHarness(const EditionSpec& spec = {});
+  ~ProgramHarness();
+  ProgramHarness(const ProgramHarness&) = delete;
+  ProgramHarness& operator=(const ProgramHarness&) = delete;
+
+  const std::filesystem::path& home() const { return home_; }
+  std::string dos_home() const;  // the program directory as a DOS path, C:\tmp\...
+  startup::ProgramRun& run();
+  screen::HeadlessBackend& backend();
+
+  // Start-up up to the main menu loop: prologue (program directory current, UPDATE, PRODNAME)
+  // and the opening steps (DEFAULTS.MEM, probes, colours, indexes, DBTYPES, index NAME).
+  Ended start(std::optional<std::string> color = std::nullopt);
+
+  // Scripted keys: characters as typed (CP437 bytes), or one key code.
+  void keys(std::string_view typed);
+  void key(int code);
+
+  // Runs a routine; returns how it ended (normally, by ProgramEnd, or out of keys).
+  Ended call(const std::function<void()>& routine);
+
+  // Screen contents (CP437 bytes) and the attribute of one cell.
+  std::string row(int r) const;
+  std::string text_at(int r, int c, int length) const;
+  int attribute(int r, int c) const;
+  std::string screen_text() const;  // 25 lines joined by '\n'
+
+ private:
+  struct Parts;
+  std::filesystem::path home_;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace tarnix::testkit
