@@ -1,0 +1,62 @@
+#pragma once
+// What the text viewer shows: the first shown line, the bar's row and the horizontal offset,
+// and how each of the viewer's keys moves them. Knows nothing of the screen.
+#include <cstdint>
+#include <string>
+
+#include "services/viewer_file.h"
+
+namespace tarnix::services {
+
+// The viewer's own key codes (scan codes mapped as the viewer reads them).
+namespace viewer_key {
+constexpr int Enter = 13, Esc = 27;
+constexpr int Up = 5, Down = 24, Left = 19, Right = 4;
+constexpr int PgUp = 18, PgDn = 3, Home = 210, End = 211;
+constexpr int Ins = 22, Del = 7, CtrlLeft = 1, CtrlRight = 6;
+constexpr int CtrlPgUp = 132, CtrlPgDn = 172, CtrlHome = 171, CtrlEnd = 170;
+}  // namespace viewer_key
+
+struct ViewerGeometry {
+  int height = 24;       // window rows
+  int width = 80;        // window columns
+  int step = 1;          // columns per Left / Right
+  int line_width = 255;  // characters of a line that can be shown
+  bool no_bar = false;
+};
+
+class ViewerView {
+ public:
+  ViewerView(ViewerFile& file, const ViewerGeometry& geometry);
+
+  // Moves the bar down for a start line above 1, as that many Down keys less one would.
+  void start_at(int start_line);
+  // Carries out one key; returns true when the window contents must be drawn again.
+  bool act(int key);
+
+  int bar_row() const { return bar_row_; }  // 0 = the window's top row
+  int horizontal_offset() const { return offset_; }  // 1 = a line's first character
+  std::int64_t first_shown() const { return top_; }
+  // The text of window row `row` from the horizontal offset on, padded to the window width.
+  std::string row_text(int row);
+
+ private:
+  bool down();
+  bool up();
+  bool page_down();
+  bool page_up();
+  bool first_window();
+  bool last_window();
+  bool shift_to(int offset);
+  int max_offset() const;
+  bool scroll_forward();  // one line, when a line follows the last shown one
+  bool scroll_back();     // one line, when the first shown line is not the file's first
+
+  ViewerFile& file_;
+  ViewerGeometry geometry_;
+  std::int64_t top_ = 0;
+  int bar_row_ = 0;
+  int offset_ = 1;
+};
+
+}  // namespace tarnix::services
