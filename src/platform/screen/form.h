@@ -1,0 +1,58 @@
+#pragma once
+// Entry forms: fields bound to memory variables, drawn in the enhanced colour, edited together
+// by `read`. A field is character, numeric, date or logical after the variable's value.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnix::screen {
+
+class Screen;
+
+class Form {
+ public:
+  explicit Form(Screen& screen) : screen_(screen) {}
+
+  // Adds a field for the memory variable `var_name` at (row, col) and draws it. `picture`:
+  // "!" upper-cases, "9" takes digits only, other characters are taken as they come; one
+  // picture character per position ("!!!!!"), or "@!" for a whole field upper-cased.
+  // `valid_text`: an expression the field must make true before the cursor leaves it.
+  // Throws RuntimeError (undefined identifier) when the variable does not exist.
+  void get(int row, int col, std::string_view var_name, std::string_view picture = "",
+           std::string_view valid_text = "");
+  // The same one column after the cursor (after a say on the same row).
+  void get_next(std::string_view var_name, std::string_view picture = "",
+                std::string_view valid_text = "");
+  // Draws `shown` as a display-only field at (row, col) in the enhanced colour (cursor after).
+  void show(int row, int col, std::string_view shown);
+  void show_next(std::string_view shown);
+
+  // Edits the pending fields, writes the values back to their variables, and drops the fields.
+  // Ends on Enter or a filled field at the last field, Esc (values as shown are kept), PgUp,
+  // PgDn or Ctrl-W. Returns true when a value was changed. The last key is left in the keyboard.
+  bool read();
+  // Drops the pending fields.
+  void clear() { fields_.clear(); }
+  std::size_t pending() const;
+
+  // One pending field: where it stands, what it edits and the text it shows.
+  struct Field {
+    int row = 0;
+    int col = 0;
+    std::string var_name;
+    std::string picture;     // one character per position ("" none)
+    std::string valid_text;  // "" none
+    char type = 'C';         // C, N, D or L after the variable's value
+    std::string shown;       // the field's text, exactly its width
+    bool changed = false;
+  };
+
+ private:
+  void drop_stale();
+
+  Screen& screen_;
+  std::vector<Field> fields_;
+  int generation_ = -1;
+};
+
+}  // namespace tarnix::screen

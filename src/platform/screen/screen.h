@@ -1,0 +1,127 @@
+#pragma once
+// The 80 x 25 text screen of the program: a cell buffer (code page 437 byte + attribute), the
+// cursor, the colour setting, console output with the alternate file, and the keyboard.
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/screen/backend.h"
+#include "platform/screen/colour.h"
+#include "platform/screen/keyboard.h"
+
+namespace tarnix::table {
+class Engine;
+}
+
+namespace tarnix::screen {
+
+// A saved screen: cells, cursor and colour.
+struct SavedScreen {
+  CellBuffer cells;
+  CursorState cursor;
+};
+
+class Screen {
+ public:
+  Screen(Backend& backend, table::Engine& engine);
+  ~Screen();  // closes the alternate file
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  table::Engine& engine() { return engine_; }
+  Backend& backend() { return backend_; }
+  Keyboard& keys() { return keyboard_; }
+
+  // Writes `text` at (row, col) in the standard colour; the cursor goes after it. Text beyond
+  // column 79 is cut.
+  void say(int row, int col, std::string_view text);
+  // The same at the cursor.
+  void say(std::string_view text);
+  // Writes `text` in a given attribute (input fields use the enhanced one).
+  void say_in(int row, int col, std::string_view text, std::uint8_t attribute);
+
+  void set_colour(std::string_view colour_text);  // applies a colour text
+  std::string colour() const;                      // the setting as a colour text
+  const ColourSetting& colours() const { return colours_; }
+  void set_colours(const ColourSetting& setting) { colours_ = setting; }
+  std::uint8_t standard() const { return colours_.standard; }
+  std::uint8_t enhanced() const { return colours_.enhanced; }
+
+  // Clears the screen in the standard colour, cursor to (0,0), and drops pending fields.
+  void clear();
+  void clear_row_from(int row, int col);                      // to the end of the row
+  void clear_to_bottom(int row, int col);                     // to the bottom-right corner
+  void clear_region(int top, int left, int bottom, int right);  // a rectangle
+  // Eight frame characters clockwise from top-left (top-left, top, top-right, right,
+  // bottom-right, bottom, bottom-left, left); a ninth fills the inside.
+  void box(int top, int left, int bottom, int right, std::string_view frame);
+
+  int cursor_row() const { return cursor_.row; }
+  int cursor_col() const { return cursor_.col; }
+  void move_to(int row, int col);
+  void set_cursor_visible(bool visible) { cursor_.visible = visible; }
+
+  SavedScreen save() const;
+  void restore(const SavedScreen& saved);
+  void save_default();
+  void restore_default();
+
+  void bell();
+
+  // "?": CR LF, then the text. "??": the text alone. Both go to the screen at the cursor
+  // (unless the console is off) and to the alternate file (when it is on).
+  void qout(std::string_view text);
+  void qqout(std::string_view text);
+  // Writes bytes as the DOS console does: CR, LF, BS, BEL and tab act; wrap at the right edge,
+  // scroll at the bottom. Used for command output on the screen; not copied to the alternate.
+  void console_write(std::string_view bytes);
+  void set_console(bool on) { console_ = on; }
+  bool console() const { return console_; }
+  // Creates the alternate file anew (".TXT" added when the name has no extension); the name is
+  // a host path. Throws RuntimeError (open error) when it cannot be created.
+  void set_alternate_file(std::string_view host_path);
+  void set_alternate(bool on) { alternate_on_ = on; }
+  // Writes one 0x1A and closes the file; nothing when none is open.
+  void close_alternate();
+
+  bool is_colour() const { return backend_.has_colour(); }
+  // Shows the buffer (only the changed cells reach the terminal).
+  void refresh();
+
+  // Direct cell access (the text viewer writes its window this way).
+  const CellBuffer& cells() const { return cells_; }
+  void put(int row, int col, std::uint8_t ch, std::uint8_t attribute);
+  void put_char(int row, int col, std::uint8_t ch);  // keeps the attribute
+  void set_attribute(int row, int col, std::uint8_t attribute);  // keeps the character
+
+  // For tests: the characters and attributes shown.
+  std::string text_at(int row, int col, int length) const;
+  std::string row_text(int row) const;
+  std::uint8_t attribute_at(int row, int col) const;
+
+  // Counts clears of the screen; forms drop fields made before the last clear.
+  int clear_generation() const { return clear_generation_; }
+
+ private:
+  void console_char(char ch);
+  void console_newline();
+  void scroll_up();
+  void write_alternate(std::string_view bytes);
+
+  Backend& backend_;
+  table::Engine& engine_;
+  Keyboard keyboard_;
+  CellBuffer cells_;
+  CursorState cursor_;
+  ColourSetting colours_;
+  std::optional<SavedScreen> default_save_;
+  bool console_ = true;
+  bool alternate_on_ = false;
+  std::unique_ptr<std::ofstream> alternate_;
+  int clear_generation_ = 0;
+};
+
+}  // namespace tarnix::screen
