@@ -18,6 +18,7 @@ namespace tarnix::services {
 // Thrown to end the program; main() catches it, restores the terminal and exits with the code.
 struct ProgramEnd {
   int exit_code = 0;
+  std::string message;  // a fatal error's row-0 message, for main() to repeat on stderr
 };
 
 // Names the routine that row-0 messages report while it runs: ProcedureScope scope(run, "GAME").
@@ -77,7 +78,7 @@ auto attempt(startup::ProgramRun& run, Operation&& operation,
       return operation();
     } catch (const RuntimeError& error) {
       if (run.handling_error) multiple_errors(run);
-      if (!handle_error(run, site, error)) throw ProgramEnd{1};
+      if (!handle_error(run, site, error)) throw ProgramEnd{1, error_message(site, error)};
     }
   }
 }

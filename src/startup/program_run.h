@@ -39,6 +39,8 @@ struct ProgramRun {
   // report made after unwinding can still name where it happened.
   std::string failed_procedure;
   int failed_line = 0;
+  // Monochrome colours whatever the display (NO_COLOR in the environment).
+  bool force_monochrome = false;
 
   // The routine that row-0 error messages name: the innermost one, or "<startup>".
   std::string procedure() const;

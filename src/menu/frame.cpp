@@ -1,0 +1,14 @@
+#include "menu/frame.h"
+
+#include "menu/title_box.h"
+#include "platform/screen/screen.h"
+
+namespace tarnix::menu {
+
+void draw_titled_frame(startup::ProgramRun& run) {
+  run.screen.clear();
+  run.screen.box(0, 0, 24, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
+  titlebox(run.screen, 2);
+}
+
+}  // namespace tarnix::menu
