@@ -1,0 +1,23 @@
+# bash completion for tarnix
+_tarnix() {
+  local cur prev cmd
+  cur=${COMP_WORDS[COMP_CWORD]}
+  prev=${COMP_WORDS[COMP_CWORD-1]}
+  cmd=${COMP_WORDS[1]}
+  case $prev in
+    --home) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    -o|--from) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+  esac
+  if [ "$COMP_CWORD" -eq 1 ]; then
+    COMPREPLY=($(compgen -W "reindex search show contents installed install run remove report export --home --help --version" -- "$cur"))
+    return
+  fi
+  case $cmd in
+    search) COMPREPLY=($(compgen -W "--name --vendor --type --file --since --changed --text --json --home --help" -- "$cur")) ;;
+    report) COMPREPLY=($(compgen -W "typelist disklist --all --home --help" -- "$cur")) ;;
+    export) COMPREPLY=($(compgen -W "col del csv json --all -o --home --help" -- "$cur")) ;;
+    install) COMPREPLY=($(compgen -W "--from --home --help" -- "$cur")) ;;
+    *) COMPREPLY=($(compgen -W "--home --help" -- "$cur")) ;;
+  esac
+}
+complete -F _tarnix tarnix
