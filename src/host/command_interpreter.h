@@ -1,0 +1,58 @@
+#pragma once
+// The command interpreter of the DOS view. It parses one line (see command_line.h) and carries
+// out DEL, REN, ECHO, DIR, COPY, FORMAT, FD and UNZIP itself, with DOS messages, writing to its
+// console or into the redirected file and reading answers from the "<" file (or the console).
+// Every other command goes to the DOS emulator. No shell is ever involved. A blank line starts
+// an interactive prompt on the console; EXIT leaves it.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "host/emulator.h"
+
+namespace tarnix::host {
+
+class Dos;
+class Console;
+class CommandContext;
+
+// What run() answers: the start result of the command, as a command runner reports it.
+namespace command_status {
+constexpr int ran = 0;        // the command ran (its own failure was reported by it)
+constexpr int not_found = 6;  // the emulator (or unzip) could not be found
+constexpr int no_memory = 19;
+}  // namespace command_status
+
+class CommandInterpreter {
+ public:
+  CommandInterpreter(Dos& dos, Console& console, Emulator emulator = Emulator{});
+
+  // Runs one command line. Returns 0 when it ran, else a command_status code (or the errno of
+  // a failed start).
+  int run(std::string_view command_line);
+  // The interactive prompt: lines typed on the console until EXIT or end of input.
+  int interactive();
+  // The errorlevel of the last command (0 for the internal ones that succeeded).
+  int errorlevel() const { return errorlevel_; }
+
+  Dos& dos() { return dos_; }
+  Console& console() { return console_; }
+  const Emulator& emulator() const { return emulator_; }
+  void set_emulator(Emulator emulator) { emulator_ = std::move(emulator); }
+  // The host's unzip program (default "unzip" on the search path).
+  void set_unzip_program(std::string path) { unzip_program_ = std::move(path); }
+  const std::string& unzip_program() const { return unzip_program_; }
+
+ private:
+  int dispatch(CommandContext& context);
+  int run_external(CommandContext& context, std::string_view line);
+
+  Dos& dos_;
+  Console& console_;
+  Emulator emulator_;
+  std::string unzip_program_ = "unzip";
+  int errorlevel_ = 0;
+};
+
+}  // namespace tarnix::host

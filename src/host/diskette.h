@@ -1,0 +1,42 @@
+#pragma once
+// One diskette: the image file (or floppy block device) in a diskette drive. Loads the FAT12
+// image, writes it back, formats it, and answers the diskette-ready test.
+#include <string>
+
+#include "host/diskette_format.h"
+#include "host/fat12_image.h"
+
+namespace tarnix::host {
+
+namespace diskette_status {
+constexpr int ready = 0;            // first sector read and written back
+constexpr int write_protected = 3;  // read worked, write refused
+constexpr int not_ready = 128;      // no image or device: no diskette in the drive
+}  // namespace diskette_status
+
+class Diskette {
+ public:
+  explicit Diskette(std::string path) : path_(std::move(path)) {}
+
+  const std::string& path() const { return path_; }
+  bool present() const;
+  // No write permission bit, or the file system refuses writing (root ignores permissions,
+  // so the bits are looked at first).
+  bool read_only() const;
+  // Reads the first sector and writes it back unchanged: 0, 3 or 128.
+  int ready() const;
+
+  // Throws Fat12Error: missing ("not ready"), unreadable or damaged image.
+  Fat12Image load() const;
+  // Writes the changed image back in place. Throws Fat12Error when it cannot be written.
+  void save(const Fat12Image& image) const;
+  // Writes a fresh image of `format` (creating the file when it is missing).
+  void format(DisketteFormat format, std::string_view label = {}) const;
+  // The format of the image there now, when its size is one of the three.
+  std::optional<DisketteFormat> current_format() const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace tarnix::host

@@ -1,0 +1,169 @@
+#pragma once
+// The DOS view of the host: drive letters (see drive_map.h), the current drive and each drive's
+// current directory, DOS paths resolved case-insensitively to host files, and the file
+// operations the program uses, on folder drives and diskette drives alike. The process working
+// directory follows the current directory of the current drive (when that is a folder drive),
+// so outside programs start where DOS would start them.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/diskette.h"
+#include "host/dos_path.h"
+#include "host/dos_time.h"
+#include "host/drive_map.h"
+#include "host/printer.h"
+#include "platform/table/engine.h"
+
+namespace tarnix::host {
+
+struct DirEntry {
+  std::string name;        // as DOS lists it: upper case ("README.TXT", "GAMES", ".", "..")
+  std::string attributes;  // letters R H S V D A in that order, each when set ("D", "A", "RA")
+  std::uint64_t size = 0;
+  DosTime written;
+};
+
+// A DOS name resolved to a host file: the host path (existing components with their host
+// spelling, new ones as the program spelled them) and the DOS path shown in messages.
+struct ResolvedName {
+  std::string host_path;
+  std::string shown_path;
+};
+
+// Where a DOS name lies: its drive, the directory components from the root (resolved to
+// their existing spelling where they exist) and the last component.
+struct Location {
+  char drive = 0;
+  std::vector<std::string> directory;
+  std::string name;  // "" for a directory path such as "A:\" or "\"
+};
+
+// DOS error codes the operations answer with.
+namespace dos_error {
+constexpr int none = 0;
+constexpr int file_not_found = 2;
+constexpr int path_not_found = 3;
+constexpr int access_denied = 5;
+constexpr int invalid_drive = 15;
+constexpr int write_protect = 19;
+constexpr int not_ready = 21;
+constexpr int general_failure = 31;
+constexpr int disk_full = 39;  // reported by COPY as "Insufficient disk space"
+}  // namespace dos_error
+
+class Dos {
+ public:
+  // `args` are the program's arguments; args[0] should be the DOS path of the program file
+  // (see set_program_path). With follow_cwd false the process directory is never changed
+  // (tests that run several Dos objects side by side).
+  explicit Dos(DriveMap drives = DriveMap::from_environment(), std::vector<std::string> args = {},
+               bool follow_cwd = true);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // --- drives and directories ---
+  int curdrive() const;             // 0 = A
+  void setdrive(int drive);         // a drive that does not exist is ignored
+  std::string curdrv() const;       // "C:"
+  bool setdrv(std::string_view text);  // first character's letter; always true
+  int cd(std::string_view path);    // 0 or -1
+  int md(std::string_view path);
+  int rd(std::string_view path);    // fails on a non-empty or current directory
+  // Current directory of a drive (0 = current drive) without drive and leading backslash.
+  std::string curdir(char drive = 0) const;
+  // The argument list: 0 <= n < count gives it unchanged, otherwise "".
+  std::string getargv(int n) const;
+  void set_args(std::vector<std::string> args) { args_ = std::move(args); }
+  // Sets argument 0 to the DOS path of a program file named `file_name` in `host_dir`.
+  void set_program_path(std::string_view host_dir, std::string_view file_name);
+
+  DriveKind drive_kind(char letter) const;
+  bool drive_exists(char letter) const { return drive_kind(letter) != DriveKind::Missing; }
+  const DriveMap& drive_map() const { return drives_; }
+
+  // --- names ---
+  // Host path of a DOS name on a folder drive (relative names against the drive's current
+  // directory). Existing components resolve case-insensitively (exact match first, then the
+  // first match in directory order); missing ones keep the program's spelling. nullopt for a
+  // missing drive, a diskette drive or a malformed path.
+  std::optional<std::string> to_host(std::string_view dos_path) const;
+  // DOS path of a host path ("C:\home\ann\edition"), through the folder drive with the longest
+  // matching root; "" when no drive holds it.
+  std::string to_dos(std::string_view host_path) const;
+  // DOS name -> drive, directory and last component, against the current directories.
+  std::optional<Location> locate(std::string_view dos_path) const;
+  // The full DOS path of a name, as messages show it ("C:\ED\TARNIX.DBF").
+  std::string shown_path(std::string_view dos_path) const;
+  // The table engine's file lookup: adds `default_ext` when the name has no extension.
+  ResolvedName resolve_file(std::string_view name, std::string_view default_ext) const;
+  // The same as the table engine's resolver (install with table::Engine(dos.resolver())).
+  // It refers to this Dos, which must outlive the engine.
+  table::FileResolver resolver() const;
+
+  // --- files ---
+  bool file_exists(std::string_view name) const;  // files only; wildcards allowed
+  bool directory_exists(std::string_view name) const;
+  void erase(std::string_view name);              // silent when missing
+  // Copies unchanged; `to` may be "PRN" (the printer). Throws RuntimeError: Open when the
+  // source cannot be read or the target written (a full diskette leaves no partial file),
+  // Print when the printer is not ready.
+  void copy_file(std::string_view from, std::string_view to);
+  std::string read_text(std::string_view name) const;  // "" when missing or unreadable
+  std::optional<std::string> read_file(std::string_view name) const;
+  // Writes or appends a whole file: 0 or a dos_error code (disk_full leaves no partial file).
+  int write_file(std::string_view name, std::string_view bytes, bool append = false);
+  // Creates an empty file, replacing one of that name: 0 or a dos_error code.
+  int create_file(std::string_view name);
+  int rename(std::string_view from, std::string_view new_name);
+  int set_time(std::string_view name, const DosTime& when);
+  // Entries matching `mask` (a path with a wildcard last component, or a directory) in
+  // directory order; "." and ".." first in a subdirectory. Empty for a missing directory.
+  std::vector<DirEntry> directory(std::string_view mask) const;
+  // Free bytes of a drive (0 = current); 0 for a missing or unreadable drive.
+  std::uint64_t free_space(char letter = 0) const;
+  std::optional<std::string> volume_label(char letter) const;
+  std::uint32_t volume_serial(char letter) const;
+
+  // --- diskettes ---
+  // The diskette-ready test of a drive letter: diskette drives 0 / 3 (read-only image) / 128
+  // (no image); folder drives 0 / 3 (folder read-only) / 128 (folder missing); missing 128.
+  int diskette_ready(char letter) const;
+  // Moves a numbered diskette drive to its next image ("insert a new disk"). False for other
+  // drives. The new image need not exist yet: FORMAT creates it.
+  bool change_diskette(char letter);
+  int diskette_number(char letter) const;  // 1 for the first image; 0 for other drives
+  std::optional<DisketteFormat> diskette_format(char letter) const;  // the drive's format
+  void set_diskette_format(char letter, DisketteFormat format);
+  // The image file now in a diskette drive; nullopt for other drives.
+  std::optional<Diskette> diskette(char letter) const;
+  // Formats the diskette in a drive: 0 or a dos_error code (folder drives: access_denied).
+  int format_diskette(char letter, std::optional<DisketteFormat> format, std::string_view label);
+
+  Printer& printer() { return printer_; }
+  void set_printer(Printer printer) { printer_ = std::move(printer); }
+
+  class Volume;  // one drive's file system (folder or diskette); internal
+
+ private:
+  Volume* volume(char letter) const;
+  void follow_current_directory() const;
+
+  DriveMap drives_;
+  std::vector<std::string> args_;
+  bool follow_cwd_ = true;
+  char current_ = 'C';
+  std::map<char, std::vector<std::string>> cwd_;  // per drive, components from the root
+  std::map<char, int> image_number_;
+  std::map<char, DisketteFormat> formats_;
+  mutable std::map<char, std::unique_ptr<Volume>> volumes_;
+  Printer printer_;
+};
+
+}  // namespace tarnix::host

@@ -1,0 +1,44 @@
+#pragma once
+// DOS path texts: parsing "A:\DIR\FILE.EXT" into drive and components, joining them back, DOS
+// wildcard matching, and the plain-file-name test that guards names taken from tables.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnix::host {
+
+struct DosPath {
+  char drive = 0;         // upper-case letter, 0 when the text names none
+  bool absolute = false;  // begins with a backslash (after the drive)
+  std::vector<std::string> components;  // as written, "." and ".." included
+  bool trailing_separator = false;
+};
+
+// Splits a DOS path; "/" counts as "\" as DOS accepts both. Fails on an empty drive letter
+// position (":X"), a drive that is not a letter, or characters DOS never takes in a name.
+std::optional<DosPath> parse_dos_path(std::string_view text);
+
+// Applies "." and ".." of `path` to the directory `base` (components from the root). ".." at
+// the root fails, as DOS refuses it. Returns the components from the root.
+std::optional<std::vector<std::string>> normalise(const std::vector<std::string>& base,
+                                                  const DosPath& path);
+
+// "C:\A\B" for drive C and {"A","B"}; "C:\" for the root.
+std::string format_dos_path(char drive, const std::vector<std::string>& components);
+// "A\B" without drive and leading backslash; "" at the root.
+std::string join_components(const std::vector<std::string>& components);
+
+std::string to_upper_ascii(std::string_view text);
+bool equals_ignore_case(std::string_view a, std::string_view b);
+bool has_wildcards(std::string_view name);
+
+// DOS matching of one file name against a mask: the name and the extension (after the last
+// ".") are matched apart; "*" matches the rest of its part, "?" one character or none at the
+// end; case does not matter. "*.*" matches every name, "*" only names without extension.
+bool wildcard_match(std::string_view mask, std::string_view name);
+
+// True for a bare file name: not empty, no "\", "/", ":", no wildcard, not "." or "..".
+bool is_plain_file_name(std::string_view name);
+
+}  // namespace tarnix::host

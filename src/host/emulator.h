@@ -1,0 +1,58 @@
+#pragma once
+// The DOS emulator that runs every command the interpreter does not carry out itself. It gets a
+// generated configuration file in a private temporary directory (so nothing is written to the
+// user's home), the current directory mounted as C:, and a generated batch file that runs the
+// command line with CALL (so batch files return) and writes the errorlevel to a file.
+// TARNIX_EMULATOR replaces the emulator program (words split on blanks, no shell); the
+// arguments stay the same. SDL_VIDEODRIVER set (tests use "dummy") runs it headless; with no
+// SDL_VIDEODRIVER and neither DISPLAY nor WAYLAND_DISPLAY there is no display to show it on.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/probes.h"
+
+namespace tarnix::host {
+
+class Console;
+
+struct EmulatorSettings {
+  std::vector<std::string> program{"dosbox"};
+  bool display_available = true;
+  bool headless = false;  // SDL_VIDEODRIVER given: keep the terminal, no display needed
+  int timeout_seconds = 0;  // 0: wait as long as the program runs
+  static EmulatorSettings from_environment(const Environment& env = process_environment());
+};
+
+namespace emulator_status {
+constexpr int started = 0;
+constexpr int not_found = 6;       // no emulator program
+constexpr int no_memory = 19;      // the system refused to start it for lack of memory
+constexpr int no_display = 1000;   // nothing started: no graphical display
+}  // namespace emulator_status
+
+struct EmulatorResult {
+  int status = emulator_status::started;  // or the start's errno
+  std::optional<int> errorlevel;          // as the generated batch line wrote it
+};
+
+class Emulator {
+ public:
+  explicit Emulator(EmulatorSettings settings = EmulatorSettings::from_environment())
+      : settings_(std::move(settings)) {}
+
+  const EmulatorSettings& settings() const { return settings_; }
+  // Runs `command_line` with `host_dir` as drive C: and its current directory.
+  EmulatorResult run(const std::string& host_dir, std::string_view command_line,
+                     Console& console) const;
+  // The configuration text and batch lines it would use (for tests and diagnostics).
+  static std::string configuration_text(const std::string& host_dir,
+                                        const std::string& work_dir);
+  static std::string batch_text(std::string_view command_line);
+
+ private:
+  EmulatorSettings settings_;
+};
+
+}  // namespace tarnix::host

@@ -1,0 +1,32 @@
+#pragma once
+// Starting a host program with an argument vector (never through a shell) and waiting for it.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnix::host {
+
+struct ProcessSpec {
+  std::vector<std::string> argv;  // argv[0] is a path or a name found on PATH
+  std::string working_dir;        // "" keeps the current one
+  std::optional<std::string> stdin_path;   // else /dev/null, or the terminal with inherit_stdio
+  std::optional<std::string> stdin_bytes;  // fed through a pipe (wins over stdin_path)
+  bool capture_output = false;  // stdout and stderr together into ProcessResult::output
+  std::optional<std::string> output_path;  // else /dev/null (when not captured or inherited)
+  bool inherit_stdio = false;   // the child gets the program's terminal
+  std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
+};
+
+struct ProcessResult {
+  int start_error = 0;   // errno of a failed start (ENOENT, ENOMEM, ...); 0 when it started
+  int exit_status = -1;  // exit code; 128 + signal when killed
+  std::string output;
+};
+
+ProcessResult run_process(const ProcessSpec& spec);
+
+// The full path of an executable: a name with "/" is taken as is; others are looked up on PATH.
+std::optional<std::string> find_program(std::string_view name);
+
+}  // namespace tarnix::host
