@@ -1,0 +1,79 @@
+#include "platform/table/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "platform/runtime_error.h"
+
+namespace tarnix::table {
+
+namespace {
+constexpr std::size_t buffer_limit = 1 << 20;
+}
+
+AtomicFile::AtomicFile(std::string host_path, std::string shown_path, std::string operation)
+    : host_path_(std::move(host_path)),
+      shown_path_(std::move(shown_path)),
+      operation_(std::move(operation)) {
+  std::string pattern = host_path_ + ".tmp-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  fd_ = mkstemp(name.data());
+  if (fd_ < 0) fail(errno);
+  temp_path_ = name.data();
+  fchmod(fd_, 0644);
+  buffer_.reserve(buffer_limit);
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) close(fd_);
+  if (!temp_path_.empty()) unlink(temp_path_.c_str());
+}
+
+void AtomicFile::write(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > buffer_limit) flush();
+  if (bytes.size() >= buffer_limit) {
+    buffer_ = bytes;
+    flush();
+    return;
+  }
+  buffer_.append(bytes);
+}
+
+void AtomicFile::flush() {
+  std::string_view rest = buffer_;
+  while (!rest.empty()) {
+    const ssize_t written = ::write(fd_, rest.data(), rest.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) fail(written < 0 ? errno : ENOSPC);
+    rest.remove_prefix(static_cast<std::size_t>(written));
+  }
+  buffer_.clear();
+}
+
+void AtomicFile::commit() {
+  flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) fail(errno);
+  if (std::rename(temp_path_.c_str(), host_path_.c_str()) != 0) fail(errno);
+  temp_path_.clear();
+}
+
+void AtomicFile::fail(int error_number) {
+  throw RuntimeError(ErrorKind::Open, "open error", operation_, shown_path_, error_number);
+}
+
+void write_file_atomically(const std::string& host_path, std::string_view bytes,
+                           const std::string& shown_path, const std::string& operation) {
+  AtomicFile file(host_path, shown_path, operation);
+  file.write(bytes);
+  file.commit();
+}
+
+}  // namespace tarnix::table

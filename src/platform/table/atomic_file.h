@@ -1,0 +1,33 @@
+#pragma once
+// A file written under a temporary name beside its final name and renamed into place on
+// commit, so a failed write never leaves a damaged file behind.
+#include <string>
+#include <string_view>
+
+namespace tarnix::table {
+
+class AtomicFile {
+ public:
+  // Raises "open error" (with `shown_path` and errno) when the temporary file can't be made.
+  AtomicFile(std::string host_path, std::string shown_path, std::string operation);
+  ~AtomicFile();  // removes the temporary file unless committed
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void write(std::string_view bytes);
+  void commit();
+
+ private:
+  void flush();
+  [[noreturn]] void fail(int error_number);
+
+  std::string host_path_, shown_path_, operation_, temp_path_;
+  std::string buffer_;
+  int fd_ = -1;
+};
+
+// The whole file at once.
+void write_file_atomically(const std::string& host_path, std::string_view bytes,
+                           const std::string& shown_path, const std::string& operation);
+
+}  // namespace tarnix::table

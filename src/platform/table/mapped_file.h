@@ -1,0 +1,39 @@
+#pragma once
+// A whole file mapped read-only into memory (empty files map to an empty view).
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace tarnix::table {
+
+class MappedFile {
+ public:
+  MappedFile() = default;
+  // Raises "open error" with `shown_path`, `operation` and errno when the file can't be opened.
+  MappedFile(const std::string& host_path, const std::string& shown_path,
+             const std::string& operation);
+  ~MappedFile();
+  MappedFile(MappedFile&& other) noexcept;
+  MappedFile& operator=(MappedFile&& other) noexcept;
+
+  std::string_view bytes() const { return {data_, size_}; }
+  // Modification time in nanoseconds, as it was when the file was opened.
+  long long mtime_ns() const { return mtime_ns_; }
+
+ private:
+  void release();
+
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;
+  long long mtime_ns_ = 0;
+};
+
+// Size and modification time (ns) of a file; false when it can't be examined.
+bool file_stamp(const std::string& host_path, long long& size, long long& mtime_ns);
+
+// A small file read whole; raises "open error" when missing or larger than `limit`.
+std::string read_whole_file(const std::string& host_path, const std::string& shown_path,
+                            const std::string& operation, std::size_t limit);
+
+}  // namespace tarnix::table
