@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/runtime_error.h"
 #include "startup/program_run.h"
@@ -17,6 +18,8 @@ namespace tarnix::services {
 
 // Thrown to end the program; main() catches it, restores the terminal and exits with the code.
 struct ProgramEnd {
+  ProgramEnd(int exit_code_ = 0, std::string message_ = {})
+      : exit_code(exit_code_), message(std::move(message_)) {}
   int exit_code = 0;
   std::string message;  // a fatal error's row-0 message, for main() to repeat on stderr
 };

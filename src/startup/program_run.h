@@ -4,6 +4,8 @@
 // memory variables (NORM, HI, REVERSE, DEFLIBLOC, EXEDIR, TITLE, CNOTICE, UPDATE, RODENT,
 // GAMEPORT, MONITOR, DATABASE, STARTDRIVE, STARTDIR, ...), which live in Engine::vars() so that
 // .MEM files, text substitution and expressions all see them.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,10 @@ class CommandRunner;
 namespace tarnix::startup {
 
 struct ProgramRun {
+  ProgramRun(table::Engine& engine_, screen::Screen& screen_, host::Dos& dos_,
+             host::CommandInterpreter& interpreter_, services::CommandRunner& runner_)
+      : engine(engine_), screen(screen_), dos(dos_), interpreter(interpreter_), runner(runner_) {}
+
   table::Engine& engine;
   screen::Screen& screen;
   host::Dos& dos;
@@ -41,6 +47,9 @@ struct ProgramRun {
   int failed_line = 0;
   // Monochrome colours whatever the display (NO_COLOR in the environment).
   bool force_monochrome = false;
+  // Where the hardware probes read their overrides (TARNIX_MOUSE, ...); empty: the process
+  // environment.
+  std::function<std::optional<std::string>(std::string_view)> environment;
 
   // The routine that row-0 error messages name: the innermost one, or "<startup>".
   std::string procedure() const;
