@@ -1,23 +1,92 @@
 // tarnix: the product directory of one library edition.
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/command_interpreter.h"
+#include "host/console.h"
+#include "host/dos.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/terminal_backend.h"
+#include "platform/table/engine.h"
+#include "services/command_runner.h"
+#include "services/error_handlers.h"
+#include "startup/command_line.h"
+#include "startup/games.h"
+#include "startup/program_home.h"
+
+namespace {
+
+using namespace tarnix;
+
+constexpr const char* usage =
+    "Usage: tarnix [--home DIR] [/M]\n\n"
+    "The product directory of one library edition.\n\n"
+    "  --home DIR   the program directory: the folder that holds the edition's tables\n"
+    "               (default: $TARNIX_HOME, else the program's own folder when it holds\n"
+    "               TARNIX.DBF)\n"
+    "  /M           monochrome colours (also when NO_COLOR is set)\n"
+    "  --help       this text\n"
+    "  --version    the program's version\n";
+
+int run_program(const std::filesystem::path& home, const startup::CommandLine& line) {
+  host::Dos dos(host::DriveMap::from_environment());
+  dos.set_program_path(home.string(), "TARNIX.EXE");
+  table::Engine engine([&dos](std::string_view name, std::string_view ext) {
+    const auto resolved = dos.resolve_file(name, ext);
+    return table::ResolvedFile{resolved.host_path, resolved.shown_path};
+  });
+  screen::TerminalOptions options;
+  options.monochrome = screen::no_color_requested();
+  screen::TerminalBackend backend(options);
+  screen::Screen screen(backend, engine);
+  host::ScreenConsole console(screen);
+  host::CommandInterpreter interpreter(dos, console);
+  services::CommandRunner runner(interpreter, dos, screen);
+  startup::ProgramRun run{engine, screen, dos, interpreter, runner};
+  run.force_monochrome = options.monochrome;
+  try {
+    try {
+      startup::games(run, line.color);
+    } catch (const RuntimeError& error) {
+      services::report_uncaught(run, error);
+    }
+  } catch (const services::ProgramEnd& end) {
+    return end.exit_code;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::puts("tarnix 0.1.0");
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::puts("Usage: tarnix [--home DIR] [/M]\n\n"
-                "The product directory of one library edition.\n\n"
-                "  --home DIR   the program directory that holds the edition's tables\n"
-                "  /M           monochrome colours\n"
-                "  --help       this text\n"
-                "  --version    the program's version");
-      return 0;
-    }
+  const auto line = startup::parse_command_line(argc, argv);
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "tarnix: %s\n\n%s", line.error.c_str(), usage);
+    return 2;
   }
-  std::fputs("tarnix: the screens are not built yet\n", stderr);
-  return 1;
+  if (line.help) return std::fputs(usage, stdout), 0;
+  if (line.version) return std::puts("tarnix 0.1.0"), 0;
+  const auto home = startup::find_program_home(line.home, std::getenv("TARNIX_HOME"),
+                                               startup::executable_directory());
+  if (!home.error.empty()) {
+    std::fprintf(stderr, "tarnix: %s\n", home.error.c_str());
+    return 2;
+  }
+  std::string message;
+  int code = 0;
+  try {
+    code = run_program(home.directory, line);
+  } catch (const services::ProgramEnd& end) {
+    code = end.exit_code;
+    message = end.message;
+  } catch (const std::exception& error) {
+    message = error.what();
+    code = 1;
+  }
+  if (!message.empty()) std::fprintf(stderr, "tarnix: %s\n", message.c_str());
+  return code;
 }

@@ -5,7 +5,7 @@
 //
 //   testkit::ProgramHarness h({.products = {{.name = "Alpha", .catname = "ALPHA"}}});
 //   h.start();                     // start-up up to the main menu (indexes built, DBTYPES open)
-//   h.keys("1Alp\r");              // scripted keys; h.key(screen::key::Esc)
+//   h.keys("Alp{Enter}");          // scripted keys; h.key(screen::key::Esc)
 //   h.call([&] { menu::name_lookup(h.run()); });   // ends on ProgramEnd or when keys run out
 //   EXPECT_EQ(h.row(21).substr(2, 10), "Enter firs");
 #include <filesystem>
@@ -20,6 +20,7 @@
 
 namespace tarnix::screen {
 class HeadlessBackend;
+class Screen;
 }
 
 namespace tarnix::testkit {
@@ -59,6 +60,7 @@ struct Ended {
   bool program_ended = false;  // services::ProgramEnd was thrown
   int exit_code = 0;
   bool keys_ran_out = false;  // the routine asked for a key after the script was used up
+  std::string message;        // ProgramEnd's message (a fatal error's row-0 text)
 };
 
 class ProgramHarness {
@@ -72,12 +74,13 @@ class ProgramHarness {
   std::string dos_home() const;  // the program directory as a DOS path, C:\tmp\...
   startup::ProgramRun& run();
   screen::HeadlessBackend& backend();
+  screen::Screen& screen();
 
   // Start-up up to the main menu loop: prologue (program directory current, UPDATE, PRODNAME)
   // and the opening steps (DEFAULTS.MEM, probes, colours, indexes, DBTYPES, index NAME).
   Ended start(std::optional<std::string> color = std::nullopt);
 
-  // Scripted keys: characters as typed (CP437 bytes), or one key code.
+  // Scripted keys in the headless backend's script form ("abc{Enter}{Esc}{#200}"), or one code.
   void keys(std::string_view typed);
   void key(int code);
 

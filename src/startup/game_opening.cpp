@@ -1,0 +1,70 @@
+#include "startup/game_opening.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/dos.h"
+#include "host/probes.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "services/error_handlers.h"
+#include "startup/cindex.h"
+#include "startup/edition.h"
+#include "startup/settings_files.h"
+
+namespace tarnix::startup {
+namespace {
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+void probe_hardware(ProgramRun& run) {
+  const host::Environment env = run.environment ? run.environment : host::process_environment();
+  run.set_flag("RODENT", host::ismouse(env) > 0);
+  run.set_flag("GAMEPORT", host::gameport(env) > 0);
+  run.set_text("MONITOR", host::vmonitor(env));
+}
+
+void normalise_color_argument(ProgramRun& run) {
+  if (run.engine.vars().defined("COLOR")) {
+    run.set_text("COLOR", upper(run.text("COLOR")));
+  } else {
+    run.set_text("COLOR", " ");
+  }
+}
+
+void open_tables(ProgramRun& run) {
+  if (!run.dos.file_exists("name.ntx")) cindex(run);
+  run.engine.select(2);
+  services::attempt(run, [&] { run.engine.use("DBTYPES", "DBTYPES"); });
+  run.engine.select(1);
+  services::attempt(run, [&] { run.engine.set_index("NAME"); });
+  run.engine.go_top();
+}
+
+}  // namespace
+
+void choose_colours(ProgramRun& run, bool colour_display) {
+  const bool mono_argument = run.text("COLOR").starts_with("/M");
+  const bool colour = colour_display && !mono_argument && !run.force_monochrome;
+  run.set_text("NORM", colour ? "w/b" : "w/n");
+  run.set_text("HI", colour ? "+gr/b" : "+wu/n");
+  run.set_text("REVERSE", "n/w");
+}
+
+void game_opening(ProgramRun& run) {
+  for (const char* name : {"NORM", "HI", "REVERSE", "DEFLIBLOC"}) run.declare_public(name);
+  restore_or_create_defaults(run);
+  probe_hardware(run);
+  normalise_color_argument(run);
+  run.set_text("CNOTICE", edition::notice);
+  run.engine.set_exact(false);
+  choose_colours(run, run.screen.is_colour());
+  run.colour("NORM");
+  open_tables(run);
+}
+
+}  // namespace tarnix::startup

@@ -1,0 +1,67 @@
+#include "startup/settings_files.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/dos.h"
+#include "platform/table/engine.h"
+#include "services/error_handlers.h"
+
+namespace tarnix::startup {
+namespace {
+
+constexpr std::size_t zip_source_width = 20;
+
+std::string trimmed_upper(std::string text) {
+  const auto end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  const auto begin = text.find_first_not_of(' ');
+  text.erase(0, begin == std::string::npos ? text.size() : begin);
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+std::string fitted(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+void save_variables(ProgramRun& run, std::string_view file, std::string_view mask) {
+  services::attempt(run, [&] { run.engine.save_vars(file, mask); });
+}
+
+void restore_variables(ProgramRun& run, std::string_view file) {
+  services::attempt(run, [&] { run.engine.restore_vars(file); });
+}
+
+}  // namespace
+
+void restore_or_create_defaults(ProgramRun& run) {
+  if (run.dos.file_exists("defaults.mem")) {
+    restore_variables(run, "defaults.mem");
+    return;
+  }
+  run.set_text("DEFLIBLOC", "A");
+  save_variables(run, "DEFAULTS", "DEFLIBLOC");
+}
+
+void save_defaults(ProgramRun& run) { save_variables(run, "DEFAULTS.MEM", "DEF*"); }
+
+std::string load_zip_source(ProgramRun& run) {
+  if (run.dos.file_exists("ZIPSOURC.MEM")) {
+    restore_variables(run, "ZIPSOURC.MEM");
+    return fitted(run.text("ZIPSOURCE"), zip_source_width);
+  }
+  return fitted("Z:\\" + trimmed_upper(run.text("DATABASE")), zip_source_width);
+}
+
+void save_zip_source(ProgramRun& run, const std::string& typed) {
+  const std::string source = trimmed_upper(typed);
+  run.set_text("ZIPSOURCE", source);
+  save_variables(run, "ZIPSOURC", "ZIPSOURCE");
+  run.set_text("DEFZIPDRIV", source.substr(0, std::min<std::size_t>(2, source.size())));
+  run.set_text("DEFZIPDIR", source.size() > 2 ? source.substr(2) : std::string());
+}
+
+}  // namespace tarnix::startup

@@ -1,0 +1,74 @@
+#include "startup/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "startup/program_home.h"
+
+namespace tarnix::startup {
+namespace {
+
+TEST(CommandLine, OptionsAndTheOneOriginalArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> home, color;
+    bool help, version;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, {}, {}, false, false, ""},
+      {{"/m"}, {}, "/m", false, false, ""},
+      {{"/MONO", "extra"}, {}, "/MONO", false, false, ""},  // only the first one counts
+      {{"--home", "/ed", "/M"}, "/ed", "/M", false, false, ""},
+      {{"--home=/ed"}, "/ed", {}, false, false, ""},
+      {{"--help"}, {}, {}, true, false, ""},
+      {{"--version"}, {}, {}, false, true, ""},
+      {{"--home"}, {}, {}, false, false, "--home needs a folder"},
+      {{"--colour"}, {}, {}, false, false, "unknown option --colour"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = parse_command_line(c.args);
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    EXPECT_EQ(line.home, c.home);
+    EXPECT_EQ(line.color, c.color);
+    EXPECT_EQ(line.help, c.help);
+    EXPECT_EQ(line.version, c.version);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
+class ProgramHomeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("tarnix-home-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(root_ / "with");
+    std::filesystem::create_directories(root_ / "without");
+    std::ofstream(root_ / "with" / "tarnix.dbf") << "x";
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  std::filesystem::path root_;
+};
+
+TEST_F(ProgramHomeTest, OptionBeatsEnvironmentBeatsExecutableFolder) {
+  const auto with = root_ / "with", without = root_ / "without";
+  EXPECT_EQ(find_program_home(without.string(), with.c_str(), with).directory, without);
+  EXPECT_EQ(find_program_home({}, without.c_str(), with).directory, without);
+  // The executable's folder counts only when it holds the product table (any case).
+  EXPECT_EQ(find_program_home({}, nullptr, with).directory, with);
+  EXPECT_EQ(find_program_home({}, "", with).directory, with);
+}
+
+TEST_F(ProgramHomeTest, NoEditionNamesTheOption) {
+  const auto home = find_program_home({}, nullptr, root_ / "without");
+  EXPECT_TRUE(home.directory.empty());
+  EXPECT_NE(home.error.find("--home"), std::string::npos);
+  const auto missing = find_program_home((root_ / "nope").string(), nullptr, {});
+  EXPECT_NE(missing.error.find("no such folder"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnix::startup

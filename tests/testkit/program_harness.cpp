@@ -1,0 +1,151 @@
+#include "testkit/program_harness.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "host/command_interpreter.h"
+#include "host/console.h"
+#include "host/dos.h"
+#include "platform/screen/headless_backend.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "services/command_runner.h"
+#include "services/error_handlers.h"
+#include "startup/game_opening.h"
+#include "startup/games.h"
+#include "sample/product_schema.h"
+
+namespace tarnix::testkit {
+namespace {
+
+std::filesystem::path make_temp_home() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-ed-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  return pattern;
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> product_values(const Product& p,
+                                                                          std::string& filesize,
+                                                                          std::string& disknum) {
+  filesize = tools::TableWriter::number(p.filesize);
+  disknum = tools::TableWriter::number(p.disknum);
+  return {{"NAME", p.name},         {"VENDOR", p.vendor},       {"GOODADDRES", p.goodaddres},
+          {"ADDRESS1", p.address1}, {"ADDRESS2", p.address2},   {"ADDRESS3", p.address3},
+          {"COUNTRY", p.country},   {"PHONES", p.phones},       {"TYPE", p.type},
+          {"PRICE", p.price},       {"RELDATE", p.reldate},     {"ADDDATE", p.adddate},
+          {"FILESIZE", filesize},   {"DISKNUM", disknum},       {"CATNAME", p.catname},
+          {"DISPLAY", p.display},   {"JOYSTICK", p.joystick},   {"MOUSE", p.mouse},
+          {"PLAYERS", p.players},   {"DESCRIPTIO", p.descriptio}, {"ADVERT", p.advert},
+          {"DOCFILE", p.docfile},   {"RUNCOMMAND", p.runcommand}};
+}
+
+void write_products(const std::filesystem::path& dir, const std::vector<Product>& products) {
+  tools::TableWriter writer;
+  tools::add_product_fields(writer);
+  for (const Product& product : products) {
+    std::string filesize, disknum;
+    const auto named = product_values(product, filesize, disknum);
+    std::vector<std::string> row(writer.fields().size());
+    for (const auto& [name, value] : named) {
+      const int at = writer.field_index(name);
+      if (at >= 0) row[static_cast<std::size_t>(at)] = std::string(value);
+    }
+    writer.add_record(row);
+  }
+  writer.write((dir / "TARNIX").string());
+}
+
+void write_types(const std::filesystem::path& dir, const std::vector<ProductType>& types) {
+  tools::TableWriter writer;
+  tools::add_type_fields(writer);
+  for (const ProductType& type : types) writer.add_record({type.type, type.definition});
+  writer.write((dir / "DBTYPES").string());
+}
+
+}  // namespace
+
+void write_edition(const std::filesystem::path& dir, const EditionSpec& spec) {
+  if (spec.write_product) write_products(dir, spec.products);
+  if (spec.write_types) write_types(dir, spec.types);
+}
+
+struct ProgramHarness::Parts {
+  explicit Parts(const std::filesystem::path& home)
+      : dos(host::DriveMap(), {}, false),
+        engine([this](std::string_view name, std::string_view ext) {
+          const auto resolved = dos.resolve_file(name, ext);
+          return table::ResolvedFile{resolved.host_path, resolved.shown_path};
+        }),
+        screen(backend, engine),
+        console(screen),
+        interpreter(dos, console),
+        runner(interpreter, dos, screen),
+        run{engine, screen, dos, interpreter, runner} {
+    dos.set_program_path(home.string(), "TARNIX.EXE");
+    run.environment = [](std::string_view) { return std::optional<std::string>(); };
+  }
+  host::Dos dos;
+  table::Engine engine;
+  screen::HeadlessBackend backend;
+  screen::Screen screen;
+  host::ScreenConsole console;
+  host::CommandInterpreter interpreter;
+  services::CommandRunner runner;
+  startup::ProgramRun run;
+};
+
+ProgramHarness::ProgramHarness(const EditionSpec& spec) : home_(make_temp_home()) {
+  write_edition(home_, spec);
+  parts_ = std::make_unique<Parts>(home_);
+}
+
+ProgramHarness::~ProgramHarness() {
+  parts_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(home_, ec);
+}
+
+std::string ProgramHarness::dos_home() const { return parts_->dos.to_dos(home_.string()); }
+startup::ProgramRun& ProgramHarness::run() { return parts_->run; }
+screen::HeadlessBackend& ProgramHarness::backend() { return parts_->backend; }
+screen::Screen& ProgramHarness::screen() { return parts_->screen; }
+
+Ended ProgramHarness::start(std::optional<std::string> color) {
+  return call([&] {
+    startup::games_prologue(run(), std::move(color));
+    startup::game_opening(run());
+  });
+}
+
+void ProgramHarness::keys(std::string_view script) { parts_->backend.type(script); }
+void ProgramHarness::key(int code) { parts_->backend.press(code); }
+
+Ended ProgramHarness::call(const std::function<void()>& routine) {
+  Ended ended;
+  try {
+    routine();
+  } catch (const services::ProgramEnd& end) {
+    ended.program_ended = true;
+    ended.exit_code = end.exit_code;
+    ended.message = end.message;
+  } catch (const screen::ScriptExhausted&) {
+    ended.keys_ran_out = true;
+  }
+  parts_->run.procedures.clear();
+  parts_->run.handling_error = false;
+  return ended;
+}
+
+std::string ProgramHarness::row(int r) const { return parts_->screen.row_text(r); }
+std::string ProgramHarness::text_at(int r, int c, int length) const {
+  return parts_->screen.text_at(r, c, length);
+}
+int ProgramHarness::attribute(int r, int c) const { return parts_->screen.attribute_at(r, c); }
+
+std::string ProgramHarness::screen_text() const {
+  std::string text;
+  for (int r = 0; r < 25; ++r) text += row(r) + (r < 24 ? "\n" : "");
+  return text;
+}
+
+}  // namespace tarnix::testkit
