@@ -8,8 +8,8 @@ struct ProgramRun;
 
 namespace tarnix::maintenance {
 
-// Runs the menu until the user leaves it. Option 4 ends the program: it throws
-// ProgramEnd (see services/error_handlers.h) after deleting the program's files.
+// Runs the menu until the user leaves it. Option 4 ends the program: after deleting the
+// program's files it throws the ProgramEnd of services/error_handlers.h.
 void gmaint(startup::ProgramRun& run);
 
 }  // namespace tarnix::maintenance

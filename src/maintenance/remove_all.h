@@ -10,7 +10,7 @@ namespace tarnix::maintenance {
 enum class RemoveAllResult {
   Declined,  // the warning was not answered Y: nothing of the program's own was deleted
   Refused,   // the program directory is a drive's root or holds no product table
-  Ended,     // never returned: the program ends (ProgramEnd (see services/error_handlers.h) is thrown)
+  Ended,     // never returned: the program ends by throwing ProgramEnd
 };
 
 // Runs the product removal (with its own question), then warns and asks again. On Y deletes

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/screen/screen.h"
+
 namespace tarnix::record {
 namespace {
 
@@ -66,6 +68,12 @@ void append_wrapped(std::string& out, std::string_view text) {
     out += "\r\n";
     out += line;
   }
+}
+
+void ecnparse(screen::Screen& screen, std::string_view text) {
+  const WrappedText wrapped = wrap_description(text);
+  if (!wrapped.first.empty()) screen.qqout(wrapped.first);
+  for (const auto& line : wrapped.further) screen.qout(line);
 }
 
 }  // namespace tarnix::record

@@ -1,0 +1,73 @@
+#include "maintenance/gremove.h"
+
+#include <string>
+
+#include "host/dos.h"
+#include "maintenance/directory_listing.h"
+#include "maintenance/installed_products.h"
+#include "maintenance/maint_steps.h"
+#include "maintenance/plain_names.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/substitute.h"
+#include "platform/table/engine.h"
+#include "services/command_runner.h"
+#include "services/error_handlers.h"
+
+namespace tarnix::maintenance {
+namespace {
+
+bool confirmed(startup::ProgramRun& run) {
+  screen::Screen& screen = run.screen;
+  screen.clear();
+  screen.say(3, 35, "Warning!!");
+  screen.say(5, 5, "Are you sure you want to delete ALL the programs installed by");
+  screen.say(6, 5, " this program from your disk?");
+  return read_letter(run, "ANSR", "N", "YN") == "Y";
+}
+
+// Turns exact comparison on for the look-up and back to what it was afterwards.
+class ExactMode {
+ public:
+  explicit ExactMode(table::Engine& engine) : engine_(engine), was_(engine.exact()) {
+    engine_.set_exact(true);
+  }
+  ~ExactMode() { engine_.set_exact(was_); }
+  ExactMode(const ExactMode&) = delete;
+  ExactMode& operator=(const ExactMode&) = delete;
+
+ private:
+  table::Engine& engine_;
+  bool was_;
+};
+
+bool is_installed_product(startup::ProgramRun& run, const ListedEntry& entry) {
+  if (entry.attributes != "D") return false;
+  const std::string fn = trim_trailing(entry.name);
+  if (fn == "ADS" || !is_plain_name(fn)) return false;
+  ExactMode exact(run.engine);
+  return services::attempt(run, [&] { return is_product_name(run.engine, entry.name); });
+}
+
+void remove_product_directory(startup::ProgramRun& run, const ListedEntry& entry) {
+  run.set_text("FNF", entry.name);
+  run.set_text("FN", trim_trailing(entry.name));
+  const auto& vars = run.engine.vars();
+  run.runner.parkexcl("", std::nullopt, screen::substitute("del &fn\\*.* <y.$$$ >nul", vars));
+  run.dos.rd(screen::substitute("&exedir.\\&fn", vars));
+}
+
+}  // namespace
+
+void gremove(startup::ProgramRun& run) {
+  services::ProcedureScope scope(run, "GREMOVE");
+  OwnVariables own(run, {"ANSR", "GAMECOUNT", "ITEM", "FN", "FNF"});
+  if (!confirmed(run)) return;
+  const auto listing = list_current_directory(run.dos);
+  write_answer_file(run, "Y.$$$", "y\r");
+  services::attempt(run, [&] { open_libname(run.engine, run.dos.file_exists("libname.ntx")); });
+  for (const ListedEntry& entry : listing) {
+    if (is_installed_product(run, entry)) remove_product_directory(run, entry);
+  }
+}
+
+}  // namespace tarnix::maintenance

@@ -1,0 +1,35 @@
+#include "maintenance/installed_products.h"
+
+#include <string>
+
+#include "platform/table/engine.h"
+
+namespace tarnix::maintenance {
+namespace {
+
+std::string_view without_trailing_blanks(std::string_view text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+void open_libname(table::Engine& engine, bool index_exists) {
+  if (!index_exists) engine.index_on("upper(catname)", "LIBNAME");
+  engine.set_index("LIBNAME");
+  engine.go_top();
+}
+
+bool is_product_name(table::Engine& engine, std::string_view name) {
+  if (name.empty()) return false;
+  const std::string key_text = engine.index_key();
+  // The seek finds the first key that begins with the name; equal keys follow it.
+  for (engine.seek(table::Value::text(std::string(name))); !engine.eof(); engine.skip(1)) {
+    const table::Value key = engine.evaluate(key_text);
+    if (key.type() != 'C' || !key.as_text().starts_with(name)) return false;
+    if (without_trailing_blanks(key.as_text()) == name) return true;
+  }
+  return false;
+}
+
+}  // namespace tarnix::maintenance

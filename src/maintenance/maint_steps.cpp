@@ -1,0 +1,59 @@
+#include "maintenance/maint_steps.h"
+
+#include "host/dos.h"
+#include "platform/screen/form.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "services/error_handlers.h"
+
+namespace tarnix::maintenance {
+
+std::string read_letter(startup::ProgramRun& run, std::string_view var, std::string_view initial,
+                        std::string_view accepted) {
+  run.set_text(var, initial);
+  screen::Form form(run.screen);
+  form.get_next(var, "!", std::string(var) + " $ '" + std::string(accepted) + "'");
+  run.screen.keys().clear_typeahead();
+  form.read();
+  return run.text(var);
+}
+
+std::string trim_trailing(std::string_view text) {
+  const auto end = text.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));
+}
+
+void tell_and_wait(startup::ProgramRun& run, std::string_view message) {
+  run.screen.clear();
+  run.screen.say(5, 5, message);
+  wait_for_key(run);
+}
+
+int wait_for_key(startup::ProgramRun& run) {
+  run.screen.keys().clear_typeahead();
+  return run.screen.keys().inkey(0);
+}
+
+void write_answer_file(startup::ProgramRun& run, std::string_view name, std::string_view bytes) {
+  screen::Screen& screen = run.screen;
+  const std::string host_path = run.dos.to_host(name).value_or(std::string(name));
+  services::attempt(run, [&] { screen.set_alternate_file(host_path); });
+  screen.set_alternate(true);
+  screen.set_console(false);
+  screen.qqout(bytes);
+  screen.set_alternate(false);
+  screen.close_alternate();
+  screen.set_console(true);
+}
+
+OwnVariables::OwnVariables(startup::ProgramRun& run, std::initializer_list<std::string_view> names)
+    : run_(run) {
+  run_.engine.vars().enter_level();
+  for (std::string_view name : names) run_.engine.vars().declare_private(name);
+}
+
+OwnVariables::~OwnVariables() {
+  run_.engine.vars().leave_level();
+}
+
+}  // namespace tarnix::maintenance

@@ -1,0 +1,139 @@
+#include "reports/creport.h"
+
+#include <string>
+#include <string_view>
+
+#include "host/dos.h"
+#include "menu/title_box.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/memo_viewer.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "reports/disklist.h"
+#include "reports/report_lines.h"
+#include "reports/report_steps.h"
+#include "services/error_handlers.h"
+
+namespace tarnix::reports {
+namespace {
+
+void draw_menu(startup::ProgramRun& run) {
+  screen::Screen& screen = run.screen;
+  screen.clear();
+  screen.box(0, 0, 24, 79, double_frame);
+  menu::titlebox(screen, 1);
+  run.colour("HI");
+  screen.say(1, menu::center(run.text("TITLER")), run.text("TITLER"));
+  run.colour("NORM");
+  screen.say(6, 11, "1  Files, dates, disk#s, and descriptions by type");
+  screen.say(7, 11, "2  Files by disk number");
+  screen.say(8, 11, "3  Convert to columnar, flat file ASCII form of database");
+  screen.say(9, 11, "4  Convert to delimited ASCII form of database");
+  screen.say(10, 11, "5  Print \"README\" file for instructions on this directory");
+  screen.say(11, 11, "6  Read \"README\" file for instructions on this directory");
+  screen.say(13, 11, "R  Return (to previous menu)");
+  screen.say(15, 5, "Enter selection:");
+}
+
+// Esc does not cancel the question: the letter shown in the field is taken.
+void ask_library_only(startup::ProgramRun& run) {
+  run.screen.say(15, 5, "Include only products in Library (L), or all products (A)?");
+  if (read_letter(run, "ANSR", "L", "AL") == "L") {
+    services::attempt(run, [&] { run.engine.set_filter("disknum<>0"); });
+  }
+}
+
+void write_disk_lines(startup::ProgramRun& run) {
+  table::Engine& engine = run.engine;
+  for (; !engine.eof(); engine.skip(1)) {
+    run.screen.qout(disk_line(engine.field("DISKNUM").as_number(),
+                              engine.field("CATNAME").as_text(),
+                              engine.field("DESCRIPTIO").as_text()));
+  }
+}
+
+void report_by_disk(startup::ProgramRun& run) {
+  ask_library_only(run);
+  run.screen.clear();
+  run.screen.say(5, 5, "Creating report by disk number to file \"DISKLIST.TXT\"");
+  table::Engine& engine = run.engine;
+  services::attempt(run, [&] {
+    engine.index_on("disknum", "TEMP");
+    engine.set_index("TEMP");
+    engine.go_top();
+    engine.seek(table::Value::number(1));
+  });
+  open_report_file(run, "DISKLIST.TXT");
+  services::attempt(run, [&] { write_disk_lines(run); });
+  services::attempt(run, [&] { engine.set_index(""); });
+  close_report_file(run);
+}
+
+void convert(startup::ProgramRun& run, std::string_view message, std::string_view file,
+             table::CopyFormat format) {
+  ask_library_only(run);
+  run.screen.clear();
+  run.screen.say(5, 5, message);
+  services::attempt(run, [&] { run.engine.copy_to_text(file, format, '"'); });
+}
+
+bool readme_found(startup::ProgramRun& run) {
+  if (run.dos.file_exists("readme")) return true;
+  run.screen.clear();
+  run.screen.say(5, 5, "Sorry, can't find the README file. Press any key to continue.");
+  wait_for_key(run);
+  return false;
+}
+
+void print_readme(startup::ProgramRun& run) {
+  if (readme_found(run)) services::attempt(run, [&] { run.dos.copy_file("README", "PRN"); });
+}
+
+// The viewer allows editing, but what it gives back is dropped: the file never changes.
+void read_readme(startup::ProgramRun& run) {
+  if (!readme_found(run)) return;
+  screen::Screen& screen = run.screen;
+  screen.clear();
+  run.colour("REVERSE");
+  screen.say(24, 28, "Press <Esc> key to exit.");
+  run.colour("NORM");
+  run.set_text("M", run.dos.read_text("README"));
+  screen::memoedit(screen, run.text("M"), {.top = 1, .left = 0, .bottom = 22, .right = 79,
+                                           .editable = true});
+}
+
+void run_action(startup::ProgramRun& run, const std::string& choice) {
+  if (choice == "1") disklist(run);
+  if (choice == "2") report_by_disk(run);
+  if (choice == "3") {
+    convert(run, "Creating columnar ASCII format file \"DATABASE.COL\"", "DATABASE.COL",
+            table::CopyFormat::Sdf);
+  }
+  if (choice == "4") {
+    convert(run, "Copying database to delimited file \"DATABASE.DEL\"", "DATABASE.DEL",
+            table::CopyFormat::Delimited);
+  }
+  if (choice == "5") print_readme(run);
+  if (choice == "6") read_readme(run);
+}
+
+}  // namespace
+
+void creport(startup::ProgramRun& run) {
+  services::ProcedureScope scope(run, "CREPORT");
+  OwnVariables own(run, {"TITLER", "CHOICE", "ANSR", "M"});
+  run.set_text("TITLER", run.text("TITLE") + " Reports and Conversion Menu");
+  services::attempt(run, [&] { run.engine.set_index(""); });
+  for (;;) {
+    draw_menu(run);
+    const std::string choice = read_letter(run, "CHOICE", "R", "123456R");
+    if (run.screen.keys().lastkey() == screen::key::Esc || choice == "R") {
+      run.screen.clear();
+      return;
+    }
+    run_action(run, choice);
+    services::attempt(run, [&] { run.engine.set_filter(""); });
+  }
+}
+
+}  // namespace tarnix::reports

@@ -1,0 +1,55 @@
+#include "reports/custhelp.h"
+
+#include <string>
+
+#include "menu/title_box.h"
+#include "platform/screen/screen.h"
+#include "reports/publisher.h"
+#include "reports/report_steps.h"
+#include "services/error_handlers.h"
+
+namespace tarnix::reports {
+namespace {
+
+void say_centred(screen::Screen& screen, int row, std::string_view text) {
+  screen.say(row, menu::center(text), text);
+}
+
+void draw_title(startup::ProgramRun& run) {
+  const std::string title = run.text("TITLE");
+  // The column counts two characters more than the blanks around the title add.
+  const int col = 40 - static_cast<int>(title.size() + 4) / 2;
+  run.colour("HI");
+  run.screen.say(0, col, " " + title + " ");
+  run.colour("NORM");
+}
+
+void draw_texts(screen::Screen& screen) {
+  say_centred(screen, 2, publisher::address);
+  say_centred(screen, 3, publisher::phones);
+  int row = 4;
+  for (std::string_view line : publisher::dealers) say_centred(screen, row++, line);
+  for (std::string_view line : publisher::other_libraries) screen.say(row++, 2, line);
+  ++row;
+  for (std::string_view line : publisher::assembly) screen.say(row++, 2, line);
+}
+
+}  // namespace
+
+void custhelp(startup::ProgramRun& run) {
+  services::ProcedureScope scope(run, "CUSTHELP");
+  screen::Screen& screen = run.screen;
+  screen.clear();
+  run.colour("HI");
+  say_centred(screen, 1, publisher::banner);
+  run.colour("NORM");
+  screen.box(0, 0, 24, 79, double_frame);
+  draw_title(run);
+  draw_texts(screen);
+  run.colour("HI");
+  screen.say(23, 15, "Strike any key to continue...");
+  run.colour("NORM");
+  wait_for_key(run);
+}
+
+}  // namespace tarnix::reports

@@ -1,0 +1,85 @@
+#include "reports/disklist.h"
+
+#include <string>
+
+#include "platform/screen/screen.h"
+#include "platform/table/dates.h"
+#include "platform/table/engine.h"
+#include "record/ecnparse.h"
+#include "reports/report_lines.h"
+#include "reports/report_steps.h"
+#include "services/error_handlers.h"
+
+namespace tarnix::reports {
+namespace {
+
+void open_type_order(startup::ProgramRun& run) {
+  table::Engine& engine = run.engine;
+  services::attempt(run, [&] {
+    engine.select("DBUTIL");
+    engine.set_index("");
+    engine.index_on("type+catname", "TEMP");
+    engine.set_index("TEMP");
+    engine.go_top();
+  });
+}
+
+void write_headings(startup::ProgramRun& run) {
+  run.screen.qqout(type_title_line(run.text("TITLE")));
+  run.screen.qout(type_notice_line());
+  run.screen.qout(type_phone_line());
+}
+
+// One dot on the screen per group, then the group's banner, heading and rule in the report.
+void open_group(startup::ProgramRun& run, const std::string& type) {
+  screen::Screen& screen = run.screen;
+  screen.set_console(true);
+  screen.set_alternate(false);
+  screen.qqout(".");
+  screen.set_console(false);
+  screen.set_alternate(true);
+  screen.qout("");
+  screen.qout("");
+  screen.qout(type_banner(type));
+  screen.qout(type_column_heading);
+  screen.qout(std::string(78, '-'));
+}
+
+void write_product(startup::ProgramRun& run) {
+  const table::Engine& engine = run.engine;
+  const std::string catname = engine.field("CATNAME").as_text();
+  const std::string reldate = table::format_mmddyy(engine.field("RELDATE").as_date());
+  run.screen.qout(type_product_columns(catname, reldate, engine.field("DISKNUM").as_number()));
+  record::ecnparse(run.screen, trim_right(engine.field("DESCRIPTIO").as_text()));
+}
+
+void write_products(startup::ProgramRun& run) {
+  table::Engine& engine = run.engine;
+  std::string last_type = "ZZZZZZZ";
+  for (; !engine.eof(); engine.skip(1)) {
+    if (trim_right(engine.field("CATNAME").as_text()).empty()) continue;
+    const std::string type = engine.field("TYPE").as_text();
+    if (type != last_type) {
+      last_type = type;
+      open_group(run, type);
+    }
+    write_product(run);
+  }
+}
+
+}  // namespace
+
+void disklist(startup::ProgramRun& run) {
+  services::ProcedureScope scope(run, "DISKLIST");
+  OwnVariables own(run, {"LASTTYPE", "PSTRING"});
+  run.screen.clear();
+  run.screen.say(5, 5, "Writing report to file \"Typelist.txt\"");
+  run.screen.set_console(false);
+  open_type_order(run);
+  open_report_file(run, "TYPELIST.TXT");
+  write_headings(run);
+  services::attempt(run, [&] { write_products(run); });
+  close_report_file(run);
+}
+
+}  // namespace tarnix::reports

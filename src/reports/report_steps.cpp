@@ -1,0 +1,47 @@
+#include "reports/report_steps.h"
+
+#include "host/dos.h"
+#include "platform/screen/form.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "services/error_handlers.h"
+
+namespace tarnix::reports {
+
+std::string read_letter(startup::ProgramRun& run, std::string_view var, std::string_view initial,
+                        std::string_view accepted) {
+  run.set_text(var, initial);
+  screen::Form form(run.screen);
+  form.get_next(var, "!", std::string(var) + " $ '" + std::string(accepted) + "'");
+  run.screen.keys().clear_typeahead();
+  form.read();
+  return run.text(var);
+}
+
+int wait_for_key(startup::ProgramRun& run) {
+  run.screen.keys().clear_typeahead();
+  return run.screen.keys().inkey(0);
+}
+
+void open_report_file(startup::ProgramRun& run, std::string_view name) {
+  const std::string host_path = run.dos.to_host(name).value_or(std::string(name));
+  services::attempt(run, [&] { run.screen.set_alternate_file(host_path); });
+  run.screen.set_alternate(true);
+  run.screen.set_console(false);
+}
+
+void close_report_file(startup::ProgramRun& run) {
+  run.screen.set_alternate(false);
+  run.screen.close_alternate();
+  run.screen.set_console(true);
+}
+
+OwnVariables::OwnVariables(startup::ProgramRun& run, std::initializer_list<std::string_view> names)
+    : run_(run) {
+  run_.engine.vars().enter_level();
+  for (std::string_view name : names) run_.engine.vars().declare_private(name);
+}
+
+OwnVariables::~OwnVariables() { run_.engine.vars().leave_level(); }
+
+}  // namespace tarnix::reports
