@@ -1,0 +1,31 @@
+#pragma once
+// The copier's one form: marking date, drive list, formatting, library disks per diskette,
+// start disk and index rebuilding. Esc ends the form and the values shown are used; values
+// the copier cannot work with are refused with a message under the form and read again.
+#include <string>
+
+#include "maintenance/copier_choices.h"
+
+namespace tarnix::startup {
+struct ProgramRun;
+}
+
+namespace tarnix::maintenance {
+
+struct CopierSettings {
+  std::string markdate;  // MM-DD-YY
+  std::string drives;    // trimmed, one to four distinct letters
+  bool format = true;
+  int disks_per_diskette = 1;
+  int start_no = 1;
+  bool reindex = true;
+};
+
+// Expects the caller to have opened a memory-variable level for the form's variables.
+CopierSettings read_copier_form(startup::ProgramRun& run, int default_disks_per_diskette);
+
+// What the copier knows about a drive letter through the DOS view: its kind, and whether
+// emptying its current directory would delete the program's or the library's files.
+DriveFacts probe_target_drive(startup::ProgramRun& run, char letter);
+
+}  // namespace tarnix::maintenance

@@ -1,0 +1,260 @@
+#include "maintenance/lib2disk.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/command_interpreter.h"
+#include "host/dos.h"
+#include "maintenance/cleardsk.h"
+#include "maintenance/copier_form.h"
+#include "maintenance/copier_formats.h"
+#include "maintenance/copier_media.h"
+#include "maintenance/copier_variable_level.h"
+#include "maintenance/plain_names.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "services/command_runner.h"
+#include "services/dispfile.h"
+#include "services/error_handlers.h"
+#include "startup/program_run.h"
+
+namespace tarnix::maintenance {
+
+namespace {
+
+constexpr char no_answers[] = "\r\n\r\nn\r\n\x1a";  // FORMAT: two empty answers, then "n"
+constexpr char yes_answer[] = "y\r\n\x1a";          // DEL *.*: "y"
+constexpr char listing_file[] = "diskdir.txt";
+
+// A disk number as the DISKNAME key holds it: three characters, right-aligned.
+std::string disk_key(int disk) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%3d", disk);
+  return text;
+}
+
+// A marker file's number: three digits, zero-padded.
+std::string marker_digits(int disk) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", disk);
+  return text;
+}
+
+std::string rtrim(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Library folder + file; a folder already ending in a backslash gets no second one.
+std::string library_path(std::string_view folder, std::string_view file) {
+  std::string path(folder);
+  if (path.empty() || path.back() != '\\') path += '\\';
+  return path + std::string(file);
+}
+
+void write_answer_file(startup::ProgramRun& run, std::string_view name, std::string_view bytes) {
+  services::attempt(run, [&] {
+    if (const int code = run.dos.write_file(name, bytes); code != 0)
+      throw RuntimeError(ErrorKind::Open, "open error", "SET ALTERNATE", run.dos.shown_path(name),
+                         code);
+  });
+}
+
+class LibraryCopier {
+ public:
+  LibraryCopier(startup::ProgramRun& run, const CopierFormat& format, CopierSettings settings)
+      : run_(run),
+        format_(format),
+        settings_(std::move(settings)),
+        changer_(run.dos, diskette_format_of(format.code)),
+        drive_(settings_.drives[0]) {}
+
+  void open_index();
+  void copy_all();
+  void end_steps();
+
+ private:
+  table::Engine& engine() { return run_.engine; }
+  screen::Screen& screen() { return run_.screen; }
+  int current_disk() { return static_cast<int>(engine().field("DISKNUM").as_number()); }
+  std::string drive_text() const { return std::string(1, drive_) + ":"; }
+  void command(const std::string& line) { run_.runner.run(line); }
+
+  bool belongs_to_diskette_in_hand();
+  void copy_current_product();
+  void report_not_copied(const std::string& file);
+  bool start_new_diskette();
+  bool ask_for_diskettes();
+  void write_marker(int disk);
+  void append_listing_heading();
+  void finish_diskette();
+
+  startup::ProgramRun& run_;
+  CopierFormat format_;
+  CopierSettings settings_;
+  DisketteChanger changer_;
+  char drive_;
+  bool first_disk_ = true;
+  int old_disk_ = 1;
+  int hi_disk_ = 1;
+  bool quit_ = false;
+};
+
+void LibraryCopier::open_index() {
+  engine().select(1);
+  if (settings_.reindex) {
+    screen().qout("");
+    screen().qout("Indexing by disk number and file name, wait...");
+    services::attempt(run_, [&] { engine().index_on("str(disknum,3,0)+catname", "DISKNAME"); });
+  }
+  services::attempt(run_, [&] { engine().set_index("DISKNAME"); });
+  engine().go_top();
+  write_answer_file(run_, "N.$$$", no_answers);
+  write_answer_file(run_, "Y.$$$", yes_answer);
+  screen().clear();
+  engine().set_softseek(false);
+  engine().seek(table::Value::text(disk_key(settings_.start_no)));
+  hi_disk_ = settings_.start_no + settings_.disks_per_diskette - 1;
+  run_.dos.erase(listing_file);
+}
+
+void LibraryCopier::copy_all() {
+  while (!engine().eof()) {
+    if (belongs_to_diskette_in_hand()) {
+      copy_current_product();
+      engine().skip(1);
+    } else if (!start_new_diskette()) {
+      quit_ = true;
+      return;
+    }
+  }
+}
+
+// Compared as the index keys are: three right-aligned characters order like numbers.
+bool LibraryCopier::belongs_to_diskette_in_hand() {
+  return !first_disk_ && disk_key(current_disk()) <= disk_key(hi_disk_);
+}
+
+void LibraryCopier::copy_current_product() {
+  const int disk = current_disk();
+  if (disk != old_disk_) {
+    write_marker(disk);
+    old_disk_ = disk;
+  }
+  const std::string file = rtrim(engine().field("CATNAME").as_text()) + ".zip";
+  screen().qout(disk_key(disk) + " " + file);
+  // A name that is not a plain file name never reaches a command line.
+  if (!is_plain_name(file)) return report_not_copied(file);
+  const std::string folder = run_.text("DEFZIPDRIV") + run_.text("DEFZIPDIR");
+  run_.interpreter.run("copy " + library_path(folder, file) + " " + drive_text() + file);
+  if (!run_.dos.file_exists(drive_text() + file)) report_not_copied(file);
+}
+
+void LibraryCopier::report_not_copied(const std::string& file) {
+  screen().qout("");
+  screen().bell();
+  screen().qqout(file + " was not copied!");
+  screen().keys().clear_typeahead();
+  screen().keys().inkey(0);
+}
+
+// The marker DISK.nnn is made by a rename without names whose complaint is redirected into
+// it; the colour hides anything the command shows.
+void LibraryCopier::write_marker(int disk) {
+  screen().set_colour("b/b");
+  command("ren >" + drive_text() + "disk." + marker_digits(disk));
+  run_.colour("NORM");
+}
+
+bool LibraryCopier::start_new_diskette() {
+  if (!first_disk_) finish_diskette();
+  const auto last = settings_.drives.find(drive_);
+  if (first_disk_ || last == settings_.drives.size() - 1) {
+    if (!ask_for_diskettes()) return false;
+    drive_ = settings_.drives[0];
+    first_disk_ = false;
+  } else {
+    drive_ = settings_.drives[last + 1];
+  }
+  changer_.insert_new(drive_);
+  cleardsk(run_, DisketteTarget{drive_, settings_.format, format_.maxbytes});
+  const int disk = current_disk();
+  write_marker(disk);
+  old_disk_ = disk;
+  hi_disk_ = disk + settings_.disks_per_diskette - 1;
+  screen().clear();
+  return true;
+}
+
+bool LibraryCopier::ask_for_diskettes() {
+  screen().say(6, 5, "Insert new disk(s). Press any key to continue.");
+  screen().say(7, 9, "press <Esc> to quit.");
+  screen().say(8, 9, "press \"F\" to format next and all future disks.");
+  screen().say(9, 9, "press \"U\" to stop formatting all future disks.");
+  screen().move_to(10, 9);
+  screen().keys().clear_typeahead();
+  const int key = screen().keys().inkey(0);
+  if (key == screen::key::Esc) return false;
+  if (key == 'F' || key == 'f') settings_.format = true;
+  if (key == 'U' || key == 'u') settings_.format = false;
+  return true;
+}
+
+void LibraryCopier::append_listing_heading() {
+  command("echo . >>diskdir.txt");
+  command("echo ******  " + run_.text("DATABASE") + " Disk# " + disk_key(hi_disk_) + "  ******" +
+          " >>diskdir.txt");
+}
+
+void LibraryCopier::finish_diskette() {
+  screen().qout("");
+  append_listing_heading();
+  command("fd " + drive_text() + "disk.* /d" + settings_.markdate + " /t00:00:00");
+  command("dir " + drive_text() + " >>diskdir.txt");
+  screen().clear();
+  screen().qout("");
+  screen().bell();
+  const int first = hi_disk_ - (settings_.disks_per_diskette - 1);
+  screen().say(4, 5,
+               "Just finished writing disks " + std::to_string(first) + " to" + " " +
+                   std::to_string(hi_disk_) + ".");
+}
+
+void LibraryCopier::end_steps() {
+  command("fd " + drive_text() + "disk.* /d" + settings_.markdate + " /t00:00:00");
+  screen().clear();
+  screen().qout("");
+  screen().keys().clear_typeahead();
+  if (!quit_) {
+    append_listing_heading();
+    command("dir " + drive_text() + " >>diskdir.txt");
+  }
+  run_.colour("REVERSE");
+  screen().say(24, 12, std::string("Press <Esc> to quit reading, <PgUp><PgDn> to") + " move.");
+  run_.colour("NORM");
+  services::DispfileArgs args;
+  args.file = listing_file;
+  args.step = 5;
+  args.line_width = 90;
+  services::dispfile(screen(), run_.dos, args);
+  run_.colour("NORM");
+  screen().clear_row_from(24, 0);
+  screen().clear();
+}
+
+}  // namespace
+
+void lib2disk(startup::ProgramRun& run, std::string_view format) {
+  const auto chosen = copier_format(format);
+  if (!chosen) return;
+  services::ProcedureScope scope(run, "LIB2DISK");
+  VariableLevel level(run.engine.vars());
+  run.screen.clear();
+  LibraryCopier copier(run, *chosen, read_copier_form(run, chosen->disks_per_diskette));
+  copier.open_index();
+  copier.copy_all();
+  copier.end_steps();
+}
+
+}  // namespace tarnix::maintenance
