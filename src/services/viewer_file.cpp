@@ -20,7 +20,9 @@ std::optional<ViewerFile> ViewerFile::open(const std::string& host_path) {
 }
 
 ViewerFile::ViewerFile(ViewerFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), block_start_(other.block_start_),
+    : fd_(std::exchange(other.fd_, -1)),
+      size_(other.size_),
+      block_start_(other.block_start_),
       block_(std::move(other.block_)) {}
 
 ViewerFile& ViewerFile::operator=(ViewerFile&& other) noexcept {
@@ -67,12 +69,15 @@ std::int64_t ViewerFile::ending_start_before(std::int64_t offset) {
 
 std::int64_t ViewerFile::previous_line(std::int64_t offset) {
   if (offset <= 0) return 0;
-  std::int64_t at = (offset >= size_ && !is_ending(size_ - 1)) ? size_ : ending_start_before(offset);
+  std::int64_t at =
+      (offset >= size_ && !is_ending(size_ - 1)) ? size_ : ending_start_before(offset);
   while (at > 0 && !is_ending(at - 1)) --at;
   return at;
 }
 
-std::int64_t ViewerFile::last_line() { return previous_line(size_); }
+std::int64_t ViewerFile::last_line() {
+  return previous_line(size_);
+}
 
 std::string ViewerFile::line_text(std::int64_t offset, int width) {
   std::string text;

@@ -37,7 +37,10 @@ class ViewerFile {
 
   ViewerFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
   int byte_at(std::int64_t offset);  // -1 outside the file
-  bool is_ending(std::int64_t offset) { int b = byte_at(offset); return b == '\r' || b == '\n'; }
+  bool is_ending(std::int64_t offset) {
+    int b = byte_at(offset);
+    return b == '\r' || b == '\n';
+  }
   std::int64_t ending_start_before(std::int64_t offset);
 
   int fd_ = -1;

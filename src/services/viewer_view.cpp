@@ -14,21 +14,34 @@ void ViewerView::start_at(int start_line) {
 }
 
 bool ViewerView::act(int key) {
-  using namespace viewer_key;
+  using namespace screen::viewer_key;
   switch (key) {
-    case Down: return down();
-    case Up: return up();
-    case PgDn: return page_down();
-    case PgUp: return page_up();
-    case CtrlPgUp: return first_window();
-    case CtrlPgDn: return last_window();
-    case Right: return shift_to(offset_ + geometry_.step);
-    case Left: return shift_to(offset_ - geometry_.step);
-    case CtrlRight: return shift_to(offset_ + 16);
-    case CtrlLeft: return shift_to(offset_ - 16);
-    case Home: return shift_to(1);
-    case End: return shift_to(max_offset());
-    default: return false;
+    case Down:
+      return down();
+    case Up:
+      return up();
+    case PgDn:
+      return page_down();
+    case PgUp:
+      return page_up();
+    case CtrlPgUp:
+      return first_window();
+    case CtrlPgDn:
+      return last_window();
+    case Right:
+      return shift_to(offset_ + geometry_.step);
+    case Left:
+      return shift_to(offset_ - geometry_.step);
+    case CtrlRight:
+      return shift_to(offset_ + 16);
+    case CtrlLeft:
+      return shift_to(offset_ - 16);
+    case Home:
+      return shift_to(1);
+    case End:
+      return shift_to(max_offset());
+    default:
+      return false;
   }
 }
 

@@ -4,18 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/screen/keys.h"
 #include "services/viewer_file.h"
 
 namespace tarnix::services {
-
-// The viewer's own key codes (scan codes mapped as the viewer reads them).
-namespace viewer_key {
-constexpr int Enter = 13, Esc = 27;
-constexpr int Up = 5, Down = 24, Left = 19, Right = 4;
-constexpr int PgUp = 18, PgDn = 3, Home = 210, End = 211;
-constexpr int Ins = 22, Del = 7, CtrlLeft = 1, CtrlRight = 6;
-constexpr int CtrlPgUp = 132, CtrlPgDn = 172, CtrlHome = 171, CtrlEnd = 170;
-}  // namespace viewer_key
 
 struct ViewerGeometry {
   int height = 24;       // window rows
@@ -31,10 +23,11 @@ class ViewerView {
 
   // Moves the bar down for a start line above 1, as that many Down keys less one would.
   void start_at(int start_line);
-  // Carries out one key; returns true when the window contents must be drawn again.
+  // Carries out one key (a screen::viewer_key code); returns true when the window contents must be
+  // drawn again.
   bool act(int key);
 
-  int bar_row() const { return bar_row_; }  // 0 = the window's top row
+  int bar_row() const { return bar_row_; }           // 0 = the window's top row
   int horizontal_offset() const { return offset_; }  // 1 = a line's first character
   std::int64_t first_shown() const { return top_; }
   // The text of window row `row` from the horizontal offset on, padded to the window width.

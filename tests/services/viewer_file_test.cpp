@@ -1,4 +1,6 @@
 // Line navigation of the viewer's file reader and the viewer's movements, on small files.
+#include "services/viewer_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "services/viewer_file.h"
 #include "services/viewer_view.h"
 
 namespace tarnix::services {
@@ -130,64 +131,64 @@ TEST_F(ViewerViewTest, LongLineShiftsToItsLastVisibleCharacterAndNoFurther) {
   for (int i = 1; i <= 100; ++i) line += static_cast<char>('0' + i % 10);
   open(line + "\r\n", {.height = 24, .width = 80, .step = 5, .line_width = 90});
   EXPECT_EQ(view().row_text(0), line.substr(0, 80));
-  view().act(viewer_key::End);
+  view().act(screen::viewer_key::End);
   EXPECT_EQ(view().horizontal_offset(), 11);
   EXPECT_EQ(view().row_text(0), line.substr(10, 80));  // characters 11 to 90
-  view().act(viewer_key::Right);
+  view().act(screen::viewer_key::Right);
   EXPECT_EQ(view().horizontal_offset(), 11);
-  view().act(viewer_key::Left);
+  view().act(screen::viewer_key::Left);
   EXPECT_EQ(view().horizontal_offset(), 6);
-  view().act(viewer_key::CtrlLeft);
+  view().act(screen::viewer_key::CtrlLeft);
   EXPECT_EQ(view().horizontal_offset(), 1);
-  view().act(viewer_key::CtrlRight);
+  view().act(screen::viewer_key::CtrlRight);
   EXPECT_EQ(view().horizontal_offset(), 11);
-  view().act(viewer_key::Home);
+  view().act(screen::viewer_key::Home);
   EXPECT_EQ(view().horizontal_offset(), 1);
 }
 
 TEST_F(ViewerViewTest, BarMovesThenTextScrollsAndStopsAtTheEnds) {
   open(numbered_lines(6), {.height = 3, .width = 10});
-  view().act(viewer_key::Up);  // at the file's start: nothing
+  view().act(screen::viewer_key::Up);  // at the file's start: nothing
   EXPECT_EQ(first_word(view(), 0), "L1");
-  view().act(viewer_key::Down);
-  view().act(viewer_key::Down);
+  view().act(screen::viewer_key::Down);
+  view().act(screen::viewer_key::Down);
   EXPECT_EQ(view().bar_row(), 2);
   EXPECT_EQ(first_word(view(), 0), "L1");
-  for (int i = 0; i < 5; ++i) view().act(viewer_key::Down);
+  for (int i = 0; i < 5; ++i) view().act(screen::viewer_key::Down);
   EXPECT_EQ(first_word(view(), 0), "L4");  // the last window, no further
   EXPECT_EQ(first_word(view(), 2), "L6");
-  view().act(viewer_key::Up);
-  view().act(viewer_key::Up);
-  view().act(viewer_key::Up);
+  view().act(screen::viewer_key::Up);
+  view().act(screen::viewer_key::Up);
+  view().act(screen::viewer_key::Up);
   EXPECT_EQ(view().bar_row(), 0);
   EXPECT_EQ(first_word(view(), 0), "L3");
 }
 
 TEST_F(ViewerViewTest, PagesOverAFileLargerThanItsReadBlocks) {
   open(numbered_lines(2000), {.height = 24, .width = 80});  // about 14 KB
-  view().act(viewer_key::Down);
-  view().act(viewer_key::PgDn);
+  view().act(screen::viewer_key::Down);
+  view().act(screen::viewer_key::PgDn);
   EXPECT_EQ(first_word(view(), 0), "L25");
   EXPECT_EQ(view().bar_row(), 1);  // the bar keeps its row
-  for (int i = 0; i < 100; ++i) view().act(viewer_key::PgDn);
+  for (int i = 0; i < 100; ++i) view().act(screen::viewer_key::PgDn);
   EXPECT_EQ(first_word(view(), 0), "L1977");
   EXPECT_EQ(first_word(view(), 23), "L2000");
-  view().act(viewer_key::PgUp);
+  view().act(screen::viewer_key::PgUp);
   EXPECT_EQ(first_word(view(), 0), "L1953");
-  for (int i = 0; i < 100; ++i) view().act(viewer_key::PgUp);
+  for (int i = 0; i < 100; ++i) view().act(screen::viewer_key::PgUp);
   EXPECT_EQ(first_word(view(), 0), "L1");
 }
 
 TEST_F(ViewerViewTest, CtrlPageKeysJumpToTheEndsAndResetTheOffset) {
   std::string bytes = numbered_lines(50) + std::string(120, 'x');  // no final line ending
   open(bytes, {.height = 10, .width = 80, .step = 5, .line_width = 90});
-  view().act(viewer_key::Right);
-  view().act(viewer_key::CtrlPgDn);
+  view().act(screen::viewer_key::Right);
+  view().act(screen::viewer_key::CtrlPgDn);
   EXPECT_EQ(view().bar_row(), 9);
   EXPECT_EQ(view().horizontal_offset(), 1);
   EXPECT_EQ(first_word(view(), 0), "L42");
   EXPECT_EQ(view().row_text(9), std::string(80, 'x'));
-  view().act(viewer_key::CtrlPgUp);
+  view().act(screen::viewer_key::CtrlPgUp);
   EXPECT_EQ(view().bar_row(), 0);
   EXPECT_EQ(first_word(view(), 0), "L1");
 }
@@ -196,20 +197,20 @@ TEST_F(ViewerViewTest, ShortAndEmptyFilesShowBlankRows) {
   open("only\r\n", {.height = 5, .width = 8});
   EXPECT_EQ(view().row_text(0), "only    ");
   EXPECT_EQ(view().row_text(4), std::string(8, ' '));
-  view().act(viewer_key::CtrlPgDn);
+  view().act(screen::viewer_key::CtrlPgDn);
   EXPECT_EQ(view().row_text(0), "only    ");
   open("", {.height = 5, .width = 8});
   EXPECT_EQ(view().row_text(0), std::string(8, ' '));
-  view().act(viewer_key::PgDn);
-  view().act(viewer_key::CtrlPgDn);
+  view().act(screen::viewer_key::PgDn);
+  view().act(screen::viewer_key::CtrlPgDn);
   EXPECT_EQ(view().row_text(0), std::string(8, ' '));
 }
 
 TEST_F(ViewerViewTest, NoBarScrollsAtOnceAndStartLineMovesTheBar) {
   open(numbered_lines(10), {.height = 3, .width = 10, .no_bar = true});
-  view().act(viewer_key::Down);
+  view().act(screen::viewer_key::Down);
   EXPECT_EQ(first_word(view(), 0), "L2");
-  view().act(viewer_key::Up);
+  view().act(screen::viewer_key::Up);
   EXPECT_EQ(first_word(view(), 0), "L1");
   open(numbered_lines(10), {.height = 3, .width = 10});
   view().start_at(5);  // two rows down, then two lines of scrolling

@@ -1,0 +1,93 @@
+#include "record/afunc.h"
+
+#include "host/dos.h"
+#include "platform/screen/keys.h"
+#include "platform/screen/pick_list.h"
+#include "platform/screen/screen.h"
+#include "record/installed.h"
+#include "services/dispfile.h"
+#include "services/error_handlers.h"
+#include "startup/program_run.h"
+
+namespace tarnix::record {
+namespace {
+
+void read_text_file(startup::ProgramRun& run, const TextFileList& list, const std::string& name) {
+  run.screen.save_default();
+  run.dos.cd(install_directory(run, list.fn));
+  run.colour("REVERSE");
+  run.screen.say(24, 12, "Press <Esc> to quit reading, <PgUp><PgDn> to move.");
+  run.colour("NORM");
+  services::DispfileArgs args;
+  args.file = name;
+  args.step = 5;
+  args.line_width = 90;
+  services::dispfile(run.screen, run.dos, args);
+  run.screen.clear_to_bottom(24, 0);
+  run.screen.restore_default();
+}
+
+void print_text_file(startup::ProgramRun& run, const std::string& name) {
+  services::attempt(run, [&] { run.dos.copy_file(name, "PRN"); });
+}
+
+void draw_instructions(screen::Screen& screen) {
+  screen.say(5, 10, "These are the text files for the program. (Some may be empty)");
+  screen.say(15, 10, "Highlight the file of interest, then press enter key to read the");
+  screen.say(16, 10, "file, or \"P\" to print the file. Press the <Esc> key to exit and");
+  screen.say(17, 10, "return to the previous menu.");
+}
+
+}  // namespace
+
+std::vector<std::string> split_docfile(std::string_view docfile) {
+  std::vector<std::string> names;
+  std::string_view rest = docfile;
+  while (rest.find_first_not_of(' ') != std::string_view::npos && names.size() < kMaxTextFiles) {
+    const std::size_t blank = rest.find(' ');
+    names.emplace_back(rest.substr(0, blank));
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+  }
+  return names;
+}
+
+int afunc(startup::ProgramRun& run, const TextFileList& list, int mode, int entry, int /*row*/) {
+  services::ProcedureScope scope(run, "AFUNC");
+  if (mode < screen::pick_mode::Exception) return screen::pick_reply::Continue;
+  const bool valid = entry >= 1 && entry <= static_cast<int>(list.names.size());
+  switch (run.screen.keys().lastkey()) {
+    case screen::key::Enter:
+      if (valid) read_text_file(run, list, list.names[static_cast<std::size_t>(entry - 1)]);
+      return screen::pick_reply::Continue;
+    case 'P':
+    case 'p':
+      if (valid) print_text_file(run, list.names[static_cast<std::size_t>(entry - 1)]);
+      return screen::pick_reply::Continue;
+    case screen::key::Esc:
+      return screen::pick_reply::Abort;
+    default:
+      return screen::pick_reply::Continue;
+  }
+}
+
+void show_text_files(startup::ProgramRun& run, std::string_view fn, std::string_view docfile) {
+  const screen::SavedScreen dirscreen = run.screen.save();
+  run.screen.clear();
+  draw_instructions(run.screen);
+  const TextFileList list{split_docfile(docfile), std::string(fn)};
+  run.dos.cd(install_directory(run, fn));
+  screen::PickList pick;
+  pick.top = 7;
+  pick.left = 15;
+  pick.bottom = 7 + static_cast<int>(list.names.size()) - 1;
+  pick.right = 27;
+  pick.entries = list.names;
+  pick.user_function = [&](int mode, int entry, int row) {
+    return afunc(run, list, mode, entry, row);
+  };
+  if (!list.names.empty()) screen::achoice(run.screen, pick);
+  run.dos.cd(program_directory(run));
+  run.screen.restore(dirscreen);
+}
+
+}  // namespace tarnix::record

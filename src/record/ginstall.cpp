@@ -1,0 +1,100 @@
+#include "record/ginstall.h"
+
+#include <string>
+
+#include "host/dos.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "record/ginstall_location.h"
+#include "record/installed.h"
+#include "record/isdir.h"
+#include "record/prompts.h"
+#include "record/record_fields.h"
+#include "record/record_text.h"
+#include "services/command_runner.h"
+#include "services/error_handlers.h"
+#include "startup/program_run.h"
+
+namespace tarnix::record {
+namespace {
+
+constexpr int kDisketteChanged = 6;
+constexpr int kDisketteNotReady = 128;
+
+// A library file name that is not a plain name could point a directory or a DEL or UNZIP
+// command outside the program directory, so it is refused before anything is made.
+bool refuse_unsafe_name(startup::ProgramRun& run, std::string_view fn) {
+  if (fn.empty() || is_plain_file_name(fn)) return false;
+  row24_message(run, "The library file name is not a plain file name! Strike any key to continue.");
+  return true;
+}
+
+// Only a diskette drive A: or B: is tested; every status but "door open" counts as ready.
+bool diskette_ready(startup::ProgramRun& run, const std::string& location) {
+  if (!begins_with(location, "A:") && !begins_with(location, "B:")) return true;
+  const int status = run.dos.diskette_ready(location[0]);
+  if (status != kDisketteChanged && status != kDisketteNotReady) return true;
+  run.screen.say(24, 0, "Diskette drive door is open or diskette is upside-down.");
+  run.screen.bell();
+  wait_key(run);
+  return false;
+}
+
+// A blank name never finds an archive (".zip" alone would unpack into the program directory).
+bool archive_found(startup::ProgramRun& run, const std::string& location, std::string_view fn) {
+  if (!fn.empty() && run.dos.file_exists(location + "\\" + std::string(fn) + ".zip")) return true;
+  row24_message(
+      run, "The program selected was not found in " + location + "! Strike any key to continue.");
+  return false;
+}
+
+bool unzip_present(startup::ProgramRun& run) {
+  if (run.dos.file_exists("unzip.exe")) return true;
+  row24_message(run, "The UNZIP.EXE program is not in the " + run.text("EXEDIR") + " directory.");
+  return false;
+}
+
+bool subdirectory_made(startup::ProgramRun& run, std::string_view fn) {
+  run.dos.md(install_directory(run, fn));
+  if (isdir(run.dos, fn)) return true;
+  row24_message(run, "Subdirectory was not created!");
+  return false;
+}
+
+// The last name of DOCFILE, the file whose presence shows that unpacking worked.
+std::string last_docfile(std::string_view docfile) {
+  const std::string names = trim_right(docfile);
+  const std::size_t blank = names.find_last_of(' ');
+  return trim_right(blank == std::string::npos ? names : names.substr(blank + 1));
+}
+
+void unpack(startup::ProgramRun& run, const std::string& location, std::string_view fn) {
+  run.screen.clear();
+  run.screen.say(10, 5, "Wait while the program is installed on your hard disk.");
+  run.dos.cd(install_directory(run, fn));
+  run.runner.parkexcl(
+      "", 256, run.text("EXEDIR") + "\\unzip " + location + "\\" + std::string(fn) + " >nul");
+  const std::string lastdoc = last_docfile(field_text(run.engine, "DOCFILE"));
+  if (lastdoc.empty() || !run.dos.file_exists(lastdoc)) {
+    row24_message(run, "UNZIP operation failed. Strike any key to continue.");
+  } else {
+    run.dos.erase(std::string(fn) + ".ZIP");
+  }
+  run.dos.cd(program_directory(run));
+}
+
+}  // namespace
+
+void ginstall(startup::ProgramRun& run, std::string_view fn) {
+  services::ProcedureScope scope(run, "GINSTALL");
+  if (refuse_unsafe_name(run, fn)) return;
+  if (!settle_library_location(run, run.engine.field("DISKNUM").as_number())) return;
+  const std::string location = run.text("DEFLIBLOC");
+  if (!diskette_ready(run, location) || !archive_found(run, location, fn) || !unzip_present(run) ||
+      !subdirectory_made(run, fn)) {
+    return;
+  }
+  unpack(run, location, fn);
+}
+
+}  // namespace tarnix::record

@@ -1,0 +1,28 @@
+#include "record/installed.h"
+
+#include "platform/table/engine.h"
+#include "record/isdir.h"
+#include "record/record_fields.h"
+#include "record/record_text.h"
+#include "startup/program_run.h"
+
+namespace tarnix::record {
+
+std::string program_directory(const startup::ProgramRun& run) {
+  std::string exedir = run.text("EXEDIR");
+  return exedir.empty() ? "\\" : exedir;
+}
+
+std::string install_directory(const startup::ProgramRun& run, std::string_view fn) {
+  return run.text("EXEDIR") + "\\" + std::string(fn);
+}
+
+bool installed(startup::ProgramRun& run, std::string_view fn) {
+  return is_plain_file_name(fn) && isdir(run.dos, fn);
+}
+
+std::string current_fn(const startup::ProgramRun& run) {
+  return trim_right(field_text(run.engine, "CATNAME"));
+}
+
+}  // namespace tarnix::record

@@ -1,0 +1,24 @@
+#pragma once
+// Where a product lives once installed, and whether it counts as installed.
+#include <string>
+#include <string_view>
+
+namespace tarnix::startup {
+struct ProgramRun;
+}
+
+namespace tarnix::record {
+
+// The program directory on the current drive: EXEDIR, or "\" when the program is in the root.
+std::string program_directory(const startup::ProgramRun& run);
+// The installation subdirectory: EXEDIR + "\" + fn ("\FN" at the root).
+std::string install_directory(const startup::ProgramRun& run, std::string_view fn);
+
+// Installed: fn is a plain file name (so never blank) and a file can be created in the
+// subdirectory fn of the current directory.
+bool installed(startup::ProgramRun& run, std::string_view fn);
+
+// CATNAME of the current record without trailing blanks.
+std::string current_fn(const startup::ProgramRun& run);
+
+}  // namespace tarnix::record

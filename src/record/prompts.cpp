@@ -1,0 +1,29 @@
+#include "record/prompts.h"
+
+#include "platform/screen/form.h"
+#include "platform/screen/screen.h"
+#include "startup/program_run.h"
+
+namespace tarnix::record {
+
+int wait_key(startup::ProgramRun& run) {
+  run.screen.keys().clear_typeahead();
+  return run.screen.keys().inkey(0);
+}
+
+bool ask_yes_no(startup::ProgramRun& run, int row, int col, std::string_view prompt) {
+  run.set_text("ANSR", "N");
+  screen::Form form(run.screen);
+  run.screen.say(row, col, prompt);
+  form.get_next("ANSR", "!", "ansr$'YN'");
+  form.read();
+  return run.text("ANSR") == "Y";
+}
+
+void row24_message(startup::ProgramRun& run, std::string_view text) {
+  run.screen.clear_to_bottom(24, 0);
+  run.screen.say(24, 0, text);
+  wait_key(run);
+}
+
+}  // namespace tarnix::record

@@ -1,0 +1,123 @@
+// Delete, run, install, help and the additional information of the record screen.
+#include "record/record_commands.h"
+
+#include "host/dos.h"
+#include "platform/screen/memo_viewer.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "record/afunc.h"
+#include "record/ginstall.h"
+#include "record/installed.h"
+#include "record/prompts.h"
+#include "record/record_fields.h"
+#include "record/record_text.h"
+#include "services/command_runner.h"
+#include "services/error_handlers.h"
+#include "startup/program_run.h"
+
+namespace tarnix::record {
+namespace {
+
+// Y.$$$ answers the interpreter's "Are you sure (Y/N)?" before it deletes all files.
+void write_yes_answer(startup::ProgramRun& run) {
+  services::attempt(run, [&] {
+    const std::string host_path = run.dos.to_host("Y.$$$").value_or("Y.$$$");
+    run.screen.set_alternate_file(host_path);
+  });
+  run.screen.set_alternate(true);
+  run.screen.qqout("y\r");
+  run.screen.set_alternate(false);
+  run.screen.close_alternate();
+}
+
+void remove_installation(startup::ProgramRun& run, const std::string& fn) {
+  run.screen.clear();
+  run.screen.say(10, 5, "Wait while program is removed from hard disk.");
+  run.screen.set_console(false);
+  write_yes_answer(run);
+  run.runner.run("del " + fn + "\\*.* <y.$$$ >nul");
+  run.dos.rd(install_directory(run, fn));
+  run.screen.set_console(true);
+}
+
+Machine machine_of(const startup::ProgramRun& run) {
+  return {run.flag("GAMEPORT"), run.flag("RODENT"), run.text("MONITOR")};
+}
+
+Needs needs_of(const startup::ProgramRun& run) {
+  return {field_text(run.engine, "JOYSTICK"), field_text(run.engine, "MOUSE"),
+          field_text(run.engine, "DISPLAY")};
+}
+
+// Asks each hardware warning in turn; false as soon as one is not answered Y.
+bool accept_warnings(startup::ProgramRun& run) {
+  for (const std::string& first_line : hardware_warnings(needs_of(run), machine_of(run))) {
+    run.screen.clear_to_bottom(23, 0);
+    run.screen.say(23, 0, first_line);
+    if (!ask_yes_no(run, 24, 0, kWarningSecondLine)) return false;
+  }
+  return true;
+}
+
+void start_product(startup::ProgramRun& run, const std::string& fn) {
+  run.screen.clear();
+  run.screen.say(12, 5, "Wait while program is loaded.");
+  run.screen.say(13, 5, " ");
+  run.dos.cd(install_directory(run, fn));
+  const int merror = run.runner.run(field_text(run.engine, "RUNCOMMAND"));
+  if (merror != 0) {
+    run.screen.clear();
+    run.screen.say(5, 5, "Swap exception occurred. You must exit to DOS to run this program.");
+    run.screen.say(6, 5, "Press any key to continue...");
+    wait_key(run);
+  }
+  run.dos.cd(program_directory(run));
+}
+
+}  // namespace
+
+void delete_product(startup::ProgramRun& run) {
+  run.colour("NORM");
+  run.screen.say(23, 1, std::string(78, ' '));
+  const std::string fn = current_fn(run);
+  if (!installed(run, fn)) {
+    run.screen.say(
+        23, 1, "This program is not installed. Strike any key to continue." + std::string(21, ' '));
+    wait_key(run);
+    return;
+  }
+  if (!ask_yes_no(run, 23, 1, "Delete this program from your hard disk? (Y/N)")) return;
+  remove_installation(run, fn);
+}
+
+void run_product(startup::ProgramRun& run) {
+  const std::string fn = current_fn(run);
+  if (!installed(run, fn)) return;
+  const screen::SavedScreen dirscreen = run.screen.save();
+  if (accept_warnings(run)) start_product(run, fn);
+  run.screen.restore(dirscreen);
+}
+
+void install_product(startup::ProgramRun& run) {
+  const std::string fn = current_fn(run);
+  if (installed(run, fn)) return;
+  const screen::SavedScreen dirscreen = run.screen.save();
+  run.screen.clear();
+  ginstall(run, fn);
+  run.screen.restore(dirscreen);
+}
+
+void help_on_program(startup::ProgramRun& run) {
+  const std::string fn = current_fn(run);
+  if (!installed(run, fn)) return;
+  show_text_files(run, fn, field_text(run.engine, "DOCFILE"));
+}
+
+void read_additional_information(startup::ProgramRun& run) {
+  run.colour("REVERSE");
+  screen::memoedit(run.screen, field_text(run.engine, "ADVERT"),
+                   {.top = 15, .left = 3, .bottom = 22, .right = 76, .editable = false});
+  run.colour("NORM");
+}
+
+}  // namespace tarnix::record

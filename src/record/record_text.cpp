@@ -1,0 +1,75 @@
+#include "record/record_text.h"
+
+#include <array>
+#include <utility>
+
+namespace tarnix::record {
+
+bool begins_with(std::string_view code, std::string_view prefix) {
+  return code.substr(0, prefix.size()) == prefix && code.size() >= prefix.size();
+}
+
+std::string address_status(std::string_view goodaddres) {
+  static const std::array<std::pair<std::string_view, std::string_view>, 5> kStatus = {{
+      {"Y", "                             "},
+      {"N", "Last known data for vendor   "},
+      {"M", "Moved, no forwarding address "},
+      {"U", "Vendor unknown to Post Office"},
+      {"O", "Vendor out of business       "},
+  }};
+  for (const auto& [code, text] : kStatus) {
+    if (begins_with(goodaddres, code)) return std::string(text);
+  }
+  return std::string(29, ' ');
+}
+
+std::string hardware_word(std::string_view code) {
+  if (begins_with(code, "R")) return "Required ";
+  if (begins_with(code, "S")) return "Supported";
+  return std::string(9, ' ');
+}
+
+std::string trim_right(std::string_view text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string trim(std::string_view text) {
+  std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return trim_right(text.substr(begin));
+}
+
+bool is_plain_file_name(std::string_view fn) {
+  if (fn.empty() || fn == "." || fn == "..") return false;
+  for (unsigned char ch : fn) {
+    if (ch < 32 || ch == 127) return false;
+    if (std::string_view("\\/:*?<>|\" ").find(static_cast<char>(ch)) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return fn.find("..") == std::string_view::npos;
+}
+
+std::vector<std::string> hardware_warnings(const Needs& needs, const Machine& machine) {
+  const std::string_view m = machine.monitor;
+  const auto warning = [](std::string_view what) {
+    return "Warning! This program requires " + std::string(what) +
+           " to play properly. If you continue";
+  };
+  std::vector<std::string> lines;
+  if (begins_with(needs.joystick, "R") && !machine.gameport) lines.push_back(warning("a joystick"));
+  if (begins_with(needs.mouse, "R") && !machine.rodent) lines.push_back(warning("a mouse"));
+  if (begins_with(needs.display, "VGA") && !begins_with(m, "ANALOG")) {
+    lines.push_back(warning("a VGA display"));
+  }
+  if (begins_with(needs.display, "EGA") && (begins_with(m, "COLOR") || begins_with(m, "MONO"))) {
+    lines.push_back(warning("an EGA display"));
+  }
+  if (begins_with(needs.display, "CGA") && begins_with(m, "MONO")) {
+    lines.push_back(warning("a CGA display"));
+  }
+  return lines;
+}
+
+}  // namespace tarnix::record

@@ -1,0 +1,49 @@
+#pragma once
+// The fixed texts of the record screen and the small decisions made on field codes. Codes are
+// compared as prefixes ("R" matches any stored value that begins with R), case-sensitively.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnix::record {
+
+inline constexpr std::string_view kInstalledKeys =
+    " <PgDn>-Next  <PgUp>-Previous  R-Run!  D-Delete  H-Help on Program  <Esc>-Exit";
+inline constexpr std::string_view kNotInstalledKeys =
+    " <PgDn>-Next  <PgUp>-Previous  I-Install Program onto Hard Disk  <Esc>-Exit   ";
+
+// Vendor address remark, always 29 characters.
+std::string address_status(std::string_view goodaddres);
+// "Required ", "Supported" or 9 blanks.
+std::string hardware_word(std::string_view code);
+
+// A field value without its trailing blanks.
+std::string trim_right(std::string_view text);
+std::string trim(std::string_view text);
+// True when `code` begins with `prefix` (an empty code matches only an empty prefix).
+bool begins_with(std::string_view code, std::string_view prefix);
+
+// True when a library file name can safely name a subdirectory and appear in DEL and UNZIP
+// command lines: not blank, no path separator, drive colon, wildcard, blank, redirection or
+// control character, and not "." or "..".
+bool is_plain_file_name(std::string_view fn);
+
+// The machine the products run on, as the start-up probes found it.
+struct Machine {
+  bool gameport = false;
+  bool rodent = false;
+  std::string monitor;  // "MONO", "COLOR", "ENHCOLOR", "ANALOG" or another text
+};
+
+// A product's hardware needs, as stored.
+struct Needs {
+  std::string joystick, mouse, display;
+};
+
+// The first lines of the hardware warnings that apply, in the order they are asked.
+std::vector<std::string> hardware_warnings(const Needs& needs, const Machine& machine);
+
+inline constexpr std::string_view kWarningSecondLine =
+    "your PC may \"lock up\", but no damage will be done. Continue (Y/N)?";
+
+}  // namespace tarnix::record
