@@ -23,10 +23,14 @@ bool valid_field_name(std::string_view name) {
 
 int fixed_length(char type, int length) {
   switch (type) {
-    case 'D': return 8;
-    case 'L': return 1;
-    case 'M': return 10;
-    default: return length;
+    case 'D':
+      return 8;
+    case 'L':
+      return 1;
+    case 'M':
+      return 10;
+    default:
+      return length;
   }
 }
 
@@ -64,8 +68,8 @@ void append_number(std::string& record, const FieldSpec& field, std::string_view
 void append_date(std::string& record, const FieldSpec& field, std::string_view value) {
   const std::string_view digits = trim(value);
   if (digits.empty()) return record.append(8, ' '), void();
-  const bool plain = digits.size() == 8 &&
-                     digits.find_first_not_of("0123456789") == std::string_view::npos;
+  const bool plain =
+      digits.size() == 8 && digits.find_first_not_of("0123456789") == std::string_view::npos;
   if (!plain) refuse("date must be YYYYMMDD in field " + field.name, value);
   record.append(digits);
 }
@@ -95,11 +99,16 @@ FieldSpec make_field(std::string_view name, char type, int length, int decimals)
 
 void append_value(std::string& record, const FieldSpec& field, std::string_view value) {
   switch (field.type) {
-    case 'C': return append_character(record, field, value);
-    case 'N': return append_number(record, field, value);
-    case 'D': return append_date(record, field, value);
-    case 'L': return append_logical(record, field, value);
-    default: refuse("not a plain field", field.name);
+    case 'C':
+      return append_character(record, field, value);
+    case 'N':
+      return append_number(record, field, value);
+    case 'D':
+      return append_date(record, field, value);
+    case 'L':
+      return append_logical(record, field, value);
+    default:
+      refuse("not a plain field", field.name);
   }
 }
 

@@ -18,7 +18,8 @@ constexpr int kMaxRecordLength = 4000;
 
 bool same_name(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    return std::toupper(static_cast<unsigned char>(x)) ==
+           std::toupper(static_cast<unsigned char>(y));
   });
 }
 
@@ -70,8 +71,8 @@ void TableWriter::State::encode_memo(std::string_view text) {
 
 void TableWriter::State::encode(std::span<const std::string_view> values, bool deleted) {
   if (values.size() != fields.size())
-    throw std::invalid_argument("record has " + std::to_string(values.size()) +
-                                " values for " + std::to_string(fields.size()) + " fields");
+    throw std::invalid_argument("record has " + std::to_string(values.size()) + " values for " +
+                                std::to_string(fields.size()) + " fields");
   lock();
   record_scratch.clear();
   memo_scratch.clear();
@@ -121,17 +122,24 @@ void TableWriter::add_fields(std::span<const FieldSpec> fields) {
     add_field(field.name, field.type, field.length, field.decimals);
 }
 
-const std::vector<FieldSpec>& TableWriter::fields() const { return state_->fields; }
+const std::vector<FieldSpec>& TableWriter::fields() const {
+  return state_->fields;
+}
 
 int TableWriter::field_index(std::string_view name) const {
   const auto& fields = state_->fields;
-  const auto found = std::find_if(fields.begin(), fields.end(),
-                                  [&](const FieldSpec& field) { return same_name(field.name, name); });
+  const auto found = std::find_if(fields.begin(), fields.end(), [&](const FieldSpec& field) {
+    return same_name(field.name, name);
+  });
   return found == fields.end() ? -1 : static_cast<int>(found - fields.begin());
 }
 
-int TableWriter::record_length() const { return dbf_record_length(state_->fields); }
-int TableWriter::header_length() const { return dbf_header_length(state_->fields.size()); }
+int TableWriter::record_length() const {
+  return dbf_record_length(state_->fields);
+}
+int TableWriter::header_length() const {
+  return dbf_header_length(state_->fields.size());
+}
 
 void TableWriter::set_update_date(UpdateDate date) {
   if (date.year != 0 && (date.year < 1900 || date.year > 2155))
@@ -170,7 +178,9 @@ void TableWriter::mark_deleted(std::size_t record, bool deleted) {
   state_->records.patch(offset, deleted ? "*" : " ");
 }
 
-std::size_t TableWriter::record_count() const { return state_->count; }
+std::size_t TableWriter::record_count() const {
+  return state_->count;
+}
 
 void TableWriter::write(const std::string& base_path) {
   if (state_->records.is_open()) throw std::logic_error("write() on a streaming writer");
