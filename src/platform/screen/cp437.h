@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tarnix::screen {
 
@@ -13,6 +14,10 @@ char32_t cp437_to_unicode(std::uint8_t byte);
 std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point);
 
 std::string utf8_encode(char32_t code_point);
+// The first UTF-8 character of `text` and its length; nullopt when it is broken or cut short.
+std::optional<std::pair<char32_t, std::size_t>> decode_utf8(std::string_view text);
+// The length a UTF-8 lead byte announces (0 when it is no lead byte).
+int utf8_sequence_length(unsigned char lead);
 // Code page 437 text to UTF-8 (every byte as its glyph; CR, LF and tab kept as themselves
 // when `keep_controls`).
 std::string cp437_to_utf8(std::string_view text, bool keep_controls = true);

@@ -1,0 +1,83 @@
+#include "platform/screen/memo_line.h"
+
+#include <algorithm>
+
+namespace tarnix::screen {
+namespace {
+
+// The text's lines as ended by CR LF, a lone CR or a lone LF.
+std::vector<std::string_view> hard_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const auto end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+std::string expand_tabs(std::string_view line, int tab_size) {
+  std::string out;
+  for (const char c : line) {
+    if (c != '\t' || tab_size <= 0) {
+      out += c;
+      continue;
+    }
+    const std::size_t next = (out.size() / static_cast<std::size_t>(tab_size) + 1) *
+                             static_cast<std::size_t>(tab_size);
+    out.resize(next, ' ');
+  }
+  return out;
+}
+
+// Where a line longer than `width` breaks: the last blank within the first width + 1
+// characters (that blank is dropped), else a cut at width.
+std::pair<std::size_t, std::size_t> break_point(std::string_view line, std::size_t width) {
+  const auto blank = line.substr(0, width + 1).find_last_of(' ');
+  if (blank != std::string_view::npos && blank > 0) return {blank, blank + 1};
+  return {width, width};
+}
+
+void wrap_line(std::string_view line, std::size_t width, bool wrap, std::vector<std::string>& out) {
+  while (line.size() > width) {
+    if (!wrap) {
+      out.emplace_back(line.substr(0, width));
+      return;
+    }
+    const auto [end, next] = break_point(line, width);
+    out.emplace_back(line.substr(0, end));
+    line.remove_prefix(next);
+  }
+  out.emplace_back(line);
+}
+
+}  // namespace
+
+std::vector<std::string> memo_lines(std::string_view text, int width, int tab_size, bool wrap) {
+  std::vector<std::string> out;
+  if (width <= 0) return out;
+  for (const auto line : hard_lines(text)) {
+    wrap_line(expand_tabs(line, tab_size), static_cast<std::size_t>(width), wrap, out);
+  }
+  return out;
+}
+
+std::string memoline(std::string_view text, int width, int n, int tab_size, bool wrap) {
+  const auto lines = memo_lines(text, width, tab_size, wrap);
+  if (n < 1 || static_cast<std::size_t>(n) > lines.size()) return "";
+  std::string line = lines[static_cast<std::size_t>(n - 1)];
+  line.resize(static_cast<std::size_t>(width), ' ');
+  return line;
+}
+
+int mlcount(std::string_view text, int width, int tab_size, bool wrap) {
+  return static_cast<int>(memo_lines(text, width, tab_size, wrap).size());
+}
+
+}  // namespace tarnix::screen
