@@ -98,8 +98,8 @@ void read_readme(startup::ProgramRun& run) {
   screen.say(24, 28, "Press <Esc> key to exit.");
   run.colour("NORM");
   run.set_text("M", run.dos.read_text("README"));
-  screen::memoedit(screen, run.text("M"), {.top = 1, .left = 0, .bottom = 22, .right = 79,
-                                           .editable = true});
+  screen::memoedit(screen, run.text("M"),
+                   {.top = 1, .left = 0, .bottom = 22, .right = 79, .editable = true});
 }
 
 void run_action(startup::ProgramRun& run, const std::string& choice) {

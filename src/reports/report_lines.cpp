@@ -56,8 +56,12 @@ std::string type_title_line(std::string_view title) {
   return std::string(10, ' ') + "PD/Shareware File Listings for " + std::string(title) + ".";
 }
 
-std::string type_notice_line() { return std::string(18, ' ') + std::string(publisher::notice); }
+std::string type_notice_line() {
+  return std::string(18, ' ') + std::string(publisher::notice);
+}
 
-std::string type_phone_line() { return std::string(15, ' ') + std::string(publisher::phones); }
+std::string type_phone_line() {
+  return std::string(15, ' ') + std::string(publisher::phones);
+}
 
 }  // namespace tarnix::reports

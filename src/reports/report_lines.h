@@ -15,8 +15,7 @@ std::string disk_line(double disknum, std::string_view catname, std::string_view
 
 // Files-by-type report, columns 1-31 of a product line: file name with ".ZIP" in 14 columns,
 // the release date as MM/DD/YY, two blanks, the disk number in 3, four blanks.
-std::string type_product_columns(std::string_view catname, std::string_view mmddyy,
-                                 double disknum);
+std::string type_product_columns(std::string_view catname, std::string_view mmddyy, double disknum);
 
 // The 78-column banner that opens a type group.
 std::string type_banner(std::string_view type);

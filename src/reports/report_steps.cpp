@@ -42,6 +42,8 @@ OwnVariables::OwnVariables(startup::ProgramRun& run, std::initializer_list<std::
   for (std::string_view name : names) run_.engine.vars().declare_private(name);
 }
 
-OwnVariables::~OwnVariables() { run_.engine.vars().leave_level(); }
+OwnVariables::~OwnVariables() {
+  run_.engine.vars().leave_level();
+}
 
 }  // namespace tarnix::reports
