@@ -51,6 +51,8 @@ std::string selection_validation(bool update) {
   return "choice$'" + accepted + "'";
 }
 
+}  // namespace
+
 std::string read_selection(startup::ProgramRun& run) {
   run.set_text("CHOICE", "R");
   run.screen.say(19, 5, "Enter selection:");
@@ -60,6 +62,8 @@ std::string read_selection(startup::ProgramRun& run) {
   form.read();
   return run.text("CHOICE");
 }
+
+namespace {
 
 void dispatch(startup::ProgramRun& run, const std::string& choice) {
   const char c = choice.empty() ? ' ' : choice[0];
@@ -106,10 +110,7 @@ void menu_loop(startup::ProgramRun& run) {
 }
 
 void game(startup::ProgramRun& run) {
-  {
-    services::ProcedureScope scope(run, "GAME");
-    startup::game_opening(run);
-  }
+  startup::game_opening(run);
   menu_loop(run);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The main menu routine: its opening steps, then the menu loop until the leave path ends the
 // program (services::ProgramEnd).
+#include <string>
+
 #include "startup/program_run.h"
 
 namespace tarnix::menu {
@@ -13,6 +15,10 @@ namespace tarnix::menu {
 // One pass: draws the menu, reads the selection and runs its action. Returns after the action;
 // the leave path throws services::ProgramEnd.
 void menu_pass(startup::ProgramRun& run);
+
+// Writes "Enter selection:" and reads CHOICE (picture "!", only the listed keys, and
+// character 200 when UPDATE is false). Returns CHOICE; the caller reads the last key.
+std::string read_selection(startup::ProgramRun& run);
 
 // Draws the frame, title box, title lines and menu entries.
 void draw_main_menu(startup::ProgramRun& run);

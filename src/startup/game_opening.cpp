@@ -56,6 +56,7 @@ void choose_colours(ProgramRun& run, bool colour_display) {
 }
 
 void game_opening(ProgramRun& run) {
+  services::ProcedureScope scope(run, "GAME");
   for (const char* name : {"NORM", "HI", "REVERSE", "DEFLIBLOC"}) run.declare_public(name);
   restore_or_create_defaults(run);
   probe_hardware(run);

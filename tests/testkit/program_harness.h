@@ -27,27 +27,27 @@ namespace tarnix::testkit {
 
 // One product row; empty fields are written blank. Dates are "YYYYMMDD" or "".
 struct Product {
-  std::string name;
+  std::string name{};
   std::string vendor = "Vendor";
   std::string goodaddres = "Y";
-  std::string address1, address2, address3, country, phones;
+  std::string address1{}, address2{}, address3{}, country{}, phones{};
   std::string type = "ARC";
-  std::string price;
-  std::string reldate, adddate;
+  std::string price{};
+  std::string reldate{}, adddate{};
   double filesize = 0;
   double disknum = 0;
-  std::string catname;
-  std::string display, joystick, mouse, players;
-  std::string descriptio, advert, docfile, runcommand;
+  std::string catname{};
+  std::string display{}, joystick{}, mouse{}, players{};
+  std::string descriptio{}, advert{}, docfile{}, runcommand{};
 };
 
 struct ProductType {
-  std::string type;
-  std::string definition;
+  std::string type{};
+  std::string definition{};
 };
 
 struct EditionSpec {
-  std::vector<Product> products;
+  std::vector<Product> products{};
   std::vector<ProductType> types = {{"ARC", "Archivers"}, {"GAM", "Games"}};
   bool write_types = true;    // false: no DBTYPES table
   bool write_product = true;  // false: no TARNIX table
