@@ -10,13 +10,7 @@
 namespace tarnix::startup {
 namespace {
 
-struct IndexStep {
-  std::string_view label;  // written on row 5 while the index is built
-  std::string_view key;
-  std::string_view file;
-};
-
-constexpr std::array<IndexStep, 6> standard_indexes{{
+constexpr std::array<IndexStep, 6> index_steps{{
     {" type", "uppe(type)", "TYPE"},
     {", name", "uppe(name)", "NAME"},
     {", vendor", "uppe(vendor)", "VENDOR"},
@@ -29,13 +23,15 @@ constexpr int progress_row = 5;
 
 }  // namespace
 
+std::span<const IndexStep> standard_indexes() { return index_steps; }
+
 void cindex(ProgramRun& run) {
   services::ProcedureScope scope(run, "CINDEX");
   run.screen.clear();
   const std::string_view heading = "Indexing by:";
   run.screen.say(progress_row, 0, std::string(heading));
   int column = static_cast<int>(heading.size());
-  for (const IndexStep& step : standard_indexes) {
+  for (const IndexStep& step : index_steps) {
     run.screen.say(progress_row, column, std::string(step.label));
     column += static_cast<int>(step.label.size());
     run.screen.refresh();

@@ -2,10 +2,21 @@
 // Builds the six standard index files of the product table in the current work area, with
 // the progress line "Indexing by: type, name, ..." on row 5 of a cleared screen, then leaves
 // the table ordered by NAME on its first record.
+#include <span>
+#include <string_view>
+
 #include "startup/program_run.h"
 
 namespace tarnix::startup {
 
 void cindex(ProgramRun& run);
+
+// The six standard indexes in the order they are built.
+struct IndexStep {
+  std::string_view label;  // written on row 5 while the index is built
+  std::string_view key;
+  std::string_view file;
+};
+std::span<const IndexStep> standard_indexes();
 
 }  // namespace tarnix::startup
