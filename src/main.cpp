@@ -33,7 +33,9 @@ constexpr const char* usage =
     "  --help       this text\n"
     "  --version    the program's version\n";
 
-int run_program(const std::filesystem::path& home, const startup::CommandLine& line) {
+// Runs the program on the terminal; the terminal is restored when this returns or throws.
+services::ProgramEnd run_program(const std::filesystem::path& home,
+                                 const startup::CommandLine& line) {
   host::Dos dos(host::DriveMap::from_environment());
   dos.set_program_path(home.string(), "TARNIX.EXE");
   table::Engine engine([&dos](std::string_view name, std::string_view ext) {
@@ -56,7 +58,7 @@ int run_program(const std::filesystem::path& home, const startup::CommandLine& l
       services::report_uncaught(run, error);
     }
   } catch (const services::ProgramEnd& end) {
-    return end.exit_code;
+    return end;
   }
 }
 
@@ -76,17 +78,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnix: %s\n", home.error.c_str());
     return 2;
   }
-  std::string message;
-  int code = 0;
+  services::ProgramEnd end;
   try {
-    code = run_program(home.directory, line);
-  } catch (const services::ProgramEnd& end) {
-    code = end.exit_code;
-    message = end.message;
+    end = run_program(home.directory, line);
   } catch (const std::exception& error) {
-    message = error.what();
-    code = 1;
+    end = services::ProgramEnd(1, error.what());
   }
-  if (!message.empty()) std::fprintf(stderr, "tarnix: %s\n", message.c_str());
-  return code;
+  // Repeats a fatal error's row-0 message once the terminal is back to normal.
+  if (!end.message.empty()) std::fprintf(stderr, "tarnix: %s\n", end.message.c_str());
+  return end.exit_code;
 }
