@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
   services::ProgramEnd end;
   try {
     end = run_program(home.directory, line);
+  } catch (const std::bad_alloc&) {
+    end = services::ProgramEnd(1, "out of memory");
   } catch (const std::exception& error) {
     end = services::ProgramEnd(1, error.what());
   }

@@ -26,7 +26,6 @@ class HandlerGuard {
 };
 
 void write_row0(startup::ProgramRun& run, const std::string& message) {
-  run.screen.set_console(true);
   run.screen.clear_row_from(0, 0);
   run.screen.say(0, 0, message);
   run.screen.refresh();
