@@ -6,7 +6,6 @@
 #include "maintenance/directory_listing.h"
 #include "maintenance/installed_products.h"
 #include "maintenance/maint_steps.h"
-#include "maintenance/plain_names.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/substitute.h"
 #include "platform/table/engine.h"
@@ -41,9 +40,7 @@ class ExactMode {
 };
 
 bool is_installed_product(startup::ProgramRun& run, const ListedEntry& entry) {
-  if (entry.attributes != "D") return false;
-  const std::string fn = trim_trailing(entry.name);
-  if (fn == "ADS" || !is_plain_name(fn)) return false;
+  if (!may_be_installed(entry)) return false;
   ExactMode exact(run.engine);
   return services::attempt(run, [&] { return is_product_name(run.engine, entry.name); });
 }

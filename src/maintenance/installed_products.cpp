@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "maintenance/directory_listing.h"
+#include "maintenance/plain_names.h"
 #include "platform/table/engine.h"
 
 namespace tarnix::maintenance {
@@ -13,6 +15,12 @@ std::string_view without_trailing_blanks(std::string_view text) {
 }
 
 }  // namespace
+
+bool may_be_installed(const ListedEntry& entry) {
+  if (entry.attributes != "D") return false;
+  const std::string_view fn = without_trailing_blanks(entry.name);
+  return fn != "ADS" && is_plain_name(fn);
+}
 
 void open_libname(table::Engine& engine, bool index_exists) {
   if (!index_exists) engine.index_on("upper(catname)", "LIBNAME");

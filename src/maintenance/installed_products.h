@@ -9,6 +9,12 @@ class Engine;
 
 namespace tarnix::maintenance {
 
+struct ListedEntry;
+
+// An entry that may be an installed product, before any look-up: a plain directory (attribute
+// string exactly "D") whose name is not "ADS" and can be put into a command line.
+bool may_be_installed(const ListedEntry& entry);
+
 // Makes LIBNAME the controlling index of the selected table, first building it on
 // "upper(catname)" when the file "libname.ntx" does not exist; goes to the first record.
 // `index_exists` tells whether the file is there.
