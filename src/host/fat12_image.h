@@ -22,6 +22,14 @@ struct Fat12Error : std::runtime_error {
 struct Fat12Full : Fat12Error {
   using Fat12Error::Fat12Error;
 };
+// A read-only file, a directory or the volume label where a file was to be written.
+struct Fat12Denied : Fat12Error {
+  using Fat12Error::Fat12Error;
+};
+// The directory named in a path does not exist.
+struct Fat12NoPath : Fat12Error {
+  using Fat12Error::Fat12Error;
+};
 
 namespace fat_attr {
 constexpr std::uint8_t read_only = 0x01;
@@ -75,7 +83,6 @@ class Fat12Image {
   std::uint32_t serial() const;
 
  private:
-  struct Slot;
   std::vector<std::uint8_t> bytes_;
   FatGeometry geometry_;
 };

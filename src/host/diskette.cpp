@@ -1,0 +1,90 @@
+#include "host/diskette.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+
+#include "host/unique_fd.h"
+
+namespace tarnix::host {
+namespace {
+
+constexpr int sector_not_found = 4;  // the diskette service's status for an unreadable sector
+
+UniqueFd open_image(const std::string& path, int flags) {
+  return UniqueFd(::open(path.c_str(), flags | O_CLOEXEC, 0644));
+}
+
+std::optional<std::uint64_t> image_size(int fd) {
+  const auto end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(end);
+}
+
+}  // namespace
+
+bool Diskette::present() const {
+  struct stat info {};
+  return ::stat(path_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool Diskette::read_only() const {
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0) return false;
+  if ((info.st_mode & S_IWUSR) == 0) return true;
+  return ::access(path_.c_str(), W_OK) != 0;
+}
+
+int Diskette::ready() const {
+  if (!present()) return diskette_status::not_ready;
+  const auto reader = open_image(path_, O_RDONLY);
+  if (!reader) return diskette_status::not_ready;
+  std::array<std::uint8_t, 512> sector{};
+  if (!read_fully(reader.get(), sector.data(), sector.size(), 0)) return sector_not_found;
+  if (read_only()) return diskette_status::write_protected;
+  const auto writer = open_image(path_, O_WRONLY);
+  if (!writer) return diskette_status::write_protected;
+  if (!write_fully(writer.get(), sector.data(), sector.size(), 0))
+    return diskette_status::write_protected;
+  return diskette_status::ready;
+}
+
+Fat12Image Diskette::load() const {
+  const auto fd = open_image(path_, O_RDONLY);
+  if (!fd) throw Fat12Error(errno == ENOENT ? "not ready" : "cannot read the diskette");
+  const auto size = image_size(fd.get());
+  if (!size || *size > 4 * 1024 * 1024) throw Fat12Error("not a diskette image");
+  std::vector<std::uint8_t> bytes(*size);
+  if (!read_fully(fd.get(), bytes.data(), bytes.size(), 0)) throw Fat12Error("read error");
+  return Fat12Image(std::move(bytes));
+}
+
+void Diskette::save(const Fat12Image& image) const {
+  if (read_only()) throw Fat12Denied("Write protect error");
+  const auto fd = open_image(path_, O_WRONLY);
+  const auto& bytes = image.bytes();
+  if (!fd || !write_fully(fd.get(), bytes.data(), bytes.size(), 0))
+    throw Fat12Error("Write fault error");
+}
+
+void Diskette::format(DisketteFormat format, std::string_view label) const {
+  if (present() && read_only()) throw Fat12Denied("Write protect error");
+  const auto bytes = Fat12Image::format(format, label, static_cast<std::uint32_t>(::time(nullptr)));
+  const auto fd = open_image(path_, O_WRONLY | O_CREAT);
+  if (!fd || !write_fully(fd.get(), bytes.data(), bytes.size(), 0))
+    throw Fat12Error("Write fault error");
+  struct stat info {};
+  if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))
+    (void)::ftruncate(fd.get(), static_cast<off_t>(bytes.size()));
+}
+
+std::optional<DisketteFormat> Diskette::current_format() const {
+  const auto fd = open_image(path_, O_RDONLY);
+  if (!fd) return std::nullopt;
+  const auto size = image_size(fd.get());
+  return size ? format_of_size(*size) : std::nullopt;
+}
+
+}  // namespace tarnix::host
