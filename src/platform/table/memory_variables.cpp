@@ -32,6 +32,7 @@ void MemoryVariables::set(std::string_view name, Value value) {
     entry->value = std::move(value);
     return;
   }
+  ++generation_;
   entries_.push_back({key, std::move(value), false, level_});
 }
 
@@ -42,6 +43,7 @@ void MemoryVariables::declare_public(std::string_view name) {
     entry->level = 0;
     return;
   }
+  ++generation_;
   entries_.push_back({key, Value::logical(false), true, 0});
 }
 
@@ -49,6 +51,7 @@ void MemoryVariables::declare_private(std::string_view name) {
   const std::string key = normalize(name);
   if (const Entry* entry = find(key); entry && !entry->is_public && entry->level == level_)
     return;
+  ++generation_;
   entries_.push_back({key, Value::logical(false), false, level_});
 }
 
@@ -61,6 +64,11 @@ bool MemoryVariables::defined(std::string_view name) const {
   return find(normalize(name)) != nullptr;
 }
 
+const Value* MemoryVariables::find_value(std::string_view normalized) const {
+  const Entry* entry = find(normalized);
+  return entry ? &entry->value : nullptr;
+}
+
 bool MemoryVariables::is_public(std::string_view name) const {
   const Entry* entry = find(normalize(name));
   return entry && entry->is_public;
@@ -70,6 +78,7 @@ void MemoryVariables::release(std::string_view name) {
   const std::string key = normalize(name);
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     if (it->name == key) {
+      ++generation_;
       entries_.erase(std::next(it).base());
       return;
     }
@@ -80,6 +89,7 @@ void MemoryVariables::enter_level() { ++level_; }
 
 void MemoryVariables::leave_level() {
   if (level_ == 0) return;
+  ++generation_;
   std::erase_if(entries_, [&](const Entry& e) { return !e.is_public && e.level >= level_; });
   --level_;
 }

@@ -2,6 +2,7 @@
 // Memory variables: a typed store with public and private scopes, saved to and restored from
 // memory files.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ class MemoryVariables {
   std::optional<Value> get(std::string_view name) const;
   bool defined(std::string_view name) const;
   bool is_public(std::string_view name) const;
+  // The stored value of an already normalized name, without copying; the pointer stays valid
+  // until generation() changes (a variable is created or released).
+  const Value* find_value(std::string_view normalized) const;
+  std::uint64_t generation() const { return generation_; }
   void release(std::string_view name);
 
   // Routine levels: private variables created inside a level are released when it ends.
@@ -56,6 +61,7 @@ class MemoryVariables {
   const Entry* find(std::string_view normalized) const;
   std::vector<Entry> entries_;  // newest last; a name's newest entry hides older ones
   int level_ = 0;
+  std::uint64_t generation_ = 0;
 };
 
 // True when `name` matches `mask`, where "*" matches any run and "?" any one character;

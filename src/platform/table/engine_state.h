@@ -1,0 +1,53 @@
+#pragma once
+// The engine's inside: work areas with their cursors, indexes and filters.
+#include <array>
+#include <memory>
+#include <optional>
+
+#include "platform/table/engine.h"
+#include "platform/table/expression_nodes.h"
+#include "platform/table/index_file.h"
+
+namespace tarnix::table {
+
+struct Area {
+  detail::Cursor cursor;
+  std::string alias;
+  std::unique_ptr<IndexFile> index;
+  std::unique_ptr<detail::CompiledExpression> index_key;  // compiled when first needed
+  std::unique_ptr<detail::CompiledExpression> filter;
+  std::uint32_t pos = 0;  // the record's place in index order, when pos_known
+  bool pos_known = false;
+
+  bool open() const { return cursor.table != nullptr; }
+  std::uint32_t count() const;                 // records in the area's order
+  std::uint32_t recno_at(std::uint32_t pos) const;  // checks index entries against the table
+  void close();
+};
+
+struct Engine::State {
+  FileResolver resolver;
+  MemoryVariables vars;
+  std::array<std::unique_ptr<Area>, area_count + 1> areas;  // slot 0 unused
+  int selected = 1;
+  bool exact = false;
+  bool softseek = false;
+
+  Area& area(int number);
+  Area& current() { return area(selected); }
+  Area& open_current();  // "database required" when the area holds no table
+  Area* find_alias(std::string_view upper_alias);
+  detail::BindContext bind(detail::Cursor& cursor);
+  std::unique_ptr<detail::CompiledExpression> compile(std::string_view text, detail::Cursor& cursor);
+
+  // Moves within the current area's order, honouring its filter.
+  bool visible(Area& a, std::uint32_t recno);
+  std::optional<std::uint32_t> next_visible(Area& a, std::uint32_t from_pos, int step);
+  void place(Area& a, std::uint32_t pos);
+  void place_eof(Area& a);
+  std::uint32_t locate(Area& a);  // the current record's place in index order
+};
+
+[[noreturn]] void database_required();
+
+}  // namespace tarnix::table

@@ -1,0 +1,23 @@
+#pragma once
+// Builds an index file: keys taken from every record (in parallel), sorted, written under a
+// temporary name and renamed into place.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/table/expression_nodes.h"
+
+namespace tarnix::table {
+
+struct IndexBuild {
+  std::shared_ptr<const DbfTable> table;
+  std::string key_text;
+  // Compiles the key text with the index's area bound to `cursor`.
+  std::function<std::unique_ptr<detail::CompiledExpression>(detail::Cursor& cursor)> compile;
+  std::string host_path, shown_path;
+  std::function<void(std::uint32_t done, std::uint32_t total)> progress;
+};
+
+void build_index(const IndexBuild& build);
+
+}  // namespace tarnix::table
