@@ -1,0 +1,119 @@
+// The text-file list: which names it offers, reading a file in the viewer and coming back to
+// the same list, printing, and leaving.
+#include "record/afunc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/dos.h"
+#include "host/printer.h"
+#include "platform/screen/headless_backend.h"
+#include "platform/screen/screen.h"
+#include "record/gameedit.h"
+#include "record_fixture.h"
+#include "startup/program_run.h"
+#include "testkit/program_harness.h"
+
+namespace tarnix::record {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+
+namespace fs = std::filesystem;
+
+class TextFiles : public ::testing::Test {
+ protected:
+  TextFiles() : h_({.products = {}}) {
+    h_.start();
+    write_file(h_.home() / "ALPHA" / "README.TXT", "Read me first\r\nsecond line\r\n");
+    write_file(h_.home() / "ALPHA" / "ORDER.TXT", "Order form\r\n");
+    write_file(h_.home() / "ALPHA" / "EMPTY.TXT", "");
+  }
+  testkit::ProgramHarness& h() { return h_; }
+  testkit::Ended show(const std::string& docfile, const std::string& keys) {
+    h_.keys(keys);
+    return h_.call([&] { show_text_files(h_.run(), "ALPHA", docfile); });
+  }
+
+ private:
+  testkit::ProgramHarness h_;
+};
+
+TEST_F(TextFiles, BlankDocfileDrawsTheInstructionsAndReturnsAtOnce) {
+  h().screen().say(3, 3, "record screen");
+  const screen::CellBuffer before = h().screen().cells();
+  EXPECT_FALSE(show("", "").keys_ran_out);
+  EXPECT_EQ(h().screen().cells(), before);
+  EXPECT_EQ(h().run().dos.curdir(), h().run().text("EXEDIR").substr(1));
+}
+
+TEST_F(TextFiles, TheListEndsAtADoubleBlank) {
+  EXPECT_TRUE(show("README.TXT  ORDER.TXT", "").keys_ran_out);
+  EXPECT_EQ(h().text_at(5, 10, 62),
+            "These are the text files for the program. (Some may be empty)");
+  EXPECT_EQ(h().text_at(7, 15, 10), "README.TXT");
+  EXPECT_EQ(h().text_at(8, 15, 13), std::string(13, ' '));
+}
+
+TEST_F(TextFiles, EightNamesFillRowsSevenToFourteenAndANinthIsDropped) {
+  EXPECT_TRUE(show("F1 F2 F3 F4 F5 F6 F7 F8 F9", "").keys_ran_out);
+  EXPECT_EQ(h().text_at(7, 15, 2), "F1");
+  EXPECT_EQ(h().text_at(14, 15, 2), "F8");
+  EXPECT_EQ(h().text_at(15, 10, 64),
+            "Highlight the file of interest, then press enter key to read the");
+  EXPECT_EQ(h().text_at(16, 10, 63),
+            "file, or \"P\" to print the file. Press the <Esc> key to exit and");
+  EXPECT_EQ(h().text_at(17, 10, 28), "return to the previous menu.");
+}
+
+TEST_F(TextFiles, EnterReadsTheFileAndEscBringsTheSameListBack) {
+  const std::string docfile = "README.TXT ORDER.TXT";
+  EXPECT_TRUE(show(docfile, "{Down}").keys_ran_out);
+  const std::string list_screen = h().screen_text();
+  EXPECT_TRUE(show(docfile, "{Down}{Enter}").keys_ran_out);
+  EXPECT_EQ(h().text_at(0, 0, 10), "Order form");
+  EXPECT_EQ(h().text_at(24, 12, 51), "Press <Esc> to quit reading, <PgUp><PgDn> to move.");
+  EXPECT_EQ(h().attribute(0, 0), 31);  // the bar, bright white on blue
+  EXPECT_TRUE(show(docfile, "{Down}{Enter}{Esc}").keys_ran_out);
+  EXPECT_EQ(h().screen_text(), list_screen);
+}
+
+TEST_F(TextFiles, MissingAndEmptyFilesInTheList) {
+  const std::string docfile = "NOFILE.TXT EMPTY.TXT";
+  EXPECT_TRUE(show(docfile, "").keys_ran_out);
+  const std::string list_screen = h().screen_text();
+  EXPECT_TRUE(show(docfile, "{Enter}").keys_ran_out);  // a missing file: back to the list
+  EXPECT_EQ(h().screen_text(), list_screen);
+  EXPECT_TRUE(show(docfile, "{Down}{Enter}").keys_ran_out);  // an empty file: an empty window
+  EXPECT_EQ(h().row(0), std::string(80, ' '));
+  EXPECT_EQ(h().attribute(5, 40), 23);
+}
+
+TEST_F(TextFiles, PPrintsTheFileUnchangedAndEscLeaves) {
+  const fs::path printed = h().home() / "printed.out";
+  h().run().dos.set_printer(host::Printer::file(printed.string()));
+  EXPECT_FALSE(show("README.TXT ORDER.TXT", "p{Down}P{Esc}").keys_ran_out);
+  EXPECT_EQ(read_file(printed), "Read me first\r\nsecond line\r\nOrder form\r\n");
+  EXPECT_EQ(h().run().dos.curdir(), h().run().text("EXEDIR").substr(1));
+}
+
+TEST(TextFileList, HelpOnAnInstalledProductFromTheRecordScreen) {
+  testkit::Product p;
+  p.name = "Alpha";
+  p.catname = "ALPHA";
+  p.docfile = "README.TXT";
+  testkit::ProgramHarness h({.products = {p}});
+  h.start();
+  write_file(h.home() / "ALPHA" / "README.TXT", "Read me first\r\n");
+  h.keys("H");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_EQ(h.text_at(7, 15, 10), "README.TXT");
+  h.keys("H{Esc}");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_EQ(h.text_at(1, 8, 5), "Alpha");  // the record screen again
+}
+
+}  // namespace
+}  // namespace tarnix::record

@@ -1,0 +1,232 @@
+// The record screen's key loop: paging in the caller's order and filter, leaving, delete, run
+// with the hardware warnings, and the commands that do nothing in the wrong state.
+#include "record/gameedit.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "host/command_interpreter.h"
+#include "host/dos.h"
+#include "host/emulator.h"
+#include "platform/screen/headless_backend.h"
+#include "platform/table/engine.h"
+#include "record/record_text.h"
+#include "record_fixture.h"
+#include "startup/program_run.h"
+#include "testkit/program_harness.h"
+
+namespace tarnix::record {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+
+testkit::Product product(std::string name, std::string catname = "") {
+  testkit::Product p;
+  p.name = std::move(name);
+  p.catname = std::move(catname);
+  return p;
+}
+
+std::string padded_warning(const std::string& what) {
+  std::string row = "Warning! This program requires " + what + " to play properly. If you continue";
+  row.resize(80, ' ');
+  return row;
+}
+
+std::string shown_name(testkit::ProgramHarness& h) {
+  return h.run().engine.field("NAME").as_text().substr(0, 5);
+}
+
+TEST(GameEdit, PagesInTheCallersOrderAndStaysPutAtBothEnds) {
+  testkit::Product a = product("Alpha"), b = product("Beta"), c = product("Gamma");
+  a.vendor = "Zed";
+  b.vendor = "Moe";
+  c.vendor = "Abe";
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"NAME", "{PgUp}{Up}{Esc}", "Alpha"},
+      {"NAME", "{PgDn}{Down}{Enter}{PgDn}{Esc}", "Gamma"},
+      {"NAME", "{PgDn}{PgDn}{PgDn}{PgUp}x", "Beta"},
+      {"VENDOR", "{PgDn}X", "Beta"},
+      {"VENDOR", "{PgDn}{PgDn}{PgDn}{Esc}", "Alpha"},
+  };
+  for (const auto& [index, keys, expected] : cases) {
+    testkit::ProgramHarness h({.products = {a, b, c}});
+    h.start();
+    h.run().engine.set_index(index);
+    h.run().engine.go_top();
+    h.keys(keys);
+    const testkit::Ended ended = h.call([&] { gameedit(h.run()); });
+    EXPECT_FALSE(ended.keys_ran_out) << keys;
+    EXPECT_EQ(shown_name(h), expected) << index << " " << keys;
+    EXPECT_EQ(h.text_at(1, 8, 5), expected) << "the screen shows the record left on";
+  }
+}
+
+TEST(GameEdit, WithAFilterPagesOnlyOverMatchingRecords) {
+  testkit::Product a = product("Alpha"), b = product("Beta"), c = product("Gamma"),
+                   d = product("Delta");
+  a.descriptio = "has zap";
+  c.descriptio = "more ZAP here";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"{PgUp}{Esc}", "Alpha"},
+      {"{PgDn}{Esc}", "Gamma"},
+      {"{PgDn}{PgDn}{PgDn}{Esc}", "Gamma"},
+      {"{PgDn}{PgUp}{PgUp}{Esc}", "Alpha"}};
+  for (const auto& [keys, expected] : cases) {
+    testkit::ProgramHarness h({.products = {a, b, c, d}});
+    h.start();
+    h.run().engine.set_index("");
+    h.run().engine.set_filter("'ZAP' $ upper(descriptio)");
+    h.run().engine.go_top();
+    h.keys(keys);
+    h.call([&] { gameedit(h.run()); });
+    EXPECT_EQ(shown_name(h), expected) << keys;
+  }
+}
+
+TEST(GameEdit, EnteredAtEndOfFileReturnsAtOnceOnACleanScreen) {
+  testkit::ProgramHarness h({.products = {product("Alpha")}});
+  h.start();
+  h.run().engine.go_bottom();
+  h.run().engine.skip(1);
+  h.keys("{Esc}");
+  const testkit::Ended ended = h.call([&] { gameedit(h.run()); });
+  EXPECT_FALSE(ended.keys_ran_out);
+  EXPECT_EQ(h.backend().keys_left(), 1u);
+  EXPECT_EQ(h.row(0), std::string(80, ' '));
+}
+
+class InstalledProduct : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::Product p = product("Alpha", "ALPHA");
+    p.joystick = "R";
+    p.mouse = "R";
+    p.display = "CGA";
+    p.runcommand = "echo ran >RAN.TXT";
+    harness_ = std::make_unique<testkit::ProgramHarness>(testkit::EditionSpec{.products = {p}});
+    h().start();
+    write_file(h().home() / "ALPHA" / "ALPHA.EXE", "MZ");
+    write_file(h().home() / "ALPHA" / "README.TXT", "read me\r\n");
+  }
+  testkit::ProgramHarness& h() { return *harness_; }
+  testkit::Ended play(const std::string& keys) {
+    h().keys(keys);
+    return h().call([&] { gameedit(h().run()); });
+  }
+  std::filesystem::path subdirectory() { return h().home() / "ALPHA"; }
+
+ private:
+  std::unique_ptr<testkit::ProgramHarness> harness_;
+};
+
+TEST_F(InstalledProduct, DeleteRemovesTheFilesAndTheSubdirectory) {
+  EXPECT_FALSE(play("DN{Esc}").keys_ran_out);
+  EXPECT_TRUE(std::filesystem::exists(subdirectory() / "README.TXT"));
+  EXPECT_FALSE(play("DY{Esc}").keys_ran_out);
+  EXPECT_FALSE(std::filesystem::exists(subdirectory()));
+  EXPECT_EQ(read_file(h().home() / "Y.$$$"), "y\r\x1a");
+  EXPECT_EQ(h().text_at(23, 1, 78), std::string(kNotInstalledKeys));
+  EXPECT_EQ(h().run().dos.to_host(""), h().home().string());
+}
+
+TEST_F(InstalledProduct, DeleteKeepsASubdirectoryTheProductMadeAndStillCountsItInstalled) {
+  write_file(subdirectory() / "SAVES" / "GAME.SAV", "x");
+  play("DY{Esc}");
+  EXPECT_FALSE(std::filesystem::exists(subdirectory() / "README.TXT"));
+  EXPECT_TRUE(std::filesystem::exists(subdirectory() / "SAVES" / "GAME.SAV"));
+  EXPECT_EQ(h().text_at(23, 1, 78), std::string(kInstalledKeys));
+}
+
+TEST_F(InstalledProduct, WarningsAreAskedInOrderAndAnyNoCancelsTheRun) {
+  h().run().set_flag("GAMEPORT", false);
+  h().run().set_flag("RODENT", false);
+  h().run().set_text("MONITOR", "MONO");
+  const std::vector<std::pair<std::string, std::string>> asked = {
+      {"R", "a joystick"}, {"RY", "a mouse"}, {"RYY", "a CGA display"}};
+  for (const auto& [keys, what] : asked) {
+    EXPECT_TRUE(play(keys).keys_ran_out);
+    EXPECT_EQ(h().row(23), padded_warning(what)) << keys;
+    EXPECT_EQ(h().text_at(24, 0, 67), std::string(kWarningSecondLine)) << keys;
+  }
+  for (const char* keys : {"RN{Esc}", "RYN{Esc}", "RYYN{Esc}", "RY{Esc}{Esc}"}) {
+    EXPECT_FALSE(play(keys).keys_ran_out) << keys;
+    EXPECT_FALSE(std::filesystem::exists(subdirectory() / "RAN.TXT")) << keys;
+    EXPECT_EQ(h().text_at(23, 1, 78), std::string(kInstalledKeys)) << keys;
+  }
+  EXPECT_FALSE(play("RYYY{Esc}").keys_ran_out);
+  EXPECT_TRUE(std::filesystem::exists(subdirectory() / "RAN.TXT"));
+  EXPECT_EQ(h().run().dos.curdir(), h().run().text("EXEDIR").substr(1));
+}
+
+TEST_F(InstalledProduct, RunsWithoutWarningsOnAMachineThatHasEverything) {
+  h().run().set_flag("GAMEPORT", true);
+  h().run().set_flag("RODENT", true);
+  h().run().set_text("MONITOR", "COLOR");
+  EXPECT_FALSE(play("r{Esc}").keys_ran_out);
+  EXPECT_TRUE(std::filesystem::exists(subdirectory() / "RAN.TXT"));
+}
+
+TEST(GameEdit, AFailedStartShowsTheSwapExceptionMessage) {
+  testkit::Product p = product("Alpha", "ALPHA");
+  p.runcommand = "GO";  // a DOS program: it needs the emulator, which is missing here
+  testkit::ProgramHarness h({.products = {p}});
+  h.start();
+  write_file(h.home() / "ALPHA" / "GO.BAT", "@echo off\r\n");
+  h.run().interpreter.set_emulator(
+      host::Emulator(host::EmulatorSettings{.program = {"/nonexistent/emulator"}}));
+  h.keys("R");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_EQ(h.text_at(5, 5, 66),
+            "Swap exception occurred. You must exit to DOS to run this program.");
+  EXPECT_EQ(h.text_at(6, 5, 28), "Press any key to continue...");
+  h.keys(" {Esc}");
+  EXPECT_FALSE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+}
+
+TEST(GameEdit, CommandsOnAProductThatIsNotInstalled) {
+  testkit::Product p = product("Alpha", "ALPHA");
+  p.runcommand = "echo ran >RAN.TXT";
+  testkit::ProgramHarness h({.products = {p}});
+  h.start();
+  h.keys("D");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_EQ(h.text_at(23, 1, 79),
+            "This program is not installed. Strike any key to continue." + std::string(21, ' '));
+  h.keys(
+      "x"
+      "RH{Esc}");  // x answers the message; run and help do nothing
+  EXPECT_FALSE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_FALSE(std::filesystem::exists(h.home() / "RAN.TXT"));
+}
+
+TEST(GameEdit, ALibraryFileNameThatIsNotPlainNeverCountsAsInstalled) {
+  const std::string outside = "V" + std::to_string(::getpid() % 10000);
+  testkit::ProgramHarness h({.products = {product("Alpha", "..\\" + outside)}});
+  h.start();
+  const auto victim = h.home().parent_path() / outside;
+  write_file(victim / "KEEP.TXT", "keep");
+  h.keys("DxD");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_EQ(h.text_at(23, 1, 30), "This program is not installed.");
+  EXPECT_TRUE(std::filesystem::exists(victim / "KEEP.TXT"));
+  std::filesystem::remove_all(victim);
+}
+
+TEST(GameEdit, ReadsTheAdditionalInformationInTheMemoViewer) {
+  testkit::Product p = product("Alpha");
+  for (int i = 1; i <= 12; ++i) p.advert += "Advert line " + std::to_string(i) + "\r\n";
+  testkit::ProgramHarness h({.products = {p}});
+  h.start();
+  h.keys("A");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_EQ(h.text_at(15, 3, 13), "Advert line 1");
+  h.keys("A{Esc}{Esc}");
+  EXPECT_FALSE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+}
+
+}  // namespace
+}  // namespace tarnix::record

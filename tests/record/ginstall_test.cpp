@@ -1,0 +1,241 @@
+// The installer: every way it ends early, the forms of the library location, and real
+// installs from stored and deflated archives.
+#include "record/ginstall.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+
+#include "host/dos.h"
+#include "platform/screen/headless_backend.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "record/gameedit.h"
+#include "record/record_text.h"
+#include "record_fixture.h"
+#include "startup/program_run.h"
+#include "testkit/program_harness.h"
+
+namespace tarnix::record {
+namespace {
+
+using testing::dos_path;
+using testing::link_unzip;
+using testing::read_file;
+using testing::saved_defliblock;
+using testing::write_file;
+using testing::write_stored_zip;
+
+namespace fs = std::filesystem;
+
+testkit::Product alpha() {
+  testkit::Product p;
+  p.name = "Alpha";
+  p.catname = "ALPHA";
+  p.disknum = 3;
+  p.docfile = "README.TXT ORDER.TXT";
+  return p;
+}
+
+std::string upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+class Installer : public ::testing::Test {
+ protected:
+  Installer() : h_({.products = {alpha()}}) {
+    h_.start();
+    library_ = h_.home() / "LIB";
+    fs::create_directory(library_);
+  }
+  testkit::ProgramHarness& h() { return h_; }
+  // The directory prompt turns what it takes to upper case; names resolve in any case.
+  std::string library() { return upper(dos_path(h_, library_)); }
+  fs::path subdirectory() { return h_.home() / "ALPHA"; }
+  void good_archive() {
+    write_stored_zip(library_ / "ALPHA.ZIP",
+                     {{"README.TXT", "read me\r\n"}, {"ORDER.TXT", "order\r\n"}});
+  }
+  // Runs the installer from a cleared screen with DEFLIBLOC set to `location`.
+  testkit::Ended install(const std::string& location, const std::string& keys) {
+    h_.run().set_text("DEFLIBLOC", location);
+    h_.keys(keys);
+    return h_.call([&] {
+      h_.screen().clear();
+      ginstall(h_.run(), "ALPHA");
+    });
+  }
+  std::string row24() { return h_.row(24); }
+  std::string defliblock() { return h_.run().text("DEFLIBLOC"); }
+  std::string current_directory() { return h_.run().dos.curdir(); }
+  std::string program_directory() { return h_.run().text("EXEDIR").substr(1); }
+
+ private:
+  testkit::ProgramHarness h_;
+  fs::path library_;
+};
+
+std::string row(const std::string& text) {
+  std::string padded = text.substr(0, 80);
+  padded.resize(80, ' ');
+  return padded;
+}
+
+TEST_F(Installer, BlankAnswersEndWithoutMessageOrSaving) {
+  EXPECT_FALSE(install("A", "  ").keys_ran_out);  // two blanks fill the drive field
+  EXPECT_EQ(defliblock(), "");
+  EXPECT_EQ(saved_defliblock(h()), "A");
+  EXPECT_FALSE(install("Z", "{Enter}").keys_ran_out);
+  EXPECT_EQ(defliblock(), "A:");
+  EXPECT_EQ(saved_defliblock(h()), "A");
+  EXPECT_FALSE(install("", "  ").keys_ran_out);  // blank becomes A: and asks the drive
+  EXPECT_EQ(defliblock(), "");
+  EXPECT_FALSE(fs::exists(subdirectory()));
+}
+
+TEST_F(Installer, DoorOpenOnAMissingDisketteDrive) {
+  EXPECT_TRUE(install("A:", " ").keys_ran_out);
+  EXPECT_EQ(h().text_at(9, 5, 44), "Place Library diskette number 3 in drive A:");
+  EXPECT_EQ(h().text_at(10, 5, 26), "Strike any key when ready.");
+  EXPECT_EQ(row24(), row("Diskette drive door is open or diskette is upside-down."));
+  EXPECT_EQ(h().backend().bell_count(), 1);
+  EXPECT_EQ(saved_defliblock(h()), "A:");
+}
+
+TEST_F(Installer, MissingArchiveUnzipProgramOrSubdirectory) {
+  EXPECT_TRUE(install(library(), "{Enter}").keys_ran_out);
+  EXPECT_EQ(row24(), row("The program selected was not found in " + library() +
+                         "! Strike any key to continue."));
+  EXPECT_EQ(saved_defliblock(h()), library());
+
+  good_archive();
+  EXPECT_TRUE(install(library(), "{Enter}").keys_ran_out);
+  EXPECT_EQ(row24(),
+            row("The UNZIP.EXE program is not in the " + h().run().text("EXEDIR") + " directory."));
+
+  link_unzip(h().home());
+  write_file(subdirectory(), "a file where the subdirectory should go");
+  EXPECT_TRUE(install(library(), "{Enter}").keys_ran_out);
+  EXPECT_EQ(row24(), row("Subdirectory was not created!"));
+  EXPECT_EQ(current_directory(), program_directory());
+}
+
+TEST_F(Installer, UnpackingThatMissesTheLastTextFileFails) {
+  link_unzip(h().home());
+  write_stored_zip(h().home() / "LIB" / "ALPHA.ZIP", {{"README.TXT", "read me\r\n"}});
+  EXPECT_TRUE(install(library(), "{Enter}").keys_ran_out);
+  EXPECT_EQ(row24(), row("UNZIP operation failed. Strike any key to continue."));
+  EXPECT_TRUE(fs::exists(subdirectory() / "README.TXT"));  // what was unpacked stays
+  EXPECT_EQ(current_directory(), program_directory());
+}
+
+TEST_F(Installer, InstallsFromStoredAndDeflatedArchives) {
+  link_unzip(h().home());
+  const fs::path content = h().home() / "CONTENT";
+  write_file(content / "README.TXT", "read me\r\n");
+  write_file(content / "ORDER.TXT", std::string(5000, 'o'));
+  write_file(content / "ALPHA.EXE", std::string(3000, '\x90'));
+  write_file(content / "ALPHA.ZIP", "a copy of the archive inside it");
+  for (const char* method : {"-0", "-9"}) {
+    fs::remove_all(subdirectory());
+    fs::remove(h().home() / "LIB" / "ALPHA.ZIP");
+    testing::run_zip(h().home() / "LIB" / "alpha.zip", content, method);  // name in lower case
+    const testkit::Ended ended = install(library(), "{Enter}");
+    EXPECT_FALSE(ended.keys_ran_out) << method << ": " << row24();
+    EXPECT_EQ(read_file(subdirectory() / "ORDER.TXT"), std::string(5000, 'o')) << method;
+    EXPECT_TRUE(fs::exists(subdirectory() / "ALPHA.EXE")) << method;
+    EXPECT_FALSE(fs::exists(subdirectory() / "ALPHA.ZIP")) << "the copy is removed";
+    EXPECT_EQ(h().text_at(10, 5, 54), "Wait while the program is installed on your hard disk.");
+    EXPECT_EQ(current_directory(), program_directory());
+  }
+}
+
+TEST_F(Installer, LocationForms) {
+  struct Case {
+    std::string before;
+    std::string keys;
+    std::string in_memory;
+    std::string saved;
+  };
+  const std::string lib = library();
+  const std::vector<Case> cases = {
+      {"A", "B{Enter} ", "B:", "B:"},                 // bare letter: drive question, then B:
+      {"A", "Z{Enter}" + lib + "{Enter}", lib, lib},  // Z opens the directory prompt
+      {"Z", "c:\\{Enter}", "C:", "C:"},               // a drive's root is saved without "\"
+      {"Z", lib + "\\{Enter}", lib, lib},             // one trailing backslash removed
+      {"Z", "A:{Enter}", "A:", "A:"},                 // A: at the directory prompt
+      {"Z", "B{Enter}", "B:", "B"},                   // a bare letter is saved as typed
+  };
+  for (const Case& c : cases) {
+    install(c.before, c.keys);
+    EXPECT_EQ(defliblock(), c.in_memory) << c.keys;
+    EXPECT_EQ(saved_defliblock(h()), c.saved) << c.keys;
+  }
+}
+
+TEST_F(Installer, LocationPromptsAsTheSavedFormRequires) {
+  install("A", "B{Enter}");  // stops at the diskette prompt
+  EXPECT_EQ(h().text_at(6, 5, 53), "Install from which diskette drive (A:,B:,C:,D:,etc.)?");
+  EXPECT_EQ(h().text_at(7, 7, 58), "If you copied the entire library to a hard disk directory,");
+  EXPECT_EQ(h().text_at(8, 7, 42), "or have the library on CD-ROM, enter \"Z\".");
+  EXPECT_EQ(h().text_at(9, 5, 44), "Place Library diskette number 3 in drive B:");
+
+  install(library(), "");  // a saved directory is proposed, without the drive question
+  EXPECT_EQ(h().text_at(7, 5, 43), "Enter drive and directory, example C:\\FILES");
+  EXPECT_EQ(h().text_at(7, 49, 30), row(library()).substr(0, 30));
+  EXPECT_EQ(h().text_at(6, 5, 10), std::string(10, ' '));
+
+  install("Z:\\LIB", "");  // a location on drive Z is not proposed again
+  EXPECT_EQ(h().text_at(7, 49, 30), std::string(30, ' '));
+
+  // A: typed at the directory prompt skips the diskette prompt.
+  EXPECT_TRUE(install("Z", "A:{Enter}").keys_ran_out);
+  EXPECT_EQ(h().text_at(9, 5, 14), std::string(14, ' '));
+  EXPECT_EQ(row24(), row("Diskette drive door is open or diskette is upside-down."));
+}
+
+TEST_F(Installer, ALibraryFileNameThatIsNotPlainIsRefusedBeforeAnythingIsMade) {
+  for (const char* name : {"..\\ALPHA", "C:ALPHA", "*", "A/B"}) {
+    h().run().set_text("DEFLIBLOC", library());
+    h().keys("{Enter}");
+    EXPECT_TRUE(h().call([&] { ginstall(h().run(), name); }).keys_ran_out) << name;
+    EXPECT_EQ(row24(),
+              row("The library file name is not a plain file name! Strike any key to continue."));
+    EXPECT_EQ(h().backend().keys_left(), 1u) << "no location question was asked";
+  }
+  EXPECT_EQ(saved_defliblock(h()), "A");
+}
+
+TEST_F(Installer, ArchivesWithNamesOutsideTheSubdirectoryInstallNothingOutsideIt) {
+  link_unzip(h().home());
+  const std::vector<std::vector<testing::ZipMember>> archives = {
+      {{"README.TXT", "r"}, {"../EVIL.TXT", "evil"}, {"ORDER.TXT", "o"}},
+      {{"README.TXT", "r"}, {"/tmp/tarnix-record-absolute.txt", "evil"}, {"ORDER.TXT", "o"}},
+      {{"README.TXT", "r"}, {"EVIL", "..", true}, {"ORDER.TXT", "o"}},
+  };
+  for (const auto& members : archives) {
+    fs::remove_all(subdirectory());
+    write_stored_zip(h().home() / "LIB" / "ALPHA.ZIP", members);
+    EXPECT_TRUE(install(library(), "{Enter}").keys_ran_out);
+    EXPECT_EQ(row24(), row("UNZIP operation failed. Strike any key to continue."));
+    EXPECT_FALSE(fs::exists(h().home() / "EVIL.TXT"));
+    EXPECT_FALSE(fs::exists("/tmp/tarnix-record-absolute.txt"));
+    EXPECT_FALSE(fs::is_symlink(subdirectory() / "EVIL"));
+    EXPECT_EQ(current_directory(), program_directory());
+  }
+}
+
+TEST_F(Installer, FromTheRecordScreenTheKeyLineShowsTheInstalledProduct) {
+  link_unzip(h().home());
+  good_archive();
+  h().run().set_text("DEFLIBLOC", library());
+  h().keys("I{Enter}");
+  EXPECT_TRUE(h().call([&] { gameedit(h().run()); }).keys_ran_out);
+  EXPECT_EQ(h().text_at(23, 1, 78), std::string(kInstalledKeys));
+  EXPECT_EQ(h().text_at(1, 8, 5), "Alpha");  // the screen saved before is back, then redrawn
+}
+
+}  // namespace
+}  // namespace tarnix::record

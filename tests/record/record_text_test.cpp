@@ -1,0 +1,89 @@
+// The record screen's code tables, the warnings' order and the plain-name rule.
+#include "record/record_text.h"
+
+#include <gtest/gtest.h>
+
+#include "record/afunc.h"
+
+namespace tarnix::record {
+namespace {
+
+TEST(RecordText, AddressStatusIsAlways29Characters) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Y", std::string(29, ' ')},
+      {"N", "Last known data for vendor   "},
+      {"M", "Moved, no forwarding address "},
+      {"U", "Vendor unknown to Post Office"},
+      {"O", "Vendor out of business       "},
+      {"n", std::string(29, ' ')},  // codes are case-sensitive
+      {"X", std::string(29, ' ')},
+      {"", std::string(29, ' ')},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(address_status(code), text) << code;
+}
+
+TEST(RecordText, HardwareWords) {
+  EXPECT_EQ(hardware_word("R"), "Required ");
+  EXPECT_EQ(hardware_word("S"), "Supported");
+  EXPECT_EQ(hardware_word("Rx"), "Required ");  // a prefix test, as stored values are padded
+  EXPECT_EQ(hardware_word("r"), std::string(9, ' '));
+  EXPECT_EQ(hardware_word(""), std::string(9, ' '));
+}
+
+std::string warning(std::string_view what) {
+  return "Warning! This program requires " + std::string(what) +
+         " to play properly. If you continue";
+}
+
+TEST(RecordText, WarningsComeInTheirOrderAndOnlyWhenTheMachineLacksTheNeed) {
+  struct Case {
+    Needs needs;
+    Machine machine;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {{"R", "R", "CGA"},
+       {false, false, "MONO"},
+       {warning("a joystick"), warning("a mouse"), warning("a CGA display")}},
+      {{"R", "R", "CGA"}, {true, true, "COLOR"}, {}},
+      {{"S", "S", ""}, {false, false, "MONO"}, {}},
+      {{"", "", "VGA"}, {true, true, "ENHCOLOR"}, {warning("a VGA display")}},
+      {{"", "", "VGA"}, {true, true, "ANALOG"}, {}},
+      {{"", "", "EGA"}, {true, true, "COLOR"}, {warning("an EGA display")}},
+      {{"", "", "EGA"}, {true, true, "MONO"}, {warning("an EGA display")}},
+      {{"", "", "EGA"}, {true, true, "ENHCOLOR"}, {}},
+      {{"", "", "EGA"}, {true, true, "ANALOG"}, {}},
+      {{"", "", "CGA"}, {true, true, "COLOR"}, {}},
+      {{"", "", "VGA"}, {true, true, "OTHER"}, {warning("a VGA display")}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hardware_warnings(c.needs, c.machine), c.expected)
+        << c.needs.display << " on " << c.machine.monitor;
+  }
+}
+
+TEST(RecordText, PlainFileNames) {
+  for (const char* good : {"ALPHA", "GAME_1", "A-B", "X.1", "NUL"}) {
+    EXPECT_TRUE(is_plain_file_name(good)) << good;
+  }
+  for (const char* bad : {"", ".", "..", "..\\X", "A\\B", "A/B", "C:X", "*", "A?", "A B", "A>B",
+                          "A<B", "A|B", "\"A", "A..B", "\t"}) {
+    EXPECT_FALSE(is_plain_file_name(bad)) << bad;
+  }
+}
+
+TEST(RecordText, DocfileSplitsAtSingleBlanksAndKeepsEightNames) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"", {}},
+      {"          ", {}},
+      {"README.TXT", {"README.TXT"}},
+      {"A.TXT B.TXT    ", {"A.TXT", "B.TXT"}},
+      {"A.TXT  B.TXT", {"A.TXT", "", "B.TXT"}},  // the list stops at the empty name
+      {"1 2 3 4 5 6 7 8", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+      {"1 2 3 4 5 6 7 8 9 10", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+  };
+  for (const auto& [docfile, names] : cases) EXPECT_EQ(split_docfile(docfile), names) << docfile;
+}
+
+}  // namespace
+}  // namespace tarnix::record
