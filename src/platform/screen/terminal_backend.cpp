@@ -1,0 +1,282 @@
+#include "platform/screen/terminal_backend.h"
+
+#define NCURSES_WIDECHAR 1
+#include <fcntl.h>
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/screen/cp437.h"
+#include "platform/screen/key_decoder.h"
+#include "platform/screen/terminal_attributes.h"
+#include "platform/screen/terminal_restore.h"
+
+namespace tarnix::screen {
+namespace {
+
+// ncursesw draws line-drawing characters only under a UTF-8 character type.
+void ensure_utf8_locale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+}
+
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
+  return value;
+}
+
+constexpr const char* kTooSmall = "This program needs a terminal of at least 80 x 25 characters.";
+
+}  // namespace
+
+bool no_color_requested() { return std::getenv("NO_COLOR") != nullptr; }
+
+struct TerminalBackend::Impl {
+  TerminalOptions options;
+  int in_fd = 0;
+  int out_fd = 1;
+  bool own_fd = false;
+  FILE* file = nullptr;
+  SCREEN* term = nullptr;
+  termios saved{};
+  ColourDepth depth = ColourDepth::Mono;
+  std::unique_ptr<TerminalRestore> restore;
+  KeyDecoder decoder;
+  CellBuffer shown;       // what the terminal shows
+  CellBuffer wanted;      // what the program drew last
+  CursorState cursor;
+  bool shown_valid = false;
+  bool too_small = false;
+
+  void open_terminal();
+  void start_curses();
+  void set_up_colours();
+  void close_terminal();
+  void draw_cell(int row, int col, const Cell& cell) const;
+  void paint();
+  void paint_too_small();
+  void check_size();
+  bool wait_for_input(int timeout_ms);
+  void read_available();
+};
+
+void TerminalBackend::Impl::open_terminal() {
+  if (options.tty_path.empty()) {
+    in_fd = STDIN_FILENO;
+    out_fd = STDOUT_FILENO;
+  } else {
+    const int fd = open(options.tty_path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open the terminal " + options.tty_path);
+    in_fd = out_fd = fd;
+    own_fd = true;
+  }
+  if (!isatty(in_fd) || tcgetattr(in_fd, &saved) != 0) {
+    if (own_fd) close(in_fd);
+    throw std::runtime_error("the program needs a terminal");
+  }
+  file = fdopen(dup(out_fd), "w");
+  if (file == nullptr) throw std::runtime_error("cannot write to the terminal");
+  fcntl(fileno(file), F_SETFD, FD_CLOEXEC);
+}
+
+void TerminalBackend::Impl::start_curses() {
+  ensure_utf8_locale();
+  const char* type = std::getenv("TERM");
+  FILE* in = fdopen(dup(in_fd), "r");
+  term = newterm(type != nullptr && *type ? type : "xterm", file, in);
+  if (term == nullptr) throw std::runtime_error("unknown terminal type");
+  fcntl(fileno(in), F_SETFD, FD_CLOEXEC);
+  set_term(term);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);
+  intrflush(stdscr, FALSE);
+  set_escdelay(options.escape_delay_ms);
+  leaveok(stdscr, FALSE);
+  set_up_colours();
+  const std::string leave = capability("sgr0") + capability("cnorm") + capability("rmcup");
+  restore = std::make_unique<TerminalRestore>(in_fd, saved, leave, options.handle_signals);
+}
+
+void TerminalBackend::Impl::set_up_colours() {
+  if (options.monochrome || no_color_requested() || !has_colors()) return;
+  start_color();
+  depth = (COLORS >= 16 && COLOR_PAIRS >= 128) ? ColourDepth::Sixteen : ColourDepth::Eight;
+  if (COLOR_PAIRS < 64) {
+    depth = ColourDepth::Mono;
+    return;
+  }
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  for (int pair = 1; pair < pair_count(depth); ++pair) {
+    short foreground = 0, background = 0;
+    pair_colours(depth, pair, foreground, background);
+    init_pair(static_cast<short>(pair), foreground, background);
+  }
+}
+
+void TerminalBackend::Impl::close_terminal() {
+  if (term != nullptr) {
+    endwin();
+    delscreen(term);
+    term = nullptr;
+  }
+  restore.reset();
+  tcsetattr(in_fd, TCSANOW, &saved);
+  if (file != nullptr) std::fclose(file);
+  if (own_fd) close(in_fd);
+}
+
+void TerminalBackend::Impl::draw_cell(int row, int col, const Cell& cell) const {
+  const TerminalLook look = look_of(cell.attr, depth);
+  attr_t attributes = A_NORMAL;
+  if (look.bold) attributes |= A_BOLD;
+  if (look.reverse) attributes |= A_REVERSE;
+  if (look.underline) attributes |= A_UNDERLINE;
+  const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+  cchar_t shown_cell;
+  setcchar(&shown_cell, glyph, attributes, look.pair, nullptr);
+  mvadd_wch(row, col, &shown_cell);
+}
+
+// Sends the cells that differ from what the terminal shows.
+void TerminalBackend::Impl::paint() {
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kCols; ++col) {
+      const Cell& cell = wanted.at(row, col);
+      if (shown_valid && shown.at(row, col) == cell) continue;
+      draw_cell(row, col, cell);
+      shown.at(row, col) = cell;
+    }
+  }
+  shown_valid = true;
+  curs_set(cursor.visible ? 1 : 0);
+  move(cursor.row, cursor.col);
+  refresh();
+}
+
+void TerminalBackend::Impl::paint_too_small() {
+  erase();
+  mvaddnstr(0, 0, kTooSmall, COLS);
+  refresh();
+  shown_valid = false;
+}
+
+void TerminalBackend::Impl::check_size() {
+  winsize size{};
+  if (ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    if (is_term_resized(size.ws_row, size.ws_col)) resizeterm(size.ws_row, size.ws_col);
+  }
+  too_small = LINES < kRows || COLS < kCols;
+  if (!too_small) {
+    clearok(curscr, TRUE);
+    shown_valid = false;
+  }
+}
+
+// Waits for terminal bytes (or a resize); false on timeout.
+bool TerminalBackend::Impl::wait_for_input(int timeout_ms) {
+  pollfd fds[2] = {{in_fd, POLLIN, 0}, {restore ? restore->resize_fd() : -1, POLLIN, 0}};
+  const int ready = poll(fds, 2, timeout_ms);
+  if (ready <= 0) return false;
+  if (fds[1].revents & POLLIN) {
+    char drain[64];
+    while (read(fds[1].fd, drain, sizeof drain) > 0) {
+    }
+    check_size();
+    too_small ? paint_too_small() : paint();
+  }
+  if (fds[0].revents & (POLLHUP | POLLERR)) throw std::runtime_error("the terminal was closed");
+  return (fds[0].revents & POLLIN) != 0;
+}
+
+void TerminalBackend::Impl::read_available() {
+  char bytes[256];
+  const auto n = read(in_fd, bytes, sizeof bytes);
+  if (n == 0) throw std::runtime_error("the terminal was closed");
+  if (n > 0) decoder.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+}
+
+TerminalBackend::TerminalBackend(TerminalOptions options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+  impl_->open_terminal();
+  impl_->start_curses();
+  impl_->check_size();
+}
+
+TerminalBackend::~TerminalBackend() { impl_->close_terminal(); }
+
+void TerminalBackend::flush(const CellBuffer& buffer, CursorState cursor) {
+  impl_->wanted = buffer;
+  impl_->cursor = cursor;
+  if (impl_->too_small) {
+    impl_->paint_too_small();
+  } else {
+    impl_->paint();
+  }
+}
+
+void TerminalBackend::bell() { beep(); }
+
+bool TerminalBackend::has_colour() const { return impl_->depth != ColourDepth::Mono; }
+
+std::optional<KeyPress> TerminalBackend::read_key(std::optional<std::chrono::milliseconds> timeout) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
+  for (;;) {
+    if (auto key = impl_->decoder.next(false)) return key;
+    int wait_ms = -1;
+    if (timeout) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      wait_ms = static_cast<int>(std::max<long>(left.count(), 0));
+    }
+    if (impl_->decoder.has_pending_bytes()) {
+      wait_ms = wait_ms < 0 ? impl_->options.escape_delay_ms
+                            : std::min(wait_ms, impl_->options.escape_delay_ms);
+    }
+    if (impl_->wait_for_input(wait_ms)) {
+      impl_->read_available();
+      continue;
+    }
+    if (impl_->decoder.has_pending_bytes()) {
+      if (auto key = impl_->decoder.next(true)) return key;
+      continue;
+    }
+    if (timeout && Clock::now() >= deadline) return std::nullopt;
+  }
+}
+
+void TerminalBackend::discard_typeahead() {
+  while (impl_->wait_for_input(0)) impl_->read_available();
+  impl_->decoder.clear();
+}
+
+void TerminalBackend::suspend() {
+  impl_->restore->set_armed(false);
+  def_prog_mode();
+  endwin();
+}
+
+void TerminalBackend::resume() {
+  reset_prog_mode();
+  impl_->restore->set_armed(true);
+  clearok(curscr, TRUE);
+  impl_->shown_valid = false;
+  impl_->check_size();
+  impl_->too_small ? impl_->paint_too_small() : impl_->paint();
+}
+
+}  // namespace tarnix::screen

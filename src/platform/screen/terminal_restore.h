@@ -1,0 +1,28 @@
+#pragma once
+// Puts the terminal back when the program is ended by a signal or leaves through exit():
+// the terminal modes saved at start and the sequences that leave full-screen mode.
+#include <string>
+#include <termios.h>
+
+namespace tarnix::screen {
+
+class TerminalRestore {
+ public:
+  // Remembers what to restore and installs the handlers for SIGINT, SIGTERM and SIGHUP
+  // (when `handle_signals`) and an exit hook. One terminal at a time.
+  TerminalRestore(int fd, const termios& saved, std::string leave_sequence, bool handle_signals);
+  ~TerminalRestore();  // removes the handlers
+  TerminalRestore(const TerminalRestore&) = delete;
+  TerminalRestore& operator=(const TerminalRestore&) = delete;
+
+  // Arms or disarms the restore (disarmed while a child program has the terminal).
+  void set_armed(bool armed);
+
+  // The read end of a pipe that becomes readable when the window size changed.
+  int resize_fd() const;
+
+ private:
+  bool handle_signals_;
+};
+
+}  // namespace tarnix::screen

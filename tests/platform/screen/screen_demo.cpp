@@ -1,0 +1,38 @@
+// Draws a framed screen on the terminal and shows the code of every key typed until Esc.
+// With a file argument, the codes are also written there, one a line.
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/screen/keys.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/terminal_backend.h"
+#include "platform/table/engine.h"
+
+int main(int argc, char** argv) {
+  using namespace tarnix;
+  try {
+    table::Engine engine;
+    screen::TerminalBackend backend;
+    screen::Screen screen(backend, engine);
+    std::ofstream log;
+    if (argc > 1) log.open(argv[1]);
+    screen.set_colour("w/b,n/w");
+    screen.clear();
+    screen.box(0, 0, 24, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
+    screen.set_colour("+gr/b");
+    screen.say(2, 5, "Screen demo: press keys, Esc leaves");
+    screen.set_colour("w/b");
+    for (int code = 0; code != screen::key::Esc;) {
+      code = screen.keys().inkey(0);
+      screen.clear_row_from(4, 5);
+      screen.say(4, 5, "Key code: " + std::to_string(code));
+      screen.box(0, 0, 24, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
+      if (log) log << code << std::endl;
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "screen_demo: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,147 @@
+#include "testkit/tmux_session.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace tarnix::testkit {
+namespace {
+
+struct Run {
+  int status = -1;
+  std::string output;
+};
+
+// Runs a program with its arguments (no shell) and collects its standard output.
+Run run_program(const std::vector<std::string>& argv) {
+  int out[2];
+  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  Run run;
+  if (error != 0) {
+    close(out[0]);
+    return run;
+  }
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::filesystem::path make_private_directory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-tmux-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+TmuxSession::TmuxSession(std::vector<std::string> argv) : TmuxSession(std::move(argv), Options{}) {}
+
+TmuxSession::TmuxSession(std::vector<std::string> argv, Options options)
+    : directory_(make_private_directory()), socket_(directory_ / "socket"), options_(std::move(options)) {
+  const auto config = directory_ / "tmux.conf";
+  std::ofstream(config) << "set -g status off\nset -g remain-on-exit on\nset -sg escape-time 0\n"
+                        << "set -g default-terminal \"" << options_.terminal << "\"\n";
+  std::vector<std::string> command = {"tmux", "-f", config.string(), "-S", socket_.string(),
+                                      "new-session", "-d", "-s", "e2e", "-x",
+                                      std::to_string(options_.width), "-y",
+                                      std::to_string(options_.height)};
+  if (!options_.directory.empty()) {
+    command.insert(command.end(), {"-c", options_.directory.string()});
+  }
+  command.insert(command.end(), {"-e", "TERM=" + options_.terminal});
+  for (const auto& [name, value] : options_.environment) {
+    command.insert(command.end(), {"-e", name + "=" + value});
+  }
+  command.insert(command.end(), argv.begin(), argv.end());
+  if (run_program(command).status != 0) {
+    std::filesystem::remove_all(directory_);
+    throw std::runtime_error("tmux could not start the program");
+  }
+}
+
+TmuxSession::~TmuxSession() {
+  run_program({"tmux", "-S", socket_.string(), "kill-server"});
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+bool TmuxSession::available() { return run_program({"tmux", "-V"}).status == 0; }
+
+std::string TmuxSession::tmux(const std::vector<std::string>& arguments, bool check) {
+  std::vector<std::string> command = {"tmux", "-S", socket_.string()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  Run run = run_program(command);
+  if (check && run.status != 0) throw std::runtime_error("tmux " + arguments.front() + " failed");
+  return run.output;
+}
+
+void TmuxSession::type(std::string_view text) {
+  tmux({"send-keys", "-t", "e2e", "-l", std::string(text)});
+}
+
+void TmuxSession::press(std::string_view key_name) {
+  tmux({"send-keys", "-t", "e2e", std::string(key_name)});
+}
+
+std::vector<std::string> TmuxSession::rows() {
+  std::istringstream lines(tmux({"capture-pane", "-p", "-t", "e2e"}));
+  std::vector<std::string> result;
+  std::string line;
+  while (std::getline(lines, line)) result.push_back(line);
+  result.resize(static_cast<std::size_t>(options_.height));
+  return result;
+}
+
+std::string TmuxSession::screen() {
+  std::string text;
+  for (const auto& row : rows()) text += row + "\n";
+  return text;
+}
+
+bool TmuxSession::wait_for_text(std::string_view text, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (screen().find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+std::optional<int> TmuxSession::wait_for_exit(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    std::istringstream state(
+        tmux({"display-message", "-p", "-t", "e2e", "#{pane_dead} #{pane_dead_status}"}, false));
+    int dead = 0;
+    int status = -1;
+    state >> dead >> status;
+    if (dead == 1) return status;
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+}  // namespace tarnix::testkit
