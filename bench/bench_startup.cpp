@@ -82,7 +82,8 @@ const fs::path& big_edition() {
   static const fs::path dir = [] {
     const fs::path d = bench_root() / "million";
     fs::create_directories(d);
-    if (!fs::exists(d / "TARNIX.DBF")) tools::make_product_table((d / "TARNIX").string(), big_products, 7);
+    if (!fs::exists(d / "TARNIX.DBF"))
+      tools::make_product_table((d / "TARNIX").string(), big_products, 7);
     if (!fs::exists(d / "DBTYPES.DBF")) write_types(d);
     if (!fs::exists(d / "NAME.NTX")) {
       Run setup(d);
@@ -104,7 +105,8 @@ const fs::path& filter_edition() {
       for (int i = 0; i < filter_products; ++i) {
         const std::string name = "Product " + std::to_string(i);
         const std::string text = i % hit_every == 0 ? "Has QUUXWORD inside" : "A plain description";
-        writer.add_named({{"NAME", name}, {"CATNAME", "P" + std::to_string(i)}, {"DESCRIPTIO", text}});
+        writer.add_named(
+            {{"NAME", name}, {"CATNAME", "P" + std::to_string(i)}, {"DESCRIPTIO", text}});
       }
       writer.write((d / "TARNIX").string());
       write_types(d);

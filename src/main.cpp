@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <new>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,13 +11,13 @@
 #include "host/command_interpreter.h"
 #include "host/console.h"
 #include "host/dos.h"
+#include "menu/game.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "startup/command_line.h"
-#include "startup/games.h"
 #include "startup/program_home.h"
 
 namespace {
@@ -54,7 +54,7 @@ services::ProgramEnd run_program(const std::filesystem::path& home,
   run.force_monochrome = options.monochrome;
   try {
     try {
-      startup::games(run, line.color);
+      menu::games(run, line.color);
     } catch (const RuntimeError& error) {
       services::report_uncaught(run, error);
     }

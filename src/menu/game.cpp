@@ -17,6 +17,7 @@
 #include "services/error_handlers.h"
 #include "startup/edition.h"
 #include "startup/game_opening.h"
+#include "startup/games.h"
 
 namespace tarnix::menu {
 namespace {
@@ -69,19 +70,32 @@ void dispatch(startup::ProgramRun& run, const std::string& choice) {
   const char c = choice.empty() ? ' ' : choice[0];
   if (run.screen.keys().lastkey() == screen::key::Esc || c == 'R') leave(run);
   switch (c) {
-    case '6': return change_date_lookup(run);
-    case '5': return release_date_lookup(run);
-    case hidden_selection: return copy_files_to_disks(run);
-    case '7': return type_browse(run);
-    case '0': return reports::creport(run);
-    case 'H': return reports::custhelp(run);
-    case '8': return free_text_search(run);
-    case '9': return maintenance::gmaint(run);
-    case '1': return name_lookup(run);
-    case '4': return file_name_lookup(run);
-    case '3': return type_lookup(run);
-    case '2': return vendor_lookup(run);
-    default: return;
+    case '6':
+      return change_date_lookup(run);
+    case '5':
+      return release_date_lookup(run);
+    case hidden_selection:
+      return copy_files_to_disks(run);
+    case '7':
+      return type_browse(run);
+    case '0':
+      return reports::creport(run);
+    case 'H':
+      return reports::custhelp(run);
+    case '8':
+      return free_text_search(run);
+    case '9':
+      return maintenance::gmaint(run);
+    case '1':
+      return name_lookup(run);
+    case '4':
+      return file_name_lookup(run);
+    case '3':
+      return type_lookup(run);
+    case '2':
+      return vendor_lookup(run);
+    default:
+      return;
   }
 }
 
@@ -107,6 +121,12 @@ void menu_pass(startup::ProgramRun& run) {
 
 void menu_loop(startup::ProgramRun& run) {
   for (;;) menu_pass(run);
+}
+
+void games(startup::ProgramRun& run, std::optional<std::string> color) {
+  services::ProcedureScope scope(run, "GAMES");
+  startup::games_prologue(run, std::move(color));
+  game(run);
 }
 
 void game(startup::ProgramRun& run) {

@@ -1,11 +1,16 @@
 #pragma once
 // The main menu routine: its opening steps, then the menu loop until the leave path ends the
 // program (services::ProgramEnd).
+#include <optional>
 #include <string>
 
 #include "startup/program_run.h"
 
 namespace tarnix::menu {
+
+// The entry routine: start-up (startup::games_prologue), then game(). `color` is the first
+// command-line argument. Ends only by throwing services::ProgramEnd.
+[[noreturn]] void games(startup::ProgramRun& run, std::optional<std::string> color);
 
 [[noreturn]] void game(startup::ProgramRun& run);
 

@@ -122,9 +122,13 @@ void type_lookup(startup::ProgramRun& run) {
   seek_findname(run);
 }
 
-void release_date_lookup(startup::ProgramRun& run) { date_lookup(run, "RELDATE"); }
+void release_date_lookup(startup::ProgramRun& run) {
+  date_lookup(run, "RELDATE");
+}
 
-void change_date_lookup(startup::ProgramRun& run) { date_lookup(run, "ADDDATE"); }
+void change_date_lookup(startup::ProgramRun& run) {
+  date_lookup(run, "ADDDATE");
+}
 
 void free_text_search(startup::ProgramRun& run) {
   services::attempt(run, [&] { run.engine.set_index(""); });

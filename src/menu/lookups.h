@@ -7,10 +7,10 @@
 
 namespace tarnix::menu {
 
-void name_lookup(startup::ProgramRun& run);       // 1
-void vendor_lookup(startup::ProgramRun& run);     // 2
-void type_lookup(startup::ProgramRun& run);       // 3
-void file_name_lookup(startup::ProgramRun& run);  // 4
+void name_lookup(startup::ProgramRun& run);          // 1
+void vendor_lookup(startup::ProgramRun& run);        // 2
+void type_lookup(startup::ProgramRun& run);          // 3
+void file_name_lookup(startup::ProgramRun& run);     // 4
 void release_date_lookup(startup::ProgramRun& run);  // 5
 void change_date_lookup(startup::ProgramRun& run);   // 6
 void free_text_search(startup::ProgramRun& run);     // 8

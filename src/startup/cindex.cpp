@@ -23,7 +23,9 @@ constexpr int progress_row = 5;
 
 }  // namespace
 
-std::span<const IndexStep> standard_indexes() { return index_steps; }
+std::span<const IndexStep> standard_indexes() {
+  return index_steps;
+}
 
 void cindex(ProgramRun& run) {
   services::ProcedureScope scope(run, "CINDEX");
@@ -35,7 +37,8 @@ void cindex(ProgramRun& run) {
     run.screen.say(progress_row, column, std::string(step.label));
     column += static_cast<int>(step.label.size());
     run.screen.refresh();
-    services::attempt(run, [&] { run.engine.index_on(std::string(step.key), std::string(step.file)); });
+    services::attempt(run,
+                      [&] { run.engine.index_on(std::string(step.key), std::string(step.file)); });
   }
   services::attempt(run, [&] { run.engine.set_index("NAME"); });
   run.engine.go_top();

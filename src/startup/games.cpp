@@ -1,7 +1,6 @@
 #include "startup/games.h"
 
 #include "host/dos.h"
-#include "menu/game.h"
 #include "platform/table/engine.h"
 #include "services/error_handlers.h"
 #include "startup/edition.h"
@@ -61,12 +60,6 @@ void games_prologue(ProgramRun& run, std::optional<std::string> color) {
   run.engine.select(1);
   update(run);
   prodname(run);
-}
-
-void games(ProgramRun& run, std::optional<std::string> color) {
-  services::ProcedureScope scope(run, "GAMES");
-  games_prologue(run, std::move(color));
-  menu::game(run);
 }
 
 }  // namespace tarnix::startup

@@ -1,6 +1,6 @@
 #pragma once
-// The entry routine and the edition's identity. games() runs the start-up in its order and then
-// the main menu; it ends only by throwing services::ProgramEnd.
+// The start-up steps of the entry routine and the edition's identity. The entry routine itself,
+// which goes on into the main menu, is menu::games (the menu layer sits above this one).
 #include <optional>
 #include <string>
 
@@ -8,13 +8,9 @@
 
 namespace tarnix::startup {
 
-// Start drive and directory remembered, the program directory made current, UPDATE, PRODNAME,
-// then the opening steps of the main menu routine and its loop. `color` is the first
-// command-line argument of the original program ("/M" selects the monochrome colours).
-[[noreturn]] void games(ProgramRun& run, std::optional<std::string> color);
-
-// The steps of games() before the main menu routine: public globals, STARTDRIVE, STARTDIR,
-// EXEDIR, the program directory made current, UPDATE and PRODNAME.
+// The steps before the main menu routine: public globals, COLOR (the first command-line
+// argument; "/M" selects the monochrome colours), STARTDRIVE, STARTDIR, EXEDIR, the program
+// directory made current, UPDATE and PRODNAME.
 void games_prologue(ProgramRun& run, std::optional<std::string> color);
 
 // Sets the edition flag UPDATE (false in this edition).

@@ -36,8 +36,12 @@ void ProgramRun::set_number(std::string_view name, double value) {
   engine.vars().set(name, table::Value::number(value));
 }
 
-void ProgramRun::declare_public(std::string_view name) { engine.vars().declare_public(name); }
+void ProgramRun::declare_public(std::string_view name) {
+  engine.vars().declare_public(name);
+}
 
-void ProgramRun::colour(std::string_view variable) { screen.set_colour(text(variable)); }
+void ProgramRun::colour(std::string_view variable) {
+  screen.set_colour(text(variable));
+}
 
 }  // namespace tarnix::startup

@@ -46,7 +46,9 @@ void restore_or_create_defaults(ProgramRun& run) {
   save_variables(run, "DEFAULTS", "DEFLIBLOC");
 }
 
-void save_defaults(ProgramRun& run) { save_variables(run, "DEFAULTS.MEM", "DEF*"); }
+void save_defaults(ProgramRun& run) {
+  save_variables(run, "DEFAULTS.MEM", "DEF*");
+}
 
 std::string load_zip_source(ProgramRun& run) {
   if (run.dos.file_exists("ZIPSOURC.MEM")) {

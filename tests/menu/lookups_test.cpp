@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "menu/text.h"
-#include "platform/table/dates.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
+#include "platform/table/dates.h"
 #include "platform/table/engine.h"
 #include "testkit/program_harness.h"
 
@@ -18,18 +18,40 @@ namespace {
 testkit::EditionSpec fixture() {
   return {.products =
               {
-                  {.name = "delta Disk", .vendor = "Acme", .type = "ARC", .reldate = "19930601",
-                   .adddate = "19940110", .catname = "DELTA", .descriptio = "Packs FILES tight"},
-                  {.name = "Alpha Arc", .vendor = "Zeta Soft", .type = "ARCX",
-                   .reldate = "19920101", .adddate = "19940301", .catname = "ALPHA",
+                  {.name = "delta Disk",
+                   .vendor = "Acme",
+                   .type = "ARC",
+                   .reldate = "19930601",
+                   .adddate = "19940110",
+                   .catname = "DELTA",
+                   .descriptio = "Packs FILES tight"},
+                  {.name = "Alpha Arc",
+                   .vendor = "Zeta Soft",
+                   .type = "ARCX",
+                   .reldate = "19920101",
+                   .adddate = "19940301",
+                   .catname = "ALPHA",
                    .descriptio = "Squeezes files"},
-                  {.name = "Beta Game", .vendor = "acme", .type = "GAM", .reldate = "19910101",
-                   .adddate = "19930101", .catname = "gamma", .descriptio = "A maze"},
-                  {.name = "Chess Pro", .vendor = "Midway", .type = "GAM",
-                   .reldate = "19940101", .adddate = "19930505", .catname = "CHESS",
+                  {.name = "Beta Game",
+                   .vendor = "acme",
+                   .type = "GAM",
+                   .reldate = "19910101",
+                   .adddate = "19930101",
+                   .catname = "gamma",
+                   .descriptio = "A maze"},
+                  {.name = "Chess Pro",
+                   .vendor = "Midway",
+                   .type = "GAM",
+                   .reldate = "19940101",
+                   .adddate = "19930505",
+                   .catname = "CHESS",
                    .advert = "Only here: XYZZY"},
-                  {.name = "Echo Edit", .vendor = "Bolt", .type = "EDT", .reldate = "",
-                   .adddate = "19920101", .catname = "ECHO"},
+                  {.name = "Echo Edit",
+                   .vendor = "Bolt",
+                   .type = "EDT",
+                   .reldate = "",
+                   .adddate = "19920101",
+                   .catname = "ECHO"},
               },
           .types = {{"ARC", "Archivers"}, {"EDT", "Editors"}, {"GAM", "Games"}}};
 }
@@ -58,13 +80,13 @@ TEST_F(Lookups, FoundEntersTheRecordScreenOnTheFirstMatch) {
     const char* name;
   };
   const Case cases[] = {
-      {name_lookup, "bet{Enter}", "Beta Game"},    // lower-case input, mixed-case name
-      {name_lookup, "{Enter}", "Alpha Arc"},       // blank: first in name order
-      {vendor_lookup, "ACM{Enter}", "delta Disk"}, // equal keys in record order
+      {name_lookup, "bet{Enter}", "Beta Game"},     // lower-case input, mixed-case name
+      {name_lookup, "{Enter}", "Alpha Arc"},        // blank: first in name order
+      {vendor_lookup, "ACM{Enter}", "delta Disk"},  // equal keys in record order
       {file_name_lookup, "CH{Enter}", "Chess Pro"},
-      {type_lookup, "{Enter}", "delta Disk"},              // first type, ARC
-      {type_lookup, "{Down}{Down}{Enter}", "Beta Game"},   // GAM
-      {release_date_lookup, "010193", "delta Disk"},  // filled: soft seek to 06/01/93
+      {type_lookup, "{Enter}", "delta Disk"},             // first type, ARC
+      {type_lookup, "{Down}{Down}{Enter}", "Beta Game"},  // GAM
+      {release_date_lookup, "010193", "delta Disk"},      // filled: soft seek to 06/01/93
       {change_date_lookup, "010194", "delta Disk"},
   };
   for (const Case& c : cases) {
@@ -84,8 +106,7 @@ TEST_F(Lookups, PromptsAndHints) {
   EXPECT_EQ(h.text_at(22, 5, 53), "(Leave blank to browse programs starting from first)");
   lookup(release_date_lookup, "");
   EXPECT_EQ(h.text_at(21, 2, 28), "Enter date to start search: ");
-  EXPECT_EQ(h.text_at(21, 31, 8),
-            table::format_mmddyy(table::Date{table::today().day - 180}));
+  EXPECT_EQ(h.text_at(21, 31, 8), table::format_mmddyy(table::Date{table::today().day - 180}));
   EXPECT_EQ(h.text_at(22, 5, 39), "(Leave blank to start from most recent)");
   lookup(free_text_search, "");
   EXPECT_EQ(h.text_at(21, 5, 25), "Enter text to search for:");

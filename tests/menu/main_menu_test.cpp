@@ -1,5 +1,3 @@
-#include "menu/game.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <sstream>
 
 #include "host/dos.h"
+#include "menu/game.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
@@ -26,10 +25,14 @@ std::vector<std::string> golden_lines(const std::string& name) {
 // One letter per cell: N the NORM colour (w/b), H the HI colour (+gr/b), F an input field.
 char colour_letter(int attribute) {
   switch (attribute) {
-    case 0x17: return 'N';
-    case 0x1E: return 'H';
-    case 0x70: return 'F';
-    default: return '?';
+    case 0x17:
+      return 'N';
+    case 0x1E:
+      return 'H';
+    case 0x70:
+      return 'F';
+    default:
+      return '?';
   }
 }
 
@@ -61,11 +64,11 @@ TEST_F(MainMenu, SelectionField) {
     std::string choice;
   };
   const Case cases[] = {
-      {"h", false, "H"},            // the picture turns it to upper case
-      {"{Enter}", false, "R"},      // the field starts as R
-      {"x7", false, "7"},           // x is refused, the field stays open
-      {"{#200}", false, "\xC8"},    // the hidden selection
-      {"{#200}9", true, "9"},       // refused in an update edition
+      {"h", false, "H"},          // the picture turns it to upper case
+      {"{Enter}", false, "R"},    // the field starts as R
+      {"x7", false, "7"},         // x is refused, the field stays open
+      {"{#200}", false, "\xC8"},  // the hidden selection
+      {"{#200}9", true, "9"},     // refused in an update edition
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -113,7 +116,7 @@ TEST_F(MainMenu, HiddenScreenEscSavesDefaultLocationAndKeepsTheTitle) {
 TEST_F(MainMenu, HiddenScreenRestoresTheSavedLocationAndSavesItTrimmedUpperCase) {
   run.set_text("ZIPSOURCE", "D:\\LIB");
   run.engine.save_vars("ZIPSOURC", "ZIPSOURCE");
-  h.keys("{#200}{Enter}");          // selection left blank
+  h.keys("{#200}{Enter}");       // selection left blank
   h.keys("e:\\cd\\lib{Enter}");  // typed over the restored location, in lower case
   const auto ended = h.call([&] { menu_pass(run); });
   EXPECT_FALSE(ended.keys_ran_out);

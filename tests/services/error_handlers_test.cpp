@@ -74,9 +74,7 @@ TEST_F(AttemptTest, RetriedOperationThatSucceedsGivesItsResultAndClearsRow0) {
 }
 
 TEST_F(AttemptTest, OtherKindsEndAtOnceNamingTheRoutineOrStartup) {
-  const auto ended = h.call([&] {
-    attempt(run, [&] { return run.engine.evaluate("1 + 'a'"); });
-  });
+  const auto ended = h.call([&] { attempt(run, [&] { return run.engine.evaluate("1 + 'a'"); }); });
   EXPECT_TRUE(ended.program_ended);
   EXPECT_EQ(h.text_at(0, 0, 15), "Proc <startup> ");
   EXPECT_NE(ended.message.find("type mismatch"), std::string::npos) << ended.message;

@@ -29,8 +29,8 @@ TEST(Startup, FirstRunCreatesDefaultsWithLibraryLocationA) {
   ASSERT_FALSE(h.start().program_ended);
   // One character variable in the memory-file layout: 32-byte header (name NUL-padded to 11,
   // type 'C' with bit 7 set, length 2 counting the NUL at byte 16), "A", NUL, then 0x1A.
-  std::string expected = std::string("DEFLIBLOC\0\0", 11) + "\xC3" + std::string(4, '\0') +
-                         "\x02" + std::string(15, '\0') + std::string("A\0", 2) + "\x1A";
+  std::string expected = std::string("DEFLIBLOC\0\0", 11) + "\xC3" + std::string(4, '\0') + "\x02" +
+                         std::string(15, '\0') + std::string("A\0", 2) + "\x1A";
   EXPECT_EQ(file_bytes(h.home() / "DEFAULTS.MEM"), expected);
   EXPECT_EQ(h.run().text("DEFLIBLOC"), "A");
 }
@@ -70,8 +70,7 @@ TEST(Startup, ProgramDirectoryBecomesCurrentAndStartIsRemembered) {
 TEST(Startup, MissingNameIndexBuildsAllSixWithProgressThenNameOrder) {
   testkit::ProgramHarness h(three_products());
   ASSERT_FALSE(h.start().program_ended);
-  EXPECT_EQ(h.text_at(5, 0, 60),
-            "Indexing by: type, name, vendor, filename, date, change date");
+  EXPECT_EQ(h.text_at(5, 0, 60), "Indexing by: type, name, vendor, filename, date, change date");
   for (const char* file : {"TYPE", "NAME", "VENDOR", "LIBNAME", "RELDATE", "ADDDATE"}) {
     EXPECT_TRUE(std::filesystem::exists(h.home() / (std::string(file) + ".NTX"))) << file;
   }
@@ -99,8 +98,8 @@ TEST(Startup, ColourSets) {
     const char *norm, *hi;
   };
   const Case cases[] = {
-      {true, std::nullopt, "w/b", "+gr/b"}, {true, "/m", "w/n", "+wu/n"},
-      {true, "/MONO", "w/n", "+wu/n"},     {true, "/X", "w/b", "+gr/b"},
+      {true, std::nullopt, "w/b", "+gr/b"},  {true, "/m", "w/n", "+wu/n"},
+      {true, "/MONO", "w/n", "+wu/n"},       {true, "/X", "w/b", "+gr/b"},
       {false, std::nullopt, "w/n", "+wu/n"},
   };
   for (const Case& c : cases) {

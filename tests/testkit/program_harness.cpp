@@ -9,11 +9,11 @@
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "sample/product_schema.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "startup/game_opening.h"
 #include "startup/games.h"
-#include "sample/product_schema.h"
 
 namespace tarnix::testkit {
 namespace {
@@ -29,12 +29,12 @@ std::vector<std::pair<std::string_view, std::string_view>> product_values(const 
                                                                           std::string& disknum) {
   filesize = tools::TableWriter::number(p.filesize);
   disknum = tools::TableWriter::number(p.disknum);
-  return {{"NAME", p.name},         {"VENDOR", p.vendor},       {"GOODADDRES", p.goodaddres},
-          {"ADDRESS1", p.address1}, {"ADDRESS2", p.address2},   {"ADDRESS3", p.address3},
-          {"COUNTRY", p.country},   {"PHONES", p.phones},       {"TYPE", p.type},
-          {"PRICE", p.price},       {"RELDATE", p.reldate},     {"ADDDATE", p.adddate},
-          {"FILESIZE", filesize},   {"DISKNUM", disknum},       {"CATNAME", p.catname},
-          {"DISPLAY", p.display},   {"JOYSTICK", p.joystick},   {"MOUSE", p.mouse},
+  return {{"NAME", p.name},         {"VENDOR", p.vendor},         {"GOODADDRES", p.goodaddres},
+          {"ADDRESS1", p.address1}, {"ADDRESS2", p.address2},     {"ADDRESS3", p.address3},
+          {"COUNTRY", p.country},   {"PHONES", p.phones},         {"TYPE", p.type},
+          {"PRICE", p.price},       {"RELDATE", p.reldate},       {"ADDDATE", p.adddate},
+          {"FILESIZE", filesize},   {"DISKNUM", disknum},         {"CATNAME", p.catname},
+          {"DISPLAY", p.display},   {"JOYSTICK", p.joystick},     {"MOUSE", p.mouse},
           {"PLAYERS", p.players},   {"DESCRIPTIO", p.descriptio}, {"ADVERT", p.advert},
           {"DOCFILE", p.docfile},   {"RUNCOMMAND", p.runcommand}};
 }
@@ -105,10 +105,18 @@ ProgramHarness::~ProgramHarness() {
   std::filesystem::remove_all(home_, ec);
 }
 
-std::string ProgramHarness::dos_home() const { return parts_->dos.to_dos(home_.string()); }
-startup::ProgramRun& ProgramHarness::run() { return parts_->run; }
-screen::HeadlessBackend& ProgramHarness::backend() { return parts_->backend; }
-screen::Screen& ProgramHarness::screen() { return parts_->screen; }
+std::string ProgramHarness::dos_home() const {
+  return parts_->dos.to_dos(home_.string());
+}
+startup::ProgramRun& ProgramHarness::run() {
+  return parts_->run;
+}
+screen::HeadlessBackend& ProgramHarness::backend() {
+  return parts_->backend;
+}
+screen::Screen& ProgramHarness::screen() {
+  return parts_->screen;
+}
 
 Ended ProgramHarness::start(std::optional<std::string> color) {
   return call([&] {
@@ -117,8 +125,12 @@ Ended ProgramHarness::start(std::optional<std::string> color) {
   });
 }
 
-void ProgramHarness::keys(std::string_view script) { parts_->backend.type(script); }
-void ProgramHarness::key(int code) { parts_->backend.press(code); }
+void ProgramHarness::keys(std::string_view script) {
+  parts_->backend.type(script);
+}
+void ProgramHarness::key(int code) {
+  parts_->backend.press(code);
+}
 
 Ended ProgramHarness::call(const std::function<void()>& routine) {
   Ended ended;
@@ -136,11 +148,15 @@ Ended ProgramHarness::call(const std::function<void()>& routine) {
   return ended;
 }
 
-std::string ProgramHarness::row(int r) const { return parts_->screen.row_text(r); }
+std::string ProgramHarness::row(int r) const {
+  return parts_->screen.row_text(r);
+}
 std::string ProgramHarness::text_at(int r, int c, int length) const {
   return parts_->screen.text_at(r, c, length);
 }
-int ProgramHarness::attribute(int r, int c) const { return parts_->screen.attribute_at(r, c); }
+int ProgramHarness::attribute(int r, int c) const {
+  return parts_->screen.attribute_at(r, c);
+}
 
 std::string ProgramHarness::screen_text() const {
   std::string text;

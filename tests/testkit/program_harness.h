@@ -21,7 +21,7 @@
 namespace tarnix::screen {
 class HeadlessBackend;
 class Screen;
-}
+}  // namespace tarnix::screen
 
 namespace tarnix::testkit {
 

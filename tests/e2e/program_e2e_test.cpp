@@ -1,0 +1,64 @@
+// The real binary in tmux at 80 x 25: start on a small edition, look a product up by name, page,
+// leave, and find the terminal as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "testkit/program_harness.h"
+#include "testkit/tmux_session.h"
+
+namespace tarnix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempEdition {
+ public:
+  TempEdition() {
+    std::string pattern = (fs::temp_directory_path() / "tarnix-e2e-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    dir_ = pattern;
+    testkit::write_edition(
+        dir_, {.products = {{.name = "Alpha Arc", .catname = "ALPHA"},
+                            {.name = "Beta Game", .type = "GAM", .catname = "BETA"},
+                            {.name = "Chess Pro", .type = "GAM", .catname = "CHESS"}}});
+  }
+  ~TempEdition() { fs::remove_all(dir_); }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+TEST(ProgramEndToEnd, LookUpByNamePageAndLeave) {
+  if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempEdition edition;
+  const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+  // The shell reports the exit status and whether the terminal is back in line mode with echo.
+  const std::string script = "'" + binary + "' --home '" + edition.dir().string() +
+                             "'; echo \"EXIT=$?\"; stty -a | tr ' ' '\\n' | grep -x -e icanon "
+                             "-e -icanon -e echo -e -echo | tr '\\n' ' '; echo; sleep 60";
+  testkit::TmuxSession::Options options;
+  options.environment["TARNIX_DRIVES"] = "";
+  testkit::TmuxSession tmux({"/bin/sh", "-c", script}, options);
+
+  ASSERT_TRUE(tmux.wait_for_text("Enter selection:")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("Tarnix Product Directory"), std::string::npos);
+  tmux.type("1");
+  ASSERT_TRUE(tmux.wait_for_text("Enter first few letters of the program's name:"));
+  tmux.type("bet");
+  tmux.press("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("Beta Game")) << tmux.screen();
+  tmux.press("PageDown");
+  ASSERT_TRUE(tmux.wait_for_text("Chess Pro")) << tmux.screen();
+  tmux.press("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("Enter selection:")) << tmux.screen();
+  tmux.press("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_text("icanon echo")) << tmux.screen();
+  EXPECT_EQ(tmux.screen().find("Enter selection:"), std::string::npos) << tmux.screen();
+}
+
+}  // namespace
+}  // namespace tarnix
