@@ -1,0 +1,143 @@
+// The real binary in tmux on the sample edition: install a product from the library drive,
+// read one of its text files, run it headless in the DOS emulator, and delete it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <thread>
+#include <string>
+
+#include "platform/table/engine.h"
+#include "sample/sample_edition.h"
+#include "testkit/tmux_session.h"
+
+namespace tarnix {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Candidate {
+  std::string name;     // trimmed
+  std::string catname;  // trimmed
+  std::string first_doc;
+};
+
+std::string trimmed(const std::string& text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+std::string typed_prefix(const std::string& name) {
+  std::string prefix = name.substr(0, 10);
+  for (char& ch : prefix) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return prefix;
+}
+
+// A product in the library that runs a .COM program, and that its first letters find alone.
+std::optional<Candidate> runnable_product(const fs::path& edition) {
+  table::Engine engine([&](std::string_view name, std::string_view ext) {
+    table::ResolvedFile file = table::resolve_as_given(name, ext);
+    file.host_path = (edition / file.host_path).string();
+    return file;
+  });
+  engine.use("TARNIX");
+  std::map<std::string, int> prefixes;
+  for (engine.go_top(); !engine.eof(); engine.skip(1)) {
+    ++prefixes[typed_prefix(trimmed(engine.field("NAME").as_text()))];
+  }
+  for (engine.go_top(); !engine.eof(); engine.skip(1)) {
+    if (prefixes[typed_prefix(trimmed(engine.field("NAME").as_text()))] != 1) continue;
+    const std::string run = trimmed(engine.field("RUNCOMMAND").as_text());
+    const std::string catname = trimmed(engine.field("CATNAME").as_text());
+    const std::string docfile = trimmed(engine.field("DOCFILE").as_text());
+    if (engine.field("DISKNUM").as_number() == 0 || catname.empty() || docfile.empty()) continue;
+    if (run.size() < 5 || run.substr(run.size() - 4) != ".COM") continue;
+    if (catname.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) continue;
+    return Candidate{trimmed(engine.field("NAME").as_text()), catname,
+                     docfile.substr(0, docfile.find(' '))};
+  }
+  return std::nullopt;
+}
+
+class SampleEdition {
+ public:
+  SampleEdition() {
+    std::string pattern = (fs::temp_directory_path() / "tarnix-install-e2e-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    dir_ = pattern;
+    tools::make_sample_edition(dir_, {.seed = 7, .products = 40, .with_library = true});
+  }
+  ~SampleEdition() { fs::remove_all(dir_); }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {
+  if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!fs::exists("/usr/bin/dosbox")) GTEST_SKIP() << "the DOS emulator is not installed";
+  SampleEdition edition;
+  const std::optional<Candidate> product = runnable_product(edition.dir());
+  ASSERT_TRUE(product) << "the sample edition has no runnable product";
+  const fs::path installed = edition.dir() / product->catname;
+
+  testkit::TmuxSession::Options options;
+  options.environment = {{"TARNIX_DRIVES", std::string(1, tools::kLibraryDrive) + "=" +
+                                               (edition.dir() / tools::kLibraryFolder).string()},
+                         {"SDL_VIDEODRIVER", "dummy"},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"TARNIX_MOUSE", "1"},
+                         {"TARNIX_GAMEPORT", "1"},
+                         {"TARNIX_MONITOR", "ANALOG"}};
+  const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+  testkit::TmuxSession tmux({binary, "--home", edition.dir().string()}, options);
+
+  ASSERT_TRUE(tmux.wait_for_text("Enter selection:")) << tmux.screen();
+  tmux.type("1");
+  ASSERT_TRUE(tmux.wait_for_text("Enter first few letters")) << tmux.screen();
+  tmux.type(product->name.substr(0, 10));
+  tmux.press("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("I-Install Program onto Hard Disk")) << tmux.screen();
+
+  tmux.type("I");
+  ASSERT_TRUE(tmux.wait_for_text("Install from which diskette drive")) << tmux.screen();
+  tmux.press("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("Strike any key when ready.")) << tmux.screen();
+  tmux.type(" ");
+  ASSERT_TRUE(tmux.wait_for_text("R-Run!", std::chrono::seconds(20))) << tmux.screen();
+  EXPECT_TRUE(fs::exists(installed / product->first_doc));
+
+  tmux.type("H");
+  ASSERT_TRUE(tmux.wait_for_text("These are the text files")) << tmux.screen();
+  tmux.press("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("Press <Esc> to quit reading")) << tmux.screen();
+  tmux.press("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("These are the text files")) << tmux.screen();
+  tmux.press("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("R-Run!")) << tmux.screen();
+
+  tmux.type("R");
+  ASSERT_TRUE(tmux.wait_for_text("R-Run!", std::chrono::seconds(60))) << tmux.screen();
+  for (int i = 0; i < 100 && !fs::exists(installed / "RAN.TXT"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(fs::exists(installed / "RAN.TXT")) << tmux.screen();
+
+  tmux.type("D");
+  ASSERT_TRUE(tmux.wait_for_text("Delete this program from your hard disk?")) << tmux.screen();
+  tmux.type("Y");
+  ASSERT_TRUE(tmux.wait_for_text("I-Install Program onto Hard Disk")) << tmux.screen();
+  EXPECT_FALSE(fs::exists(installed));
+
+  tmux.press("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("Enter selection:")) << tmux.screen();
+  tmux.press("Escape");
+  EXPECT_EQ(tmux.wait_for_exit(), 0);
+}
+
+}  // namespace
+}  // namespace tarnix
