@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/cli.h"
 #include "host/command_interpreter.h"
 #include "host/console.h"
 #include "host/dos.h"
@@ -66,6 +68,10 @@ services::ProgramEnd run_program(const std::filesystem::path& home,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && cli::is_subcommand(argv[1])) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    return cli::run_subcommand(args);
+  }
   const auto line = startup::parse_command_line(argc, argv);
   if (!line.error.empty()) {
     std::fprintf(stderr, "tarnix: %s\n\n%s", line.error.c_str(), usage);

@@ -1,0 +1,42 @@
+#include "cli/arguments.h"
+
+namespace tarnix::cli {
+
+Arguments::Arguments(std::span<const std::string_view> args, const std::set<std::string>& valued,
+                     const std::set<std::string>& flags) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string arg(args[i]);
+    if (arg.size() < 2 || arg[0] != '-') {
+      words_.push_back(arg);
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string option = arg.substr(0, equals);
+    if (valued.contains(option)) {
+      if (equals != std::string::npos) {
+        values_[option] = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        values_[option] = std::string(args[++i]);
+      } else {
+        throw UsageError{option + " needs a value"};
+      }
+    } else if (flags.contains(arg)) {
+      flags_.insert(arg);
+    } else {
+      throw UsageError{"unknown option " + arg};
+    }
+  }
+}
+
+std::optional<std::string> Arguments::value(const std::string& option) const {
+  const auto found = values_.find(option);
+  if (found == values_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string Arguments::single_word(std::string_view what) const {
+  if (words_.size() != 1) throw UsageError{"give one " + std::string(what)};
+  return words_.front();
+}
+
+}  // namespace tarnix::cli

@@ -1,0 +1,36 @@
+#pragma once
+// The arguments of one scripting command: --name VALUE options, --flags and plain words.
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnix::cli {
+
+struct UsageError {
+  std::string message;
+};
+
+class Arguments {
+ public:
+  // `valued` are the options that take a value (given as "--name VALUE" or "--name=VALUE"),
+  // `flags` those that do not. Anything else beginning with "-" is a usage error.
+  Arguments(std::span<const std::string_view> args, const std::set<std::string>& valued,
+            const std::set<std::string>& flags);
+
+  std::optional<std::string> value(const std::string& option) const;
+  bool flag(const std::string& option) const { return flags_.contains(option); }
+  const std::vector<std::string>& words() const { return words_; }
+  // The one plain word the command needs; a usage error naming `what` otherwise.
+  std::string single_word(std::string_view what) const;
+
+ private:
+  std::map<std::string, std::string> values_;
+  std::set<std::string> flags_;
+  std::vector<std::string> words_;
+};
+
+}  // namespace tarnix::cli

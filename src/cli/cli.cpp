@@ -1,0 +1,105 @@
+#include "cli/cli.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "platform/screen/cp437.h"
+#include "startup/program_home.h"
+
+namespace tarnix::cli {
+namespace {
+
+struct Command {
+  std::string_view name;
+  std::string_view usage;
+  std::set<std::string> valued;
+  std::set<std::string> flags;
+  std::function<void(Session&, const Arguments&)> body;
+};
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table = {
+      {"reindex", "reindex", {}, {}, reindex_command},
+      {"search",
+       "search (--name|--vendor|--type|--file) TEXT | (--since|--changed) DATE | --text TEXT "
+       "[--json]",
+       {"--name", "--vendor", "--type", "--file", "--since", "--changed", "--text"},
+       {"--json"},
+       search_command},
+      {"show", "show CATNAME", {}, {}, show_command},
+      {"contents", "contents CATNAME [--from LOCATION]", {"--from"}, {}, contents_command},
+      {"installed", "installed", {}, {}, installed_command},
+      {"install", "install CATNAME [--from LOCATION]", {"--from"}, {}, install_command},
+      {"run", "run CATNAME", {}, {}, run_command},
+      {"remove", "remove CATNAME", {}, {}, remove_command},
+      {"report", "report typelist|disklist [--all]", {}, {"--all"}, report_command},
+      {"export", "export col|del [--all] | export csv|json [-o FILE]", {"-o"}, {"--all"},
+       export_command},
+  };
+  return table;
+}
+
+const Command* find_command(std::string_view name) {
+  for (const Command& command : commands()) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+void print_usage(const Command& command, std::FILE* to) {
+  std::fprintf(to, "Usage: tarnix %.*s [--home DIR]\n", static_cast<int>(command.usage.size()),
+               command.usage.data());
+}
+
+std::filesystem::path program_home(const Arguments& args) {
+  const auto home = startup::find_program_home(args.value("--home"), std::getenv("TARNIX_HOME"),
+                                               startup::executable_directory());
+  if (!home.error.empty()) throw CommandFailed{home.error};
+  return home.directory;
+}
+
+int run(const Command& command, std::span<const std::string_view> rest) {
+  std::set<std::string> valued = command.valued;
+  valued.insert("--home");
+  std::set<std::string> flags = command.flags;
+  flags.insert("--help");
+  const Arguments args(rest, valued, flags);
+  if (args.flag("--help")) {
+    print_usage(command, stdout);
+    return 0;
+  }
+  Session session(program_home(args));
+  command.body(session, args);
+  return 0;
+}
+
+}  // namespace
+
+bool is_subcommand(std::string_view word) { return find_command(word) != nullptr; }
+
+int run_subcommand(std::span<const std::string_view> args) {
+  const Command* command = args.empty() ? nullptr : find_command(args.front());
+  if (!command) {
+    std::fputs("tarnix: unknown command\n", stderr);
+    return 2;
+  }
+  try {
+    return run(*command, args.subspan(1));
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()),
+                 command->name.data(), error.message.c_str());
+    print_usage(*command, stderr);
+    return 2;
+  } catch (const CommandFailed& failure) {
+    std::fprintf(stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()),
+                 command->name.data(), screen::cp437_to_utf8(failure.message).c_str());
+    return 1;
+  }
+}
+
+}  // namespace tarnix::cli

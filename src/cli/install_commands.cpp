@@ -1,0 +1,85 @@
+// Installing, running and removing a product: the record screen's own commands, run on the
+// screen nobody sees with the answers a user would type, so every check and message is theirs.
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "platform/screen/cp437.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "record/installed.h"
+#include "record/record_commands.h"
+#include "record/record_fields.h"
+#include "record/record_text.h"
+#include "services/command_runner.h"
+
+namespace tarnix::cli {
+namespace {
+
+// The keys that answer the installer's location questions with `location`: the drive question
+// for a drive (then any key at the diskette prompt), the directory prompt for a folder.
+std::string location_answers(const std::string& location) {
+  if (location.size() < 3) return location + " ";
+  if (location.size() >= 30) return location.substr(0, 30);
+  return location + "{Enter}";
+}
+
+void prepare_record_screen(Session& session) {
+  services::CommandRunner& runner = session.run().runner;
+  runner.setrestscr(true);
+  runner.setrestdir(true);
+  runner.setems(true);
+}
+
+record::Machine machine_of(const startup::ProgramRun& run) {
+  return {run.flag("GAMEPORT"), run.flag("RODENT"), run.text("MONITOR")};
+}
+
+record::Needs needs_of(const startup::ProgramRun& run) {
+  return {record::field_text(run.engine, "JOYSTICK"), record::field_text(run.engine, "MOUSE"),
+          record::field_text(run.engine, "DISPLAY")};
+}
+
+}  // namespace
+
+void install_command(Session& session, const Arguments& args) {
+  find_product(session, args.single_word("library file name"));
+  startup::ProgramRun& run = session.run();
+  const std::string fn = checked_fn(session);
+  if (record::installed(run, fn)) throw CommandFailed{fn + " is already installed"};
+  const std::string location = library_location(session, args);
+  run.set_text("DEFLIBLOC", location.starts_with("Z") ? std::string() : location);
+  session.type_keys(location_answers(location));
+  prepare_record_screen(session);
+  session.guarded([&] { record::install_product(run); });
+  if (!record::installed(run, fn)) throw CommandFailed{fn + " was not installed"};
+}
+
+void run_command(Session& session, const Arguments& args) {
+  find_product(session, args.single_word("library file name"));
+  startup::ProgramRun& run = session.run();
+  const std::string fn = checked_fn(session);
+  if (!record::installed(run, fn)) throw CommandFailed{fn + " is not installed"};
+  if (record::field_text(run.engine, "RUNCOMMAND").empty()) {
+    throw CommandFailed{fn + " has no run command"};
+  }
+  for (const std::string& warning : record::hardware_warnings(needs_of(run), machine_of(run))) {
+    std::fprintf(stderr, "tarnix run: warning: %s\n", screen::cp437_to_utf8(warning).c_str());
+    session.type_keys("Y");
+  }
+  prepare_record_screen(session);
+  session.guarded([&] { record::run_product(run); });
+}
+
+void remove_command(Session& session, const Arguments& args) {
+  find_product(session, args.single_word("library file name"));
+  startup::ProgramRun& run = session.run();
+  const std::string fn = checked_fn(session);
+  if (!record::installed(run, fn)) throw CommandFailed{fn + " is not installed"};
+  session.type_keys("Y");
+  prepare_record_screen(session);
+  session.guarded([&] { record::delete_product(run); });
+  if (record::installed(run, fn)) throw CommandFailed{fn + " could not be removed completely"};
+}
+
+}  // namespace tarnix::cli

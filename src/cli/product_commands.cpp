@@ -1,0 +1,156 @@
+// The commands about one product: show, contents, installed, install, run, remove.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/record_values.h"
+#include "host/dos.h"
+#include "host/process.h"
+#include "platform/screen/cp437.h"
+#include "platform/table/engine.h"
+#include "record/installed.h"
+#include "record/record_text.h"
+
+namespace tarnix::cli {
+namespace {
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+std::string current_catname(const table::Engine& engine) {
+  return upper(record::trim(engine.field("CATNAME").as_text()));
+}
+
+struct Label {
+  std::string_view field;
+  std::string_view label;
+};
+constexpr Label record_labels[] = {
+    {"NAME", "Name"},           {"VENDOR", "Vendor"},
+    {"ADDRESS1", "Address"},    {"ADDRESS2", ""},
+    {"ADDRESS3", ""},           {"COUNTRY", "Country"},
+    {"PHONES", "Phones"},       {"GOODADDRES", "Address status"},
+    {"TYPE", "Type"},           {"PRICE", "Price"},
+    {"RELDATE", "Released"},    {"ADDDATE", "Entry last updated"},
+    {"FILESIZE", "File size"},  {"DISKNUM", "Disk"},
+    {"CATNAME", "Library file"}, {"DISPLAY", "Display"},
+    {"JOYSTICK", "Joystick"},   {"MOUSE", "Mouse"},
+    {"PLAYERS", "#People"},     {"DOCFILE", "Text files"},
+    {"RUNCOMMAND", "Run command"}};
+
+}  // namespace
+
+std::string library_location(Session& session, const Arguments& args) {
+  const std::string saved = session.run().text("DEFLIBLOC");
+  std::string location = upper(record::trim(args.value("--from").value_or(saved)));
+  if (location.size() == 1) location += ':';
+  if (location.size() >= 3 && location.back() == '\\') location.pop_back();
+  if (location.size() < 2) throw CommandFailed{"no library location: give --from LOCATION"};
+  return location;
+}
+
+std::string checked_fn(Session& session) {
+  const std::string fn = record::trim(session.run().engine.field("CATNAME").as_text());
+  if (!record::is_plain_file_name(fn)) {
+    throw CommandFailed{"the library file name is not a plain file name"};
+  }
+  return fn;
+}
+
+namespace {
+
+std::string archive_host_path(Session& session, const std::string& location, const std::string& fn) {
+  host::Dos& dos = session.run().dos;
+  const std::string archive = location + "\\" + fn + ".ZIP";
+  if (!dos.file_exists(archive)) throw CommandFailed{"the program selected was not found in " + location};
+  const auto host_path = dos.to_host(archive);
+  if (!host_path) throw CommandFailed{"the library " + location + " is not on a folder drive"};
+  return *host_path;
+}
+
+std::string padded_label(std::string_view label) {
+  std::string text = label.empty() ? std::string() : std::string(label) + ":";
+  text.resize(21, ' ');
+  return text;
+}
+
+}  // namespace
+
+void find_product(Session& session, std::string_view catname) {
+  table::Engine& engine = session.run().engine;
+  const std::string wanted = upper(record::trim(catname));
+  if (wanted.empty()) throw UsageError{"give a library file name"};
+  session.guarded([&] {
+    engine.set_index("LIBNAME");
+    engine.seek(table::Value::text(wanted));
+    if (!engine.eof() && current_catname(engine) == wanted) return;
+    engine.set_index("");
+    for (engine.go_top(); !engine.eof(); engine.skip(1)) {
+      if (current_catname(engine) == wanted) return;
+    }
+  });
+  if (engine.eof()) throw CommandFailed{"no product has the library file name " + wanted};
+}
+
+void show_command(Session& session, const Arguments& args) {
+  find_product(session, args.single_word("library file name"));
+  const table::Engine& engine = session.run().engine;
+  Output out;
+  for (const Label& label : record_labels) {
+    const std::string value = field_output(engine, label.field);
+    if (label.label.empty() && value.empty()) continue;
+    out.line(padded_label(label.label) + value);
+  }
+  const bool installed = record::installed(session.run(), checked_fn(session));
+  out.line(padded_label("Installed") + (installed ? "yes" : "no"));
+  out.line("Description:");
+  out.line(field_output(engine, "DESCRIPTIO"));
+  const std::string advert = field_output(engine, "ADVERT");
+  if (!advert.empty()) {
+    out.line("Additional Information:");
+    out.line(advert);
+  }
+  out.finish();
+}
+
+void contents_command(Session& session, const Arguments& args) {
+  find_product(session, args.single_word("library file name"));
+  const std::string fn = checked_fn(session);
+  const std::string archive = archive_host_path(session, library_location(session, args), fn);
+  const auto unzip = host::find_program("unzip");
+  if (!unzip) throw CommandFailed{"the unzip program is not installed"};
+  host::ProcessSpec spec;
+  spec.argv = {*unzip, "-Z1", archive};
+  spec.capture_output = true;
+  const host::ProcessResult listed = host::run_process(spec);
+  if (listed.start_error != 0 || listed.exit_status != 0) {
+    throw CommandFailed{"cannot list " + archive + ": " + listed.output};
+  }
+  Output out;
+  out.write(screen::cp437_to_utf8(listed.output));
+  out.finish();
+}
+
+void installed_command(Session& session, const Arguments& args) {
+  if (!args.words().empty()) throw UsageError{"unexpected " + args.words().front()};
+  startup::ProgramRun& run = session.run();
+  Output out;
+  session.guarded([&] {
+    run.engine.set_index("LIBNAME");
+    for (run.engine.go_top(); !run.engine.eof(); run.engine.skip(1)) {
+      const std::string fn = record::trim(run.engine.field("CATNAME").as_text());
+      if (fn.empty() || !record::installed(run, fn)) continue;
+      std::string line = fn;
+      line.resize(std::max<std::size_t>(line.size() + 2, 10), ' ');
+      out.line(screen::cp437_to_utf8(line + record::trim(run.engine.field("NAME").as_text()), false));
+    }
+  });
+  out.finish();
+}
+
+}  // namespace tarnix::cli

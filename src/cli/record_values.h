@@ -1,0 +1,31 @@
+#pragma once
+// The current record's fields as UTF-8 texts for output: character and memo fields without
+// trailing blanks, numbers without padding, dates in ISO form ("" when empty), logicals as
+// true or false.
+#include <string>
+#include <vector>
+
+#include "platform/table/engine.h"
+
+namespace tarnix::cli {
+
+struct NamedValue {
+  std::string name;
+  std::string text;
+  char type = 'C';  // the field's type: C, N, D, L or M
+};
+
+std::vector<NamedValue> record_values(const table::Engine& engine);
+
+// One field of the current record, as record_values gives it.
+std::string field_output(const table::Engine& engine, std::string_view name);
+
+// The same in code page 437 (character and memo fields are not converted), for padding to a
+// column width before conversion.
+std::string field_cp437(const table::Engine& engine, std::string_view name);
+
+std::string iso_date(table::Date date);
+// "YYYY-MM-DD" or "MM/DD/YY"; nullopt when it is neither.
+std::optional<table::Date> parse_user_date(std::string_view text);
+
+}  // namespace tarnix::cli

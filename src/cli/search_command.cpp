@@ -1,0 +1,147 @@
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/record_values.h"
+#include "platform/screen/cp437.h"
+#include "platform/table/engine.h"
+
+namespace tarnix::cli {
+namespace {
+
+struct TextSearch {
+  std::string_view option;
+  std::string_view index;
+};
+
+constexpr TextSearch prefix_searches[] = {
+    {"--name", "NAME"}, {"--vendor", "VENDOR"}, {"--type", "TYPE"}, {"--file", "LIBNAME"}};
+constexpr TextSearch date_searches[] = {{"--since", "RELDATE"}, {"--changed", "ADDDATE"}};
+
+std::string upper_trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+// The columns of the table output, cut or padded to their width (code page 437, one column a
+// byte) before conversion to UTF-8.
+struct Column {
+  std::string_view field;
+  std::string_view heading;
+  std::size_t width;
+};
+constexpr Column columns[] = {{"CATNAME", "FILE", 8},   {"NAME", "NAME", 30},
+                              {"VENDOR", "VENDOR", 24}, {"TYPE", "TYPE", 8},
+                              {"RELDATE", "RELEASED", 10}, {"DISKNUM", "DISK", 4}};
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+class Printer {
+ public:
+  explicit Printer(bool json) : json_(json) {
+    if (json_) return;
+    std::string heading;
+    for (const Column& column : columns) {
+      heading += padded(std::string(column.heading), column.width) + "  ";
+    }
+    out_.line(trimmed_right(heading));
+  }
+  void print(const table::Engine& engine) {
+    if (json_) {
+      out_.line(json_object(record_values(engine)));
+      return;
+    }
+    std::string line;
+    for (const Column& column : columns) {
+      line += padded(field_cp437(engine, column.field), column.width) + "  ";
+    }
+    out_.line(screen::cp437_to_utf8(trimmed_right(line), false));
+  }
+  void finish() { out_.finish(); }
+
+ private:
+  static std::string trimmed_right(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  bool json_;
+  Output out_;
+};
+
+// Products whose key begins with the text, in index order, as the look-ups find them.
+void prefix_search(Session& session, const TextSearch& search, const std::string& text,
+                   Printer& printer) {
+  table::Engine& engine = session.run().engine;
+  const std::string wanted = upper_trimmed(text);
+  session.guarded([&] {
+    engine.set_index(search.index);
+    table::Expression key = engine.compile(engine.index_key());
+    engine.seek(table::Value::text(wanted));
+    for (; !engine.eof(); engine.skip(1)) {
+      if (!key.evaluate().as_text().starts_with(wanted)) break;
+      printer.print(engine);
+    }
+  });
+}
+
+// Products dated on or after the date, in date order.
+void date_search(Session& session, const TextSearch& search, const std::string& text,
+                 Printer& printer) {
+  const auto date = parse_user_date(text);
+  if (!date) throw UsageError{"give the date as YYYY-MM-DD or MM/DD/YY"};
+  table::Engine& engine = session.run().engine;
+  session.guarded([&] {
+    engine.set_index(search.index);
+    engine.set_softseek(true);
+    engine.seek(table::Value::date(*date));
+    engine.set_softseek(false);
+    for (; !engine.eof(); engine.skip(1)) printer.print(engine);
+  });
+}
+
+// Products whose text fields contain the text, in record order, through the free-text filter.
+void text_search(Session& session, const std::string& text, Printer& printer) {
+  startup::ProgramRun& run = session.run();
+  const std::string wanted = upper_trimmed(text);
+  if (wanted.empty()) throw UsageError{"give a text to search for"};
+  run.set_text("TEXT", wanted);
+  session.guarded([&] {
+    run.engine.set_index("");
+    run.engine.set_filter(
+        "text$uppe(name+vendor+phones+catname+address1+address2+address3+price+type+descriptio+"
+        "advert)");
+    for (run.engine.go_top(); !run.engine.eof(); run.engine.skip(1)) printer.print(run.engine);
+    run.engine.set_filter("");
+  });
+}
+
+}  // namespace
+
+void search_command(Session& session, const Arguments& args) {
+  if (!args.words().empty()) throw UsageError{"unexpected " + args.words().front()};
+  int chosen = 0;
+  for (const TextSearch& s : prefix_searches) chosen += args.value(std::string(s.option)) ? 1 : 0;
+  for (const TextSearch& s : date_searches) chosen += args.value(std::string(s.option)) ? 1 : 0;
+  chosen += args.value("--text") ? 1 : 0;
+  if (chosen != 1) throw UsageError{"give exactly one of --name, --vendor, --type, --file, "
+                                    "--since, --changed, --text"};
+  Printer printer(args.flag("--json"));
+  for (const TextSearch& s : prefix_searches) {
+    if (auto text = args.value(std::string(s.option))) prefix_search(session, s, *text, printer);
+  }
+  for (const TextSearch& s : date_searches) {
+    if (auto text = args.value(std::string(s.option))) date_search(session, s, *text, printer);
+  }
+  if (auto text = args.value("--text")) text_search(session, *text, printer);
+  printer.finish();
+}
+
+}  // namespace tarnix::cli

@@ -1,0 +1,151 @@
+#include "cli/session.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "host/command_interpreter.h"
+#include "host/console.h"
+#include "host/dos.h"
+#include "host/probes.h"
+#include "platform/screen/headless_backend.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "services/command_runner.h"
+#include "services/error_handlers.h"
+#include "startup/cindex.h"
+#include "startup/games.h"
+
+namespace tarnix::cli {
+namespace {
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && text[start] == ' ') ++start;
+  return text.substr(start);
+}
+
+// The message a routine left on the screen: row 0 for run-time errors, else the lowest row
+// with text (the installer's and the record screen's messages stand on rows 23 and 24).
+std::string screen_message(const screen::Screen& screen) {
+  const std::string top = trimmed(screen.row_text(0));
+  if (top.starts_with("Proc ")) return top.substr(0, top.find("Retry? (Y/N)"));
+  for (int row = 24; row >= 0; --row) {
+    const std::string text = trimmed(screen.row_text(row));
+    if (!text.empty()) return text;
+  }
+  return "the command could not be completed";
+}
+
+class ProgressBar {
+ public:
+  ProgressBar() : shown_(::isatty(STDERR_FILENO) == 1) {}
+  void show(std::string_view label, std::uint32_t done, std::uint32_t total) {
+    if (!shown_) return;
+    const int width = 30;
+    const int filled = total == 0 ? width : static_cast<int>(std::uint64_t{done} * width / total);
+    std::fprintf(stderr, "\rindexing %-12.*s [%-*s] %3d%%", static_cast<int>(label.size()),
+                 label.data(), width, std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 total == 0 ? 100 : static_cast<int>(std::uint64_t{done} * 100 / total));
+    std::fflush(stderr);
+  }
+  void finish() {
+    if (shown_) std::fputs("\n", stderr);
+  }
+
+ private:
+  bool shown_;
+};
+
+}  // namespace
+
+struct Session::Parts {
+  explicit Parts(const std::filesystem::path& home)
+      : engine(dos.resolver()),
+        screen(backend, engine),
+        console(screen),
+        interpreter(dos, console),
+        runner(interpreter, dos, screen),
+        run(engine, screen, dos, interpreter, runner) {
+    dos.set_program_path(home.string(), "TARNIX.EXE");
+  }
+  host::Dos dos;
+  table::Engine engine;
+  screen::HeadlessBackend backend{false};
+  screen::Screen screen;
+  host::ScreenConsole console;
+  host::CommandInterpreter interpreter;
+  services::CommandRunner runner;
+  startup::ProgramRun run;
+};
+
+Session::Session(const std::filesystem::path& home)
+    : home_(home), parts_(std::make_unique<Parts>(home)) {
+  open_edition();
+}
+
+Session::~Session() = default;
+
+startup::ProgramRun& Session::run() { return parts_->run; }
+
+void Session::type_keys(std::string_view script) { parts_->backend.type(script); }
+
+void Session::fail_from_screen() {
+  try {
+    throw;
+  } catch (const services::ProgramEnd& end) {
+    if (!end.message.empty()) throw CommandFailed{end.message};
+  } catch (const screen::ScriptExhausted&) {
+  } catch (const RuntimeError& error) {
+    throw CommandFailed{error.description + (error.operand.empty() ? "" : " " + error.operand)};
+  }
+  throw CommandFailed{screen_message(parts_->screen)};
+}
+
+void Session::open_edition() {
+  startup::ProgramRun& r = run();
+  guarded([&] { startup::games_prologue(r, std::nullopt); });
+  for (const char* name : {"NORM", "HI", "REVERSE", "DEFLIBLOC"}) r.declare_public(name);
+  r.set_text("NORM", "w/n");
+  r.set_text("HI", "+wu/n");
+  r.set_text("REVERSE", "n/w");
+  r.set_text("DEFLIBLOC", "A");
+  if (r.dos.file_exists("defaults.mem")) guarded([&] { r.engine.restore_vars("DEFAULTS"); });
+  const host::Environment env = host::process_environment();
+  r.set_flag("RODENT", host::ismouse(env) > 0);
+  r.set_flag("GAMEPORT", host::gameport(env) > 0);
+  r.set_text("MONITOR", host::vmonitor(env));
+  r.engine.set_exact(false);
+  if (indexes_stale(r)) guarded([&] { rebuild_indexes(r); });
+  guarded([&] {
+    r.engine.select(2);
+    r.engine.use("DBTYPES", "DBTYPES");
+    r.engine.select(1);
+    r.engine.set_index("NAME");
+    r.engine.go_top();
+  });
+}
+
+void rebuild_indexes(startup::ProgramRun& run) {
+  ProgressBar bar;
+  for (const startup::IndexStep& step : startup::standard_indexes()) {
+    const std::string_view label = step.label.substr(step.label.find_first_not_of(", "));
+    run.engine.index_on(step.key, step.file, [&](std::uint32_t done, std::uint32_t total) {
+      bar.show(label, done, total);
+    });
+    bar.show(label, 1, 1);
+  }
+  bar.finish();
+  run.engine.set_index("NAME");
+  run.engine.go_top();
+}
+
+bool indexes_stale(startup::ProgramRun& run) {
+  for (const startup::IndexStep& step : startup::standard_indexes()) {
+    if (!run.engine.index_matches_table(step.file)) return true;
+  }
+  return false;
+}
+
+}  // namespace tarnix::cli

@@ -1,0 +1,62 @@
+#pragma once
+// One scripting command's program run: the platform objects of the screens, with a screen kept
+// in memory that nobody sees, started on the edition the way the program starts, and the
+// product table's indexes rebuilt first when they no longer match it.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "startup/program_run.h"
+
+namespace tarnix::cli {
+
+// A failure to report on standard error (exit status 1).
+struct CommandFailed {
+  std::string message;
+};
+
+class Session {
+ public:
+  // Opens the edition in `home`: program directory current, tables open, saved settings
+  // restored, indexes sound. Throws CommandFailed.
+  explicit Session(const std::filesystem::path& home);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  startup::ProgramRun& run();
+  // Queues keys for the next routine, as a user would type them (the key-script notation of
+  // the headless screen: "Y", "{Enter}").
+  void type_keys(std::string_view script);
+  const std::filesystem::path& home() const { return home_; }
+
+  // Runs a routine of the screens' code. A run-time error or a question the routine puts
+  // to the user (nobody can answer one here) becomes CommandFailed with the message the screen
+  // shows.
+  template <class Routine>
+  void guarded(Routine&& routine) {
+    try {
+      routine();
+    } catch (...) {
+      fail_from_screen();
+    }
+  }
+
+ private:
+  [[noreturn]] void fail_from_screen();
+  void open_edition();
+
+  struct Parts;
+  std::filesystem::path home_;
+  std::unique_ptr<Parts> parts_;
+};
+
+// Rebuilds the six standard indexes of the product table in the current work area, showing a
+// progress bar on standard error when it is a terminal; leaves index NAME in control.
+void rebuild_indexes(startup::ProgramRun& run);
+
+// True when any of the six standard index files is missing, damaged or built from another
+// state of the table.
+bool indexes_stale(startup::ProgramRun& run);
+
+}  // namespace tarnix::cli

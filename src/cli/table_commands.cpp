@@ -1,0 +1,95 @@
+// The commands over the whole table: reindex, the reports menu's files, and the exports.
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/record_values.h"
+#include "platform/table/engine.h"
+#include "reports/creport.h"
+
+namespace tarnix::cli {
+namespace {
+
+struct MenuFile {
+  std::string_view kind;
+  std::string_view choice;  // the reports menu's selection
+  bool library_question;
+};
+
+constexpr MenuFile report_files[] = {{"typelist", "1", false}, {"disklist", "2", true}};
+constexpr MenuFile conversion_files[] = {{"col", "3", true}, {"del", "4", true}};
+
+const MenuFile* find_file(std::span<const MenuFile> files, std::string_view kind) {
+  for (const MenuFile& file : files) {
+    if (file.kind == kind) return &file;
+  }
+  return nullptr;
+}
+
+// Runs the reports menu with the keys a user types for one of its files, then leaves it.
+void write_menu_file(Session& session, const MenuFile& file, bool all) {
+  if (all && !file.library_question) {
+    throw UsageError{std::string(file.kind) + " always lists every product with a library file"};
+  }
+  std::string keys(file.choice);
+  if (file.library_question) keys += all ? "A" : "L";
+  session.type_keys(keys + "{Esc}");
+  session.guarded([&] { reports::creport(session.run()); });
+}
+
+void export_records(Session& session, bool json, const std::string& path) {
+  table::Engine& engine = session.run().engine;
+  Output out(path);
+  session.guarded([&] {
+    engine.set_index("");
+    engine.go_top();
+    if (!json) {
+      std::vector<std::string> names;
+      for (const table::FieldInfo& field : engine.fields()) names.push_back(field.name);
+      out.write(csv_line(names));
+    }
+    for (; !engine.eof(); engine.skip(1)) {
+      const std::vector<NamedValue> values = record_values(engine);
+      if (json) {
+        out.line(json_object(values));
+        continue;
+      }
+      std::vector<std::string> texts;
+      texts.reserve(values.size());
+      for (const NamedValue& value : values) texts.push_back(value.text);
+      out.write(csv_line(texts));
+    }
+  });
+  out.finish();
+}
+
+}  // namespace
+
+void reindex_command(Session& session, const Arguments& args) {
+  if (!args.words().empty()) throw UsageError{"unexpected " + args.words().front()};
+  session.guarded([&] {
+    session.run().engine.select(1);
+    rebuild_indexes(session.run());
+  });
+}
+
+void report_command(Session& session, const Arguments& args) {
+  const MenuFile* file = find_file(report_files, args.single_word("report: typelist or disklist"));
+  if (!file) throw UsageError{"the reports are typelist and disklist"};
+  write_menu_file(session, *file, args.flag("--all"));
+}
+
+void export_command(Session& session, const Arguments& args) {
+  const std::string kind = args.single_word("format: col, del, csv or json");
+  if (const MenuFile* file = find_file(conversion_files, kind)) {
+    if (args.value("-o")) throw UsageError{"col and del are written to DATABASE.COL and DATABASE.DEL"};
+    write_menu_file(session, *file, args.flag("--all"));
+    return;
+  }
+  if (kind != "csv" && kind != "json") throw UsageError{"the formats are col, del, csv and json"};
+  if (args.flag("--all")) throw UsageError{"csv and json always hold every product"};
+  export_records(session, kind == "json", args.value("-o").value_or(""));
+}
+
+}  // namespace tarnix::cli
