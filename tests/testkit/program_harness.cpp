@@ -70,8 +70,8 @@ void write_edition(const std::filesystem::path& dir, const EditionSpec& spec) {
 }
 
 struct ProgramHarness::Parts {
-  explicit Parts(const std::filesystem::path& home)
-      : dos(host::DriveMap(), {}, false),
+  Parts(const std::filesystem::path& home, std::string_view drives)
+      : dos(host::DriveMap::parse(drives), {}, false),
         engine([this](std::string_view name, std::string_view ext) {
           const auto resolved = dos.resolve_file(name, ext);
           return table::ResolvedFile{resolved.host_path, resolved.shown_path};
@@ -96,7 +96,7 @@ struct ProgramHarness::Parts {
 
 ProgramHarness::ProgramHarness(const EditionSpec& spec) : home_(make_temp_home()) {
   write_edition(home_, spec);
-  parts_ = std::make_unique<Parts>(home_);
+  parts_ = std::make_unique<Parts>(home_, spec.drives);
 }
 
 ProgramHarness::~ProgramHarness() {

@@ -51,6 +51,9 @@ struct EditionSpec {
   std::vector<ProductType> types = {{"ARC", "Archivers"}, {"GAM", "Games"}};
   bool write_types = true;    // false: no DBTYPES table
   bool write_product = true;  // false: no TARNIX table
+  // Drive letters besides C: (on the host root), as TARNIX_DRIVES gives them:
+  // "A=/tmp/out/LIB%02d.IMG;B=/tmp/b.img,360;Z=/srv/library".
+  std::string drives;
 };
 
 // Writes TARNIX.DBF (+ .DBT) and DBTYPES.DBF into `dir`.
