@@ -119,15 +119,20 @@ void Form::show_next(std::string_view shown) {
 
 namespace {
 
-// Writes the field back; false when its text is no value (an impossible date).
-bool assign(Screen& screen, const Form::Field& field) {
+// Writes the field back; false when its text is no value (an impossible date). A number is
+// shown again in its own layout.
+bool assign(Screen& screen, Form::Field& field) {
   const auto value = field_value(field);
   if (!value) return false;
   screen.engine().vars().set(field.var_name, *value);
+  if (field.type == 'N') {
+    field.shown = shown_text(*value, field.picture);
+    screen.say_in(field.row, field.col, field.shown, screen.enhanced());
+  }
   return true;
 }
 
-bool passes(Screen& screen, const Form::Field& field) {
+bool passes(Screen& screen, Form::Field& field) {
   if (!assign(screen, field)) {
     screen.bell();
     return false;
