@@ -72,10 +72,11 @@ void empty_until_whole(startup::ProgramRun& run, const DisketteTarget& target) {
   while (free_bytes(run, target.drive) < target.maxbytes) {
     complain(run);
     run.screen.clear_to_bottom(22, 0);
-    if (ask_replace_or_format(run) == "F") {
+    const std::string answer = ask_replace_or_format(run);
+    if (answer == "F") {
       run.screen.clear();
       run.runner.run(format_command(target.drive));
-    } else {
+    } else if (answer == "R") {
       run.runner.run(delete_command(target.drive));
     }
   }

@@ -1,0 +1,228 @@
+#include "maintenance/lib2disk.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "copier_fixture.h"
+#include "platform/screen/headless_backend.h"
+
+namespace tarnix::maintenance {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CopierFixture;
+using ::testing::ElementsAre;
+using testing::form_keys;
+using ::testing::HasSubstr;
+using testing::image_is_clean;
+using testing::image_listing;
+using testing::ImageEntry;
+using testing::names_of;
+using ::testing::UnorderedElementsAreArray;
+
+// Every image is sound for fsck.fat and holds exactly `names`; the ZIP files have their
+// library sizes and the markers the marking date at midnight.
+void expect_diskette(const CopierFixture& fixture, const fs::path& image,
+                     const std::vector<std::string>& names, const std::string& date) {
+  ASSERT_TRUE(fs::exists(image)) << image;
+  std::string report;
+  EXPECT_TRUE(image_is_clean(image, report)) << report;
+  const std::vector<ImageEntry> entries = image_listing(image);
+  EXPECT_THAT(names_of(entries), UnorderedElementsAreArray(names)) << image;
+  for (const ImageEntry& entry : entries) {
+    if (entry.name.starts_with("DISK.")) {
+      EXPECT_EQ(entry.date + " " + entry.time, date + " 0:00") << entry.name;
+    } else {
+      const std::string catname = entry.name.substr(0, entry.name.size() - 4);
+      EXPECT_EQ(entry.size, fixture.zip_size(catname)) << entry.name;
+    }
+  }
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+// The listing's headings, in order ("******  TARNIX Disk#   4  ******").
+std::vector<std::string> headings(const std::string& listing) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines_of(listing)) {
+    if (line.starts_with("******")) found.push_back(line.substr(0, line.find_last_of('*') + 1));
+  }
+  return found;
+}
+
+// Library disks 1, 2, 3, 5 and 6, two products on disk 2, four disks per 1.44 MB diskette.
+class GappedLibrary : public ::testing::Test {
+ protected:
+  GappedLibrary()
+      : fixture_({{"ALPHA", 1, 150000},
+                  {"BRAVO", 2, 90000},
+                  {"CHARLIE", 2, 60000},
+                  {"DELTA", 3, 200000},
+                  {"ECHO", 5, 120000},
+                  {"FOXTROT", 6, 5000}},
+                 "A={out}/LIB%02d.IMG") {}
+
+  fs::path image(int n) const { return fixture_.out() / ("LIB0" + std::to_string(n) + ".IMG"); }
+
+  CopierFixture fixture_;
+};
+
+TEST_F(GappedLibrary, EachDisketteTakesTheDisksFromTheFirstOneMetOn) {
+  const auto ended = fixture_.copy("35HD", form_keys("031525", "A", 'Y', 4, 1) + "  ");
+  // The run ends in the viewer, waiting for a key over the listing.
+  ASSERT_TRUE(ended.keys_ran_out);
+  auto& h = fixture_.harness();
+  EXPECT_EQ(h.text_at(0, 0, 1), ".");
+  EXPECT_EQ(h.text_at(24, 12, 51), "Press <Esc> to quit reading, <PgUp><PgDn> to move.");
+
+  expect_diskette(
+      fixture_, image(1),
+      {"DISK.001", "ALPHA.ZIP", "DISK.002", "BRAVO.ZIP", "CHARLIE.ZIP", "DISK.003", "DELTA.ZIP"},
+      "2025-03-15");
+  expect_diskette(fixture_, image(2), {"DISK.005", "ECHO.ZIP", "DISK.006", "FOXTROT.ZIP"},
+                  "2025-03-15");
+  EXPECT_FALSE(fs::exists(image(3)));
+
+  const std::string listing = fixture_.listing();
+  EXPECT_THAT(headings(listing),
+              ElementsAre("******  TARNIX Disk#   4  ******", "******  TARNIX Disk#   8  ******"));
+  const auto lines = lines_of(listing);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 1), ".");
+  EXPECT_THAT(listing, HasSubstr("DELTA"));
+  EXPECT_THAT(listing, HasSubstr("FOXTROT"));
+}
+
+TEST_F(GappedLibrary, StartingAtADiskNoProductHasCopiesNothingAndAsksForNoDiskette) {
+  const auto ended = fixture_.copy("35HD", form_keys("031525", "A", 'Y', 4, 4) + "{Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  EXPECT_FALSE(fs::exists(image(1)));
+  EXPECT_THAT(headings(fixture_.listing()), ElementsAre("******  TARNIX Disk#   7  ******"));
+}
+
+TEST_F(GappedLibrary, EscAtTheFirstPromptTouchesNoDisketteAndWritesNoListing) {
+  const auto ended = fixture_.copy("35HD", form_keys("031525", "A", 'Y', 4, 1) + "{Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  EXPECT_EQ(fixture_.harness().backend().keys_left(), 0u);
+  EXPECT_FALSE(fs::exists(image(1)));
+  EXPECT_FALSE(fs::exists(fixture_.harness().home() / "diskdir.txt"));
+  EXPECT_EQ(fixture_.harness().row(24), std::string(80, ' '));
+}
+
+TEST_F(GappedLibrary, EscOnTheFormStillRunsTheCopier) {
+  // Esc in the drive field: the values shown (the defaults but the date) are used.
+  const auto ended = fixture_.copy("35HD", "031525{Esc}{Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  EXPECT_EQ(fixture_.harness().backend().keys_left(), 0u);
+}
+
+TEST_F(GappedLibrary, AnswerFilesHoldTheirBytes) {
+  fixture_.copy("35HD", form_keys("031525", "A", 'Y', 4, 1) + "{Esc}");
+  const auto read = [&](const char* name) {
+    std::ifstream in(fixture_.harness().home() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read("N.$$$"), "\r\n\r\nn\r\n\x1a");
+  EXPECT_EQ(read("Y.$$$"), "y\r\n\x1a");
+}
+
+// Library disks 1 to 3, one per 360 KB diskette, on drives A and B.
+class ThreeDisks : public ::testing::Test {
+ protected:
+  explicit ThreeDisks(std::string_view drives = "A={out}/A%02d.IMG;B={out}/B%02d.IMG")
+      : fixture_({{"ONE", 1, 30000}, {"TWO", 2, 40000}, {"THREE", 3, 50000}}, drives) {}
+
+  fs::path image(char drive, int n) const {
+    return fixture_.out() / (std::string(1, drive) + "0" + std::to_string(n) + ".IMG");
+  }
+
+  CopierFixture fixture_;
+};
+
+TEST_F(ThreeDisks, TwoDrivesAreFilledInTurnWithAPromptBeforeTheFirst) {
+  // Keys: prompt before A, none before B, prompt before A again, then the viewer.
+  const auto ended = fixture_.copy("525DD", form_keys("110224", "AB", 'Y', 1, 1) + "  {Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  EXPECT_EQ(fixture_.harness().backend().keys_left(), 0u);
+  expect_diskette(fixture_, image('A', 1), {"DISK.001", "ONE.ZIP"}, "2024-11-02");
+  expect_diskette(fixture_, image('B', 1), {"DISK.002", "TWO.ZIP"}, "2024-11-02");
+  expect_diskette(fixture_, image('A', 2), {"DISK.003", "THREE.ZIP"}, "2024-11-02");
+  EXPECT_FALSE(fs::exists(image('B', 2)));
+  EXPECT_EQ(fs::file_size(image('A', 1)), 368640u);
+  EXPECT_THAT(headings(fixture_.listing()),
+              ElementsAre("******  TARNIX Disk#   1  ******", "******  TARNIX Disk#   2  ******",
+                          "******  TARNIX Disk#   3  ******"));
+}
+
+class ReusedDiskettes : public ThreeDisks {
+ protected:
+  ReusedDiskettes() : ThreeDisks("A={out}/A%02d.IMG") {
+    // Three used diskettes, each with a known serial number and an old file.
+    for (int n = 1; n <= 3; ++n) {
+      const std::string img = image('A', n).string();
+      run("mformat -C -f 360 -N 12345678 -i '" + img + "' ::");
+      run("echo old > '" + fixture_.out().string() + "/old.txt'");
+      run("mcopy -i '" + img + "' '" + fixture_.out().string() + "/old.txt' ::OLD.TXT");
+    }
+  }
+  static void run(const std::string& line) { ASSERT_EQ(std::system(line.c_str()), 0) << line; }
+};
+
+TEST_F(ReusedDiskettes, UStopsFormattingAndFStartsItAgain) {
+  const auto ended = fixture_.copy("525DD", form_keys("110224", "A", 'Y', 1, 1) + " UF{Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  // A formatted diskette has a new serial number; an emptied one keeps its own.
+  EXPECT_NE(testing::image_serial(image('A', 1)), "1234-5678");
+  EXPECT_EQ(testing::image_serial(image('A', 2)), "1234-5678");
+  EXPECT_NE(testing::image_serial(image('A', 3)), "1234-5678");
+  expect_diskette(fixture_, image('A', 2), {"DISK.002", "TWO.ZIP"}, "2024-11-02");
+}
+
+// One 360 KB diskette cannot hold a 400,000-byte file.
+class OversizedFile : public ::testing::Test {
+ protected:
+  OversizedFile() : fixture_({{"HUGE", 1, 400000}, {"SMALL", 1, 1000}}, "A={out}/LIB%02d.IMG") {}
+  CopierFixture fixture_;
+};
+
+TEST_F(OversizedFile, IsReportedWithABellAndWaitsForAKey) {
+  const auto ended = fixture_.copy("525DD", form_keys("010125", "A", 'Y', 1, 1) + " ");
+  ASSERT_TRUE(ended.keys_ran_out);
+  auto& h = fixture_.harness();
+  EXPECT_THAT(h.screen_text(), HasSubstr("HUGE.zip was not copied!"));
+  EXPECT_GE(h.backend().bell_count(), 1);
+}
+
+TEST_F(OversizedFile, IsSkippedAndTheRunGoesOn) {
+  const auto ended = fixture_.copy("525DD", form_keys("010125", "A", 'Y', 1, 1) + " x{Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  expect_diskette(fixture_, fixture_.out() / "LIB01.IMG", {"DISK.001", "SMALL.ZIP"}, "2025-01-01");
+}
+
+// Values the form cannot check are refused under it and the form is read again.
+TEST(CopierForm, RefusedDriveListIsAskedForAgain) {
+  CopierFixture fixture({{"ONE", 1, 1000}}, "A={out}/LIB%02d.IMG");
+  const auto ended = fixture.copy("525DD", form_keys("010125", "A,B", 'Y', 1, 1));
+  ASSERT_TRUE(ended.keys_ran_out);
+  auto& h = fixture.harness();
+  EXPECT_EQ(h.text_at(13, 5, 49), "Use drive letters only, without commas or blanks.");
+  EXPECT_EQ(h.text_at(7, 38, 4), "A,B ");
+
+  CopierFixture again({{"ONE", 1, 1000}}, "A={out}/LIB%02d.IMG;F={out}");
+  const auto second = again.copy("525DD", form_keys("010125", "F", 'Y', 1, 1) + "{Down}A{PgDn}");
+  ASSERT_TRUE(second.keys_ran_out);
+  // Once the drive list is A alone, the first prompt is reached.
+  EXPECT_EQ(again.harness().text_at(6, 5, 46), "Insert new disk(s). Press any key to continue.");
+}
+
+}  // namespace
+}  // namespace tarnix::maintenance
