@@ -99,7 +99,8 @@ void DbfTable::parse_fields(const std::string& shown) {
     if (at + 32 > header_length_) damaged(shown);
     const auto d = bytes_.substr(at, 32);
     Field f;
-    f.name = std::string(d.substr(0, std::min<std::size_t>(d.find('\0'), 11)));
+    f.stored_name = std::string(d.substr(0, std::min<std::size_t>(d.find('\0'), 11)));
+    f.name = f.stored_name;
     for (char& c : f.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     f.type = d[11] == 'F' ? 'N' : d[11];
     f.width = static_cast<unsigned char>(d[16]);

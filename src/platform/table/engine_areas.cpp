@@ -29,6 +29,13 @@ std::string base_name(std::string_view name) {
   return upper(cut == std::string::npos ? stem : stem.substr(cut + 1));
 }
 
+// ".DBT", or ".dbt" beside a table named with a lower-case extension.
+std::string_view memo_extension(std::string_view name) {
+  const std::string stem = without_extension(name);
+  const bool lower = stem.size() < name.size() && std::islower(static_cast<unsigned char>(name.back()));
+  return lower ? ".dbt" : ".DBT";
+}
+
 }  // namespace
 
 void database_required() { throw RuntimeError(ErrorKind::Database, "database required"); }
@@ -142,7 +149,7 @@ void Engine::use(std::string_view file, std::string_view alias) {
   a.close();
   if (file.empty()) return;
   const ResolvedFile dbf = resolve(file, ".DBF");
-  const ResolvedFile dbt = resolve(without_extension(file), ".DBT");
+  const ResolvedFile dbt = resolve(without_extension(file), memo_extension(file));
   a.cursor.table = std::make_shared<DbfTable>(
       TableFiles{dbf.host_path, dbf.shown_path, dbt.host_path, dbt.shown_path});
   a.alias = alias.empty() ? base_name(file) : upper(alias);

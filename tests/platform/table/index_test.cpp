@@ -1,0 +1,162 @@
+// Index files: build, order of equal keys, prefix and soft seeks, stale and damaged files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/runtime_error.h"
+#include "platform/table/dates.h"
+#include "table_test_helpers.h"
+
+namespace tarnix::table {
+namespace {
+
+using testing::walk;
+using Recnos = std::vector<std::uint32_t>;
+
+class Index : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::write_products(dir, {{.name = "delta", .type = "ARC", .reldate = "19930301", .disknum = 12, .catname = "DELTA"},
+                                  {.name = "Alpha", .type = "EDU", .reldate = "", .disknum = 3, .catname = "alpha"},
+                                  {.name = "ALPHA", .type = "ARCD", .reldate = "19910101", .disknum = 3, .catname = "ALPHA2"},
+                                  {.name = "Bravo", .type = "UTIL", .reldate = "19950615", .disknum = 0, .catname = "BRAVO"},
+                                  {.name = "alphabet", .type = "ARC", .reldate = "19930301", .disknum = 12, .catname = "ABC"}});
+    engine.use("PRODUCTS", "DBUTIL");
+  }
+  void index(const std::string& key, const std::string& file) {
+    engine.index_on(key, file);
+    engine.set_index(file);
+  }
+  testing::TempDir dir;
+  Engine engine{testing::resolver_in(dir)};
+};
+
+TEST_F(Index, EqualKeysKeepRecordOrder) {
+  index("uppe(name)", "NAME");
+  EXPECT_EQ(walk(engine), (Recnos{2, 3, 5, 4, 1}));
+  EXPECT_EQ(engine.index_key(), "uppe(name)");
+  engine.go_bottom();
+  EXPECT_EQ(engine.recno(), 1u);
+  engine.skip(-2);
+  EXPECT_EQ(engine.recno(), 5u);
+  engine.go_to(3);  // the position in index order is found from the record
+  engine.skip(1);
+  EXPECT_EQ(engine.recno(), 5u);
+}
+
+TEST_F(Index, SeekMatchesPrefixesOfCharacterKeys) {
+  index("uppe(name)", "NAME");
+  struct Case {
+    const char* sought;
+    bool found;
+    std::uint32_t recno;  // 6 = EOF
+  };
+  for (const Case& c : {Case{"ALPHAB", true, 5}, Case{"ALPHA", true, 2}, Case{"", true, 2},
+                        Case{"B", true, 4}, Case{"BZ", false, 6}, Case{"ALPHABETS", false, 6},
+                        Case{"alpha", false, 6}, Case{"DELTA      XX", false, 6}}) {
+    EXPECT_EQ(engine.seek(Value::text(c.sought)), c.found) << c.sought;
+    EXPECT_EQ(engine.found(), c.found) << c.sought;
+    EXPECT_EQ(engine.recno(), c.recno) << c.sought;
+    EXPECT_EQ(engine.eof(), c.recno == 6) << c.sought;
+  }
+  engine.set_exact(true);  // exact mode does not change seeks
+  EXPECT_TRUE(engine.seek(Value::text("ALPHAB")));
+}
+
+TEST_F(Index, SoftSeekStopsOnTheNextHigherKey) {
+  index("reldate", "RELDATE");
+  EXPECT_EQ(walk(engine), (Recnos{2, 3, 1, 5, 4}));  // the blank date sorts first
+  engine.set_softseek(true);
+  EXPECT_FALSE(engine.seek(Value::date(from_ymd(1992, 1, 1))));
+  EXPECT_EQ(engine.recno(), 1u);
+  EXPECT_TRUE(engine.seek(Value::date(from_ymd(1993, 3, 1))));
+  EXPECT_EQ(engine.recno(), 1u);
+  EXPECT_FALSE(engine.seek(Value::date(from_ymd(2000, 1, 1))));
+  EXPECT_TRUE(engine.eof());
+  engine.set_softseek(false);
+  EXPECT_FALSE(engine.seek(Value::date(from_ymd(1992, 1, 1))));
+  EXPECT_TRUE(engine.eof());
+}
+
+TEST_F(Index, SeekSkipsHiddenRecordsForward) {
+  index("uppe(name)", "NAME");
+  engine.set_filter("type <> 'EDU'");
+  EXPECT_TRUE(engine.seek(Value::text("ALPHA")));
+  EXPECT_EQ(engine.recno(), 3u);
+  engine.set_filter("type = 'UTIL'");
+  EXPECT_FALSE(engine.seek(Value::text("ALPHA")));  // the next visible key does not match
+  EXPECT_TRUE(engine.eof());
+  engine.set_softseek(true);
+  EXPECT_FALSE(engine.seek(Value::text("ALPHA")));
+  EXPECT_EQ(engine.recno(), 4u);
+}
+
+TEST_F(Index, NumericAndCompoundKeys) {
+  index("disknum", "TEMP");
+  EXPECT_EQ(walk(engine), (Recnos{4, 2, 3, 1, 5}));
+  EXPECT_TRUE(engine.seek(Value::number(12)));
+  EXPECT_EQ(engine.recno(), 1u);
+  EXPECT_THROW(engine.seek(Value::text("12")), RuntimeError);
+  index("str(disknum,3,0)+catname", "DISKNAME");
+  EXPECT_TRUE(engine.seek(Value::text(" 12")));
+  EXPECT_EQ(engine.recno(), 5u);  // "ABC" before "DELTA"
+  index("catname", "LIBNAME");
+  EXPECT_FALSE(engine.seek(Value::text("ALPHA2X")));
+  EXPECT_TRUE(engine.seek(Value::text("ALPHA")));
+  EXPECT_EQ(engine.recno(), 3u);  // "alpha" is stored in lower case
+}
+
+TEST_F(Index, FingerprintTellsAStaleIndex) {
+  engine.index_on("uppe(name)", "NAME");
+  EXPECT_TRUE(engine.index_matches_table("NAME"));
+  EXPECT_FALSE(engine.index_matches_table("MISSING"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+  testing::write_products(dir, {{.name = "Other"}});
+  engine.use("PRODUCTS");
+  EXPECT_FALSE(engine.index_matches_table("NAME"));
+}
+
+TEST_F(Index, DamagedOrForeignIndexIsCorrupted) {
+  engine.index_on("uppe(name)", "NAME");
+  const std::string good = testing::read_bytes(dir.path("NAME.NTX"));
+  auto recno_patched = good;
+  recno_patched[recno_patched.size() - 4] = '\x7F';  // a record number past the table
+  const std::vector<std::string> bad = {
+      "", "not an index at all, just text of some length.........................",
+      good.substr(0, good.size() - 3), good.substr(0, 40), std::string(good).replace(10, 1, "X")};
+  for (const std::string& bytes : bad) {
+    testing::write_bytes(dir.path("BAD.NTX"), bytes);
+    try {
+      engine.set_index("BAD");
+      FAIL() << bytes.size();
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.description, "index file corrupted");
+      EXPECT_EQ(e.kind, ErrorKind::Database);
+    }
+  }
+  testing::write_bytes(dir.path("BAD.NTX"), recno_patched);
+  engine.set_index("BAD");
+  EXPECT_THROW(engine.go_bottom(), RuntimeError);
+  EXPECT_THROW(engine.set_index("MISSING"), RuntimeError);
+}
+
+TEST_F(Index, EmptyTableGivesAnEmptyIndex) {
+  testing::write_products(dir, {}, "EMPTY");
+  engine.use("EMPTY");
+  index("uppe(name)", "NAME");
+  EXPECT_FALSE(engine.seek(Value::text("")));
+  EXPECT_TRUE(engine.eof());
+}
+
+TEST_F(Index, ZeroLengthKeyIsRefused) {
+  try {
+    engine.index_on("substr(name,20)", "BAD");
+    FAIL();
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.description, "zero length index key");
+  }
+}
+
+}  // namespace
+}  // namespace tarnix::table
