@@ -2,7 +2,9 @@
 // Small helpers for the tools' tests: whole files as bytes, little-endian fields, a temporary
 // directory removed afterwards.
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace tarnix::tools::testing {
 
@@ -22,5 +24,14 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+}  // namespace tarnix::tools::testing
+
+namespace tarnix::tools::testing {
+
+// Reads back a table written by the tools (trusting its layout): every value with trailing
+// blanks removed, memo fields resolved to their text, "_DELETED" holding "*" or " ".
+using Row = std::map<std::string, std::string>;
+std::vector<Row> read_rows(const std::string& base_path);
 
 }  // namespace tarnix::tools::testing
