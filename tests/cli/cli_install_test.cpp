@@ -1,0 +1,75 @@
+// Installing, listing and removing products through the scripting commands, with the host's
+// unzip on a real archive.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "cli_test_helpers.h"
+
+namespace tarnix::testkit {
+namespace {
+
+std::string dos_path(const std::filesystem::path& host) {
+  std::string path = "C:" + host.string();
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return path;
+}
+
+class CliInstall : public ::testing::Test {
+ protected:
+  CliInstall()
+      : edition_([] {
+          EditionSpec spec;
+          spec.products = {{.name = "Zebra Paint", .disknum = 2, .catname = "ZEBRA",
+                            .docfile = "ZEBRA.DOC README.TXT"},
+                           {.name = "Sneaky", .disknum = 2, .catname = "..\\UP"}};
+          return spec;
+        }()) {
+    const auto library = edition_.home() / "LIBRARY";
+    std::filesystem::create_directory(library);
+    std::ofstream(edition_.home() / "README.TXT") << "Read me\r\n";
+    std::ofstream(edition_.home() / "ZEBRA.DOC") << "Stripes\r\n";
+    const std::string zip = "cd " + edition_.home().string() + " && zip -q -0 LIBRARY/zebra.zip " +
+                            "README.TXT ZEBRA.DOC && rm README.TXT ZEBRA.DOC";
+    EXPECT_EQ(std::system(zip.c_str()), 0);
+    std::filesystem::create_symlink("/usr/bin/unzip", edition_.home() / "UNZIP.EXE");
+    from_ = dos_path(library);
+  }
+  CliEdition edition_;
+  std::string from_;
+};
+
+TEST_F(CliInstall, InstallsListsAndRemoves) {
+  const CommandResult contents = edition_.tarnix({"contents", "ZEBRA", "--from", from_});
+  ASSERT_EQ(contents.status, 0) << contents.err;
+  EXPECT_EQ(contents.out, "README.TXT\nZEBRA.DOC\n");
+
+  const CommandResult installed = edition_.tarnix({"install", "zebra", "--from", from_});
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  EXPECT_TRUE(std::filesystem::exists(edition_.home() / "ZEBRA" / "README.TXT"));
+  EXPECT_TRUE(edition_.tarnix({"installed"}).out.starts_with("ZEBRA     Zebra Paint"));
+  // The location is remembered as the installer remembers it.
+  EXPECT_NE(edition_.read("DEFAULTS.MEM").find("LIBRARY"), std::string::npos);
+  EXPECT_EQ(edition_.tarnix({"install", "ZEBRA"}).status, 1);  // already installed
+
+  const CommandResult removed = edition_.tarnix({"remove", "ZEBRA"});
+  ASSERT_EQ(removed.status, 0) << removed.err;
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA"));
+  EXPECT_EQ(edition_.tarnix({"installed"}).out, "");
+}
+
+TEST_F(CliInstall, FailuresCarryTheInstallersMessages) {
+  const CommandResult missing = edition_.tarnix({"install", "ZEBRA", "--from", from_ + "\\NOPE"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("The program selected was not found in"), std::string::npos)
+      << missing.err;
+
+  const CommandResult unsafe = edition_.tarnix({"install", "..\\UP", "--from", from_});
+  EXPECT_EQ(unsafe.status, 1);
+  EXPECT_NE(unsafe.err.find("not a plain file name"), std::string::npos) << unsafe.err;
+  EXPECT_FALSE(std::filesystem::exists(edition_.home().parent_path() / "UP"));
+}
+
+}  // namespace
+}  // namespace tarnix::testkit

@@ -1,0 +1,178 @@
+// The scripting commands, run through the real binary on small editions.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "cli_test_helpers.h"
+
+namespace tarnix::testkit {
+namespace {
+
+EditionSpec catalog() {
+  EditionSpec spec;
+  spec.products = {
+      {.name = "Zebra Paint", .vendor = "Stripe Works", .type = "GAM", .reldate = "19930115",
+       .adddate = "19940301", .disknum = 2, .catname = "ZEBRA", .descriptio = "Paints stripes"},
+      {.name = "apple cart", .vendor = "Orchard", .type = "ARC", .reldate = "19920610",
+       .adddate = "19940110", .disknum = 1, .catname = "APPLE",
+       .descriptio = "Packs files, \"fast\", with commas", .advert = "Line one\r\nLine two"},
+      {.name = "Apricot Zip", .vendor = "Orchard", .type = "ARC", .reldate = "",
+       .adddate = "19931201", .disknum = 0, .catname = "APRICOT",
+       .descriptio = "Caf\x82 edition"},
+  };
+  return spec;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    out.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+TEST(CliSearch, FindsByPrefixInIndexOrderAndSaysNothingWhenNoneMatch) {
+  CliEdition edition(catalog());
+  const CommandResult found = edition.tarnix({"search", "--name", "ap"});
+  ASSERT_EQ(found.status, 0) << found.err;
+  const auto rows = lines(found.out);
+  ASSERT_EQ(rows.size(), 3u) << found.out;  // heading and two products, upper-case name order
+  EXPECT_TRUE(rows[0].starts_with("FILE"));
+  EXPECT_TRUE(rows[1].starts_with("APPLE     apple cart"));
+  EXPECT_TRUE(rows[2].starts_with("APRICOT   Apricot Zip"));
+
+  const CommandResult none = edition.tarnix({"search", "--vendor", "nobody"});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(lines(none.out).size(), 1u);
+}
+
+TEST(CliSearch, DatesTextAndJson) {
+  CliEdition edition(catalog());
+  const CommandResult since = edition.tarnix({"search", "--since", "1993-01-01", "--json"});
+  ASSERT_EQ(since.status, 0) << since.err;
+  ASSERT_EQ(lines(since.out).size(), 1u) << since.out;
+  EXPECT_NE(since.out.find("\"CATNAME\":\"ZEBRA\""), std::string::npos);
+  EXPECT_NE(since.out.find("\"RELDATE\":\"1993-01-15\""), std::string::npos);
+
+  // Found in the description only; code page 437 comes out as UTF-8.
+  const CommandResult text = edition.tarnix({"search", "--text", "café", "--json"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("\"CATNAME\":\"APRICOT\""), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Caf\xC3\xA9 edition"), std::string::npos);
+  EXPECT_NE(text.out.find("\"RELDATE\":null"), std::string::npos);
+}
+
+TEST(CliErrors, UsageAndFailuresGoToStandardError) {
+  CliEdition edition(catalog());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"search"}, 2, "give exactly one of"},
+      {{"search", "--name", "a", "--vendor", "b"}, 2, "give exactly one of"},
+      {{"search", "--since", "31/31/99"}, 2, "give the date"},
+      {{"show", "NOSUCH"}, 1, "no product has the library file name NOSUCH"},
+      {{"show"}, 2, "give one library file name"},
+      {{"export", "xml"}, 2, "the formats are"},
+      {{"report", "typelist", "--all"}, 2, "always lists"},
+      {{"remove", "ZEBRA"}, 1, "ZEBRA is not installed"},
+      {{"search", "--bogus"}, 2, "unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    const CommandResult result = edition.tarnix(c.args);
+    EXPECT_EQ(result.status, c.status) << c.args[0] << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+  }
+}
+
+TEST(CliErrors, MissingTableNamesThePathTried) {
+  EditionSpec spec = catalog();
+  spec.write_types = false;
+  CliEdition edition(spec);
+  const CommandResult result = edition.tarnix({"search", "--name", ""});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("open error"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("DBTYPES.DBF"), std::string::npos) << result.err;
+}
+
+TEST(CliShow, PrintsTheRecordWithMemoText) {
+  CliEdition edition(catalog());
+  const CommandResult shown = edition.tarnix({"show", "apple"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("Name:                apple cart"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("Installed:           no"), std::string::npos);
+  EXPECT_NE(shown.out.find("Additional Information:\nLine one\r\nLine two"), std::string::npos);
+}
+
+// The CSV goes back into a table through sqlite3's own CSV reader with the values intact.
+TEST(CliExport, CsvReadsBackThroughAnIndependentReader) {
+  if (std::system("command -v sqlite3 >/dev/null") != 0) GTEST_SKIP() << "no sqlite3";
+  CliEdition edition(catalog());
+  const auto csv = edition.home() / "out.csv";
+  const CommandResult exported = edition.tarnix({"export", "csv", "-o", csv.string()});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const auto result = edition.home() / "query.txt";
+  const std::string command = "sqlite3 :memory: -cmd '.import --csv " + csv.string() +
+                              " p' \"select CATNAME, DESCRIPTIO, RELDATE, DISKNUM from p order by "
+                              "CATNAME\" >" + result.string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(edition.read("query.txt"),
+            "APPLE|Packs files, \"fast\", with commas|1992-06-10|1\n"
+            "APRICOT|Caf\xC3\xA9 edition||0\n"
+            "ZEBRA|Paints stripes|1993-01-15|2\n");
+}
+
+TEST(CliExport, ConversionsAreTheReportsMenusFiles) {
+  CliEdition edition(catalog());
+  ASSERT_EQ(edition.tarnix({"export", "del"}).status, 0);
+  const std::string library = edition.read("DATABASE.DEL");
+  ASSERT_EQ(edition.tarnix({"export", "del", "--all"}).status, 0);
+  const std::string all = edition.read("DATABASE.DEL");
+  EXPECT_EQ(library.find("APRICOT"), std::string::npos);  // disk 0: not in the library
+  EXPECT_NE(all.find("APRICOT"), std::string::npos);
+  EXPECT_EQ(all.back(), '\x1A');
+  ASSERT_EQ(edition.tarnix({"report", "disklist"}).status, 0);
+  EXPECT_NE(edition.read("DISKLIST.TXT").find("  1 APPLE"), std::string::npos);
+  ASSERT_EQ(edition.tarnix({"report", "typelist"}).status, 0);
+  EXPECT_FALSE(edition.read("TYPELIST.TXT").empty());
+}
+
+TEST(CliIndexes, StaleAndDamagedIndexesAreRebuiltBeforeUse) {
+  CliEdition edition(catalog());
+  ASSERT_EQ(edition.tarnix({"reindex"}).status, 0);
+  ASSERT_TRUE(std::filesystem::exists(edition.home() / "NAME.NTX") ||
+              std::filesystem::exists(edition.home() / "name.ntx"));
+
+  // The table replaced after indexing: a new product must be found through the name index.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EditionSpec bigger = catalog();
+  bigger.products.push_back({.name = "Quokka", .catname = "QUOKKA"});
+  write_edition(edition.home(), bigger);
+  const CommandResult stale = edition.tarnix({"search", "--name", "quo"});
+  ASSERT_EQ(stale.status, 0) << stale.err;
+  EXPECT_NE(stale.out.find("QUOKKA"), std::string::npos) << stale.out;
+
+  // A damaged index file.
+  for (const auto& entry : std::filesystem::directory_iterator(edition.home())) {
+    if (entry.path().filename().string().starts_with("VENDOR") ||
+        entry.path().filename().string().starts_with("vendor")) {
+      std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << "garbage";
+    }
+  }
+  const CommandResult damaged = edition.tarnix({"search", "--vendor", "orch"});
+  ASSERT_EQ(damaged.status, 0) << damaged.err;
+  EXPECT_EQ(lines(damaged.out).size(), 3u) << damaged.out;
+}
+
+}  // namespace
+}  // namespace tarnix::testkit

@@ -1,0 +1,57 @@
+#include "cli_test_helpers.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tarnix::testkit {
+namespace {
+
+std::string slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string quoted(const std::string& arg) {
+  std::string out = "'";
+  for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+CliEdition::CliEdition(const EditionSpec& spec) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-cli-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  home_ = pattern;
+  write_edition(home_, spec);
+}
+
+CliEdition::~CliEdition() {
+  std::error_code ec;
+  std::filesystem::remove_all(home_, ec);
+}
+
+CommandResult CliEdition::tarnix(const std::vector<std::string>& args) const {
+  const std::filesystem::path out = home_ / ".out", err = home_ / ".err";
+  std::string line = "cd / && env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG " +
+                     quoted(std::string(TARNIX_BINARY_DIR) + "/src/tarnix");
+  for (const std::string& arg : args) line += " " + quoted(arg);
+  line += " --home " + quoted(home_.string()) + " >" + quoted(out.string()) + " 2>" +
+          quoted(err.string()) + " </dev/null";
+  const int status = std::system(line.c_str());
+  CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return result;
+}
+
+std::string CliEdition::read(const std::string& name) const { return slurp(home_ / name); }
+
+}  // namespace tarnix::testkit

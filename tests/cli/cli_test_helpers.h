@@ -1,0 +1,30 @@
+#pragma once
+// Runs the real tarnix binary's scripting commands on a temporary edition.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testkit/program_harness.h"
+
+namespace tarnix::testkit {
+
+struct CommandResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class CliEdition {
+ public:
+  explicit CliEdition(const EditionSpec& spec);
+  ~CliEdition();
+  const std::filesystem::path& home() const { return home_; }
+  // tarnix ARGS --home HOME, with a clean environment for the hardware probes.
+  CommandResult tarnix(const std::vector<std::string>& args) const;
+  std::string read(const std::string& name) const;
+
+ private:
+  std::filesystem::path home_;
+};
+
+}  // namespace tarnix::testkit
