@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "sample/edition_files.h"
 #include "sample/library_builder.h"
@@ -45,25 +49,75 @@ std::uint64_t nominal_size(const SampleProduct& product) {
   return static_cast<std::uint64_t>(product.data_bytes) + 2400;
 }
 
-int write_products(TableWriter& writer, const ProductContext& context, LibraryBuilder* library) {
-  LibraryNames names(context.products);
-  DiskPacker disks;
-  for (int index = 0; index < context.products; ++index) {
-    SampleProduct product = make_product(context, index);
-    product.catname = names.next(product.name, index);
-    fill_files(context, index, product);
+SampleProduct prepared_product(const ProductContext& context, int index, LibraryNames& names) {
+  SampleProduct product = make_product(context, index);
+  product.catname = names.next(product.name, index);
+  fill_files(context, index, product);
+  return product;
+}
+
+// Products [first, first + count) made on several threads; library names of large tables are
+// numbered, so no thread depends on another.
+std::vector<SampleProduct> prepared_batch(const ProductContext& context, int first, int count) {
+  std::vector<SampleProduct> batch(static_cast<std::size_t>(count));
+  const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  const int share = (count + threads - 1) / threads;
+  std::vector<std::jthread> workers;
+  for (int start = 0; start < count; start += share)
+    workers.emplace_back([&, start] {
+      LibraryNames names(context.products);
+      for (int i = start; i < std::min(count, start + share); ++i)
+        batch[static_cast<std::size_t>(i)] = prepared_product(context, first + i, names);
+    });
+  return batch;
+}
+
+class ProductRows {
+ public:
+  ProductRows(TableWriter& writer, LibraryBuilder* library) : writer_(writer), library_(library) {}
+  void add(SampleProduct& product, int index) {
     if (product.in_library) {
-      const std::uint64_t size = library ? library->add(product, index) : nominal_size(product);
+      const std::uint64_t size = library_ ? library_->add(product, index) : nominal_size(product);
       product.filesize = std::to_string(size);
-      product.disknum = std::to_string(disks.place(size));
+      product.disknum = std::to_string(disks_.place(size));
     } else {
       product.filesize = "0";
       product.disknum = "0";
     }
     const auto row = row_of(product);
-    writer.add_record(std::span<const std::string_view>(row), product.deleted);
+    writer_.add_record(std::span<const std::string_view>(row), product.deleted);
   }
-  return library ? library->archives() : 0;
+
+ private:
+  TableWriter& writer_;
+  LibraryBuilder* library_;
+  DiskPacker disks_;
+};
+
+constexpr int kBatch = 1 << 15;
+
+int write_products(TableWriter& writer, const ProductContext& context, LibraryBuilder* library) {
+  ProductRows rows(writer, library);
+  if (library != nullptr || !LibraryNames::numbered(context.products)) {
+    LibraryNames names(context.products);
+    for (int index = 0; index < context.products; ++index) {
+      SampleProduct product = prepared_product(context, index, names);
+      rows.add(product, index);
+    }
+    return library ? library->archives() : 0;
+  }
+  // The next batch is made while the current one is written.
+  const auto batch_at = [&](int first) {
+    return std::async(std::launch::async, prepared_batch, std::cref(context), first,
+                      std::min(kBatch, context.products - first));
+  };
+  auto pending = batch_at(0);
+  for (int first = 0; first < context.products; first += kBatch) {
+    auto batch = pending.get();
+    if (first + kBatch < context.products) pending = batch_at(first + kBatch);
+    for (std::size_t i = 0; i < batch.size(); ++i) rows.add(batch[i], first + static_cast<int>(i));
+  }
+  return 0;
 }
 
 void write_types(const std::filesystem::path& dir) {

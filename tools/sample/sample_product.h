@@ -35,8 +35,10 @@ void fill_files(const ProductContext& context, int index, SampleProduct& product
 // stored in lower case. Large tables use a compact numbered form.
 class LibraryNames {
  public:
-  explicit LibraryNames(int products) : numbered_(products > 20000) {}
+  explicit LibraryNames(int products) : numbered_(numbered(products)) {}
   std::string next(const std::string& product_name, int index);
+  // Large tables get numbered names, which need no memory of the names already given.
+  static bool numbered(int products) { return products > 20000; }
 
  private:
   bool numbered_;
