@@ -90,8 +90,10 @@ void date_lookup(startup::ProgramRun& run, std::string_view index) {
 }  // namespace
 
 void open_index(startup::ProgramRun& run, std::string_view index_file) {
-  services::attempt(run, [&] { run.engine.set_index(std::string(index_file)); });
-  run.engine.go_top();
+  services::attempt(run, [&] {
+    run.engine.set_index(std::string(index_file));
+    run.engine.go_top();
+  });
 }
 
 void name_lookup(startup::ProgramRun& run) {
@@ -116,8 +118,10 @@ void type_lookup(startup::ProgramRun& run) {
   pickit(run, picked, item);
   run.set_text("FINDNAME", picked);
   run.set_number("ITEM", item);
-  if (read_ended_with_esc(run)) return;
+  // The picker leaves DBTYPES selected; the product table comes back on Esc too, so that the
+  // next look-up opens its index on the product table.
   run.engine.select(1);
+  if (read_ended_with_esc(run)) return;
   open_index(run, "TYPE");
   seek_findname(run);
 }

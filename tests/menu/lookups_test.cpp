@@ -103,11 +103,12 @@ TEST_F(Lookups, PromptsAndHints) {
   lookup(name_lookup, "");
   EXPECT_EQ(h.text_at(21, 2, 47), "Enter first few letters of the program's name: ");
   EXPECT_EQ(h.attribute(21, 50), 0x70);  // the field, one column after the prompt
-  EXPECT_EQ(h.text_at(22, 5, 53), "(Leave blank to browse programs starting from first)");
+  EXPECT_EQ(h.text_at(22, 5, 52), "(Leave blank to browse programs starting from first)");
   lookup(release_date_lookup, "");
   EXPECT_EQ(h.text_at(21, 2, 28), "Enter date to start search: ");
   EXPECT_EQ(h.text_at(21, 31, 8), table::format_mmddyy(table::Date{table::today().day - 180}));
   EXPECT_EQ(h.text_at(22, 5, 39), "(Leave blank to start from most recent)");
+  h.screen().clear();
   lookup(free_text_search, "");
   EXPECT_EQ(h.text_at(21, 5, 25), "Enter text to search for:");
   EXPECT_EQ(h.text_at(22, 5, 10), std::string(10, ' '));
@@ -139,7 +140,9 @@ TEST_F(Lookups, EscInThePromptSearchesNothing) {
                        release_date_lookup, change_date_lookup, free_text_search}) {
     const auto ended = lookup(routine, "{Esc}");
     EXPECT_FALSE(ended.keys_ran_out);
+    EXPECT_FALSE(ended.program_ended) << ended.message;
     EXPECT_EQ(h.backend().keys_left(), 0u);
+    EXPECT_EQ(run.engine.alias(), "DBUTIL");  // also after Esc in the type picker
   }
   EXPECT_EQ(run.engine.index_key(), "");  // the free-text search closed the indexes
 }

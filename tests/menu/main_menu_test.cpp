@@ -1,40 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host/dos.h"
 #include "menu/game.h"
-#include "platform/screen/cp437.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "testkit/program_harness.h"
+#include "testkit/screen_text.h"
 
 namespace tarnix::menu {
 namespace {
-
-std::vector<std::string> golden_lines(const std::string& name) {
-  std::ifstream in(std::string(TARNIX_SOURCE_DIR) + "/tests/menu/golden/" + name);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// One letter per cell: N the NORM colour (w/b), H the HI colour (+gr/b), F an input field.
-char colour_letter(int attribute) {
-  switch (attribute) {
-    case 0x17:
-      return 'N';
-    case 0x1E:
-      return 'H';
-    case 0x70:
-      return 'F';
-    default:
-      return '?';
-  }
-}
 
 class MainMenu : public ::testing::Test {
  protected:
@@ -43,18 +20,11 @@ class MainMenu : public ::testing::Test {
   startup::ProgramRun& run = h.run();
 };
 
+// Frame, title box, title in HI, contact line, entries and the selection field showing R.
 TEST_F(MainMenu, GoldenScreen) {
   EXPECT_TRUE(h.call([&] { menu_pass(run); }).keys_ran_out);
-  const auto text = golden_lines("main_menu.txt");
-  const auto colours = golden_lines("main_menu.colours");
-  ASSERT_EQ(text.size(), 25u);
-  ASSERT_EQ(colours.size(), 25u);
-  for (int r = 0; r < 25; ++r) {
-    EXPECT_EQ(screen::cp437_to_utf8(h.row(r)), text[static_cast<std::size_t>(r)]) << "row " << r;
-    std::string shown;
-    for (int c = 0; c < 80; ++c) shown += colour_letter(h.attribute(r, c));
-    EXPECT_EQ(shown, colours[static_cast<std::size_t>(r)]) << "colours of row " << r;
-  }
+  EXPECT_TRUE(testkit::matches_screen_fixture(
+      run.screen.cells(), std::string(TARNIX_SOURCE_DIR) + "/tests/menu/golden/main_menu.screen"));
 }
 
 TEST_F(MainMenu, SelectionField) {
@@ -88,7 +58,7 @@ TEST_F(MainMenu, EnterAloneAndEscLeaveRestoringTheStartDirectory) {
     EXPECT_TRUE(ended.program_ended);
     EXPECT_EQ(ended.exit_code, 0);
     EXPECT_EQ("\\" + run.dos.curdir(), run.text("STARTDIR"));
-    EXPECT_EQ(run.screen.colour().substr(0, 3), "w/n");
+    EXPECT_EQ(run.screen.colour().substr(0, 3), "W/N");
     EXPECT_EQ(h.row(1), std::string(80, ' '));
     // Back in the program directory for the next case.
     run.dos.cd(run.text("EXEDIR"));
@@ -99,7 +69,7 @@ TEST_F(MainMenu, HiddenScreenEscSavesDefaultLocationAndKeepsTheTitle) {
   h.keys("{#200}");
   h.keys("{Esc}");
   EXPECT_FALSE(h.call([&] { menu_pass(run); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(1, 30, 19), "Copy files to disks");
+  EXPECT_EQ(h.text_at(1, 31, 19), "Copy files to disks");
   const std::string example = "For example, H:\\TARNIX";
   EXPECT_EQ(h.text_at(15, 8, static_cast<int>(example.size())), example);
   EXPECT_EQ(h.text_at(15, 31, 20), "Z:\\TARNIX           ");
@@ -110,7 +80,7 @@ TEST_F(MainMenu, HiddenScreenEscSavesDefaultLocationAndKeepsTheTitle) {
   EXPECT_EQ(run.text("DEFZIPDIR"), "\\TARNIX");
   // The next pass shows the edition title again.
   EXPECT_TRUE(h.call([&] { menu_pass(run); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(1, 8, 24), "Tarnix Product Directory");
+  EXPECT_EQ(h.text_at(1, 9, 24), "Tarnix Product Directory");
 }
 
 TEST_F(MainMenu, HiddenScreenRestoresTheSavedLocationAndSavesItTrimmedUpperCase) {

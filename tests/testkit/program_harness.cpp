@@ -135,7 +135,11 @@ void ProgramHarness::key(int code) {
 Ended ProgramHarness::call(const std::function<void()>& routine) {
   Ended ended;
   try {
-    routine();
+    try {
+      routine();
+    } catch (const RuntimeError& error) {
+      services::report_uncaught(parts_->run, error);  // as main() does
+    }
   } catch (const services::ProgramEnd& end) {
     ended.program_ended = true;
     ended.exit_code = end.exit_code;

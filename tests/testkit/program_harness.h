@@ -53,7 +53,7 @@ struct EditionSpec {
   bool write_product = true;  // false: no TARNIX table
   // Drive letters besides C: (on the host root), as TARNIX_DRIVES gives them:
   // "A=/tmp/out/LIB%02d.IMG;B=/tmp/b.img,360;Z=/srv/library".
-  std::string drives;
+  std::string drives{};
 };
 
 // Writes TARNIX.DBF (+ .DBT) and DBTYPES.DBF into `dir`.
