@@ -86,7 +86,7 @@ std::string format_yyyymmdd(Date date) {
 }
 
 Date parse_yyyymmdd(std::string_view text) {
-  if (text.size() != 8) return {};
+  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string_view::npos) return {};
   const auto year = parse_number(text.substr(0, 4));
   const auto month = parse_number(text.substr(4, 2));
   const auto day = parse_number(text.substr(6, 2));

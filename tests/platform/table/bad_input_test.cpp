@@ -1,0 +1,130 @@
+// Damaged tables and memo files give open errors naming the file, never a crash.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "platform/runtime_error.h"
+#include "table_test_helpers.h"
+
+namespace tarnix::table {
+namespace {
+
+void put16(std::string& b, std::size_t at, unsigned v) {
+  b[at] = static_cast<char>(v & 0xFF);
+  b[at + 1] = static_cast<char>(v >> 8);
+}
+
+class BadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::write_products(dir, {{.name = "One", .descriptio = "first memo"},
+                                  {.name = "Two", .descriptio = "second memo"}});
+    dbf = testing::read_bytes(dir.path("PRODUCTS.DBF"));
+    dbt = testing::read_bytes(dir.path("PRODUCTS.DBT"));
+  }
+  void expect_open_error(const std::string& file, const std::function<void()>& action) {
+    try {
+      action();
+      ADD_FAILURE() << "no error for " << file;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.kind, ErrorKind::Open);
+      EXPECT_EQ(e.description, "open error");
+      EXPECT_EQ(e.operand, "C:\\EDITION\\" + file);
+      EXPECT_EQ(e.os_error, EINVAL);
+    }
+  }
+  testing::TempDir dir;
+  Engine engine{testing::resolver_in(dir)};
+  std::string dbf, dbt;
+};
+
+TEST_F(BadInput, DamagedTablesAreRefusedAtOpen) {
+  const std::size_t descriptor = 32;  // the first field descriptor
+  std::vector<std::pair<const char*, std::string>> cases;
+  cases.emplace_back("empty file", "");
+  cases.emplace_back("truncated header", dbf.substr(0, 40));
+  cases.emplace_back("truncated records", dbf.substr(0, dbf.size() - 20));
+  auto header_past_end = dbf;
+  put16(header_past_end, 8, 0xFFFF);
+  cases.emplace_back("header length past end", header_past_end);
+  auto count_past_end = dbf;
+  count_past_end[4] = '\x50';
+  cases.emplace_back("record count past end", count_past_end);
+  auto huge_count = dbf;
+  huge_count[7] = '\x7F';
+  cases.emplace_back("record count far past end", huge_count);
+  auto bad_type = dbf;
+  bad_type[descriptor + 11] = 'X';
+  cases.emplace_back("unknown field type", bad_type);
+  auto zero_width = dbf;
+  zero_width[descriptor + 16] = 0;
+  cases.emplace_back("zero field width", zero_width);
+  auto wide_fields = dbf;
+  wide_fields[descriptor + 16] = '\xF0';
+  cases.emplace_back("fields wider than the record", wide_fields);
+  auto no_terminator = dbf;
+  put16(no_terminator, 8, 32 + 32 * 2);  // the header ends inside the descriptors
+  cases.emplace_back("no descriptor terminator", no_terminator);
+  auto foreign_memo = dbf;
+  foreign_memo[0] = '\xF5';
+  cases.emplace_back("other memo layout", foreign_memo);
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    testing::write_bytes(dir.path("BAD.DBF"), bytes);
+    testing::write_bytes(dir.path("BAD.DBT"), dbt);
+    expect_open_error("BAD.DBF", [&] { engine.use("BAD"); });
+    EXPECT_FALSE(engine.is_open());
+  }
+}
+
+TEST_F(BadInput, OtherVersionsOpenOnlyWithoutMemos) {
+  auto plain = testing::read_bytes(std::string(TARNIX_FIXTURES_DIR) + "/real-dbf/number-property.dbf");
+  plain[0] = '\x30';
+  testing::write_bytes(dir.path("V30.DBF"), plain);
+  engine.use("V30");
+  engine.go_to(2);
+  EXPECT_EQ(engine.field("FOO").as_number(), 42);
+
+  auto with_memo = dbf;
+  with_memo[0] = '\x30';
+  testing::write_bytes(dir.path("M30.DBF"), with_memo);
+  testing::write_bytes(dir.path("M30.DBT"), dbt);
+  expect_open_error("M30.DBF", [&] { engine.use("M30"); });
+}
+
+TEST_F(BadInput, DamagedMemosAreReportedWhenRead) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"memo file cut inside the text", dbt.substr(0, 512 + 5)},
+      {"memo file cut before the block", dbt.substr(0, 512)},
+      {"no terminator", dbt.substr(0, 512) + "first memo" + std::string(502, ' ')},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    testing::write_bytes(dir.path("PRODUCTS.DBT"), bytes);
+    engine.use("PRODUCTS");
+    expect_open_error("PRODUCTS.DBT", [&] { engine.field("DESCRIPTIO"); });
+    engine.set_filter("'X' $ descriptio");
+    expect_open_error("PRODUCTS.DBT", [&] { engine.go_top(); });
+  }
+  auto bad_pointer = dbf;
+  bad_pointer.replace(dbf.find("         1"), 10, "99999999x9");
+  testing::write_bytes(dir.path("PRODUCTS.DBF"), bad_pointer);
+  testing::write_bytes(dir.path("PRODUCTS.DBT"), dbt);
+  engine.use("PRODUCTS");
+  expect_open_error("PRODUCTS.DBT", [&] { engine.field("DESCRIPTIO"); });
+}
+
+TEST_F(BadInput, MissingMemoFileIsAnOpenError) {
+  std::remove(dir.path("PRODUCTS.DBT").c_str());
+  try {
+    engine.use("PRODUCTS");
+    FAIL();
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.operand, "C:\\EDITION\\PRODUCTS.DBT");
+    EXPECT_EQ(e.os_error, ENOENT);
+  }
+}
+
+}  // namespace
+}  // namespace tarnix::table
