@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -108,6 +109,13 @@ TEST_F(SampleEdition, HoldsEveryCodeAndShapeTheScreensDistinguish) {
   for (const Row& row : rows) longest = std::max(longest, row.at("DESCRIPTIO").size());
   for (const Row& row : rows) disks.insert(row.at("DISKNUM"));
   EXPECT_GT(longest, 250u);
+  const auto has_long_word = [](const Row& row) {
+    std::istringstream words(row.at("DESCRIPTIO"));
+    for (std::string word; words >> word;)
+      if (word.size() > 74) return true;
+    return false;
+  };
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), has_long_word)) << "a word wider than a line";
   EXPECT_LT(disks.size(), rows.size() / 3) << "several products share a library disk";
   EXPECT_EQ(disks.count("0"), 1u);
   const auto types = read_rows((home() / "DBTYPES").string());

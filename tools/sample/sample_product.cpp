@@ -89,7 +89,8 @@ std::string description(SampleRandom& random, int index, const std::string& name
     text += (paragraphs && i == 1) ? "\r\n" : " ";
     text += random.pick(words::description_phrases());
   }
-  if (random.percent(8)) text += " Start it with " + long_word() + " for the full set.";
+  if (random.percent(8) || index == 9)
+    text += " Start it with " + long_word() + " for the full set.";
   if (random.percent(4)) text += "\tPress F1 for help.";
   if (index % words::kRareEvery == 7)
     text += " It features the " + std::string(words::kRareWord) + ".";
