@@ -89,7 +89,7 @@ TEST(TypeReport, ShowsOneProgressDotPerGroupAfterItsMessage) {
   testkit::ProgramHarness h(testing::memo_edition());
   ASSERT_FALSE(h.start().program_ended);
   h.call([&] { disklist(h.run()); });
-  EXPECT_EQ(h.text_at(5, 5, 41), "Writing report to file \"Typelist.txt\".. ");
+  EXPECT_EQ(h.text_at(5, 5, 40), "Writing report to file \"Typelist.txt\".. ");  // two groups
   EXPECT_EQ(h.run().engine.index_key(), "type+catname");
 }
 
