@@ -75,7 +75,7 @@ void show_text_files(startup::ProgramRun& run, std::string_view fn, std::string_
   run.screen.clear();
   draw_instructions(run.screen);
   const TextFileList list{split_docfile(docfile), std::string(fn)};
-  run.dos.cd(install_directory(run, fn));
+  InSubdirectory in_subdirectory(run, fn);
   screen::PickList pick;
   pick.top = 7;
   pick.left = 15;
@@ -86,7 +86,6 @@ void show_text_files(startup::ProgramRun& run, std::string_view fn, std::string_
     return afunc(run, list, mode, entry, row);
   };
   if (!list.names.empty()) screen::achoice(run.screen, pick);
-  run.dos.cd(program_directory(run));
   run.screen.restore(dirscreen);
 }
 

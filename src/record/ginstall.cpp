@@ -71,16 +71,15 @@ std::string last_docfile(std::string_view docfile) {
 void unpack(startup::ProgramRun& run, const std::string& location, std::string_view fn) {
   run.screen.clear();
   run.screen.say(10, 5, "Wait while the program is installed on your hard disk.");
-  run.dos.cd(install_directory(run, fn));
+  InSubdirectory in_subdirectory(run, fn);
   run.runner.parkexcl(
       "", 256, run.text("EXEDIR") + "\\unzip " + location + "\\" + std::string(fn) + " >nul");
   const std::string lastdoc = last_docfile(field_text(run.engine, "DOCFILE"));
   if (lastdoc.empty() || !run.dos.file_exists(lastdoc)) {
     row24_message(run, "UNZIP operation failed. Strike any key to continue.");
-  } else {
-    run.dos.erase(std::string(fn) + ".ZIP");
+    return;
   }
-  run.dos.cd(program_directory(run));
+  run.dos.erase(std::string(fn) + ".ZIP");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "record/installed.h"
 
+#include "host/dos.h"
 #include "platform/table/engine.h"
 #include "record/isdir.h"
 #include "record/record_fields.h"
@@ -19,6 +20,14 @@ std::string install_directory(const startup::ProgramRun& run, std::string_view f
 
 bool installed(startup::ProgramRun& run, std::string_view fn) {
   return is_plain_file_name(fn) && isdir(run.dos, fn);
+}
+
+InSubdirectory::InSubdirectory(startup::ProgramRun& run, std::string_view fn) : run_(run) {
+  run_.dos.cd(install_directory(run_, fn));
+}
+
+InSubdirectory::~InSubdirectory() {
+  run_.dos.cd(program_directory(run_));
 }
 
 std::string current_fn(const startup::ProgramRun& run) {

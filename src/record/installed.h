@@ -18,6 +18,19 @@ std::string install_directory(const startup::ProgramRun& run, std::string_view f
 // subdirectory fn of the current directory.
 bool installed(startup::ProgramRun& run, std::string_view fn);
 
+// Changes to a product's installation subdirectory and back to the program directory when it
+// goes out of scope, also when a key wait or a command ends the routine early.
+class InSubdirectory {
+ public:
+  InSubdirectory(startup::ProgramRun& run, std::string_view fn);
+  ~InSubdirectory();
+  InSubdirectory(const InSubdirectory&) = delete;
+  InSubdirectory& operator=(const InSubdirectory&) = delete;
+
+ private:
+  startup::ProgramRun& run_;
+};
+
 // CATNAME of the current record without trailing blanks.
 std::string current_fn(const startup::ProgramRun& run);
 

@@ -63,7 +63,7 @@ void start_product(startup::ProgramRun& run, const std::string& fn) {
   run.screen.clear();
   run.screen.say(12, 5, "Wait while program is loaded.");
   run.screen.say(13, 5, " ");
-  run.dos.cd(install_directory(run, fn));
+  InSubdirectory in_subdirectory(run, fn);
   const int merror = run.runner.run(field_text(run.engine, "RUNCOMMAND"));
   if (merror != 0) {
     run.screen.clear();
@@ -71,7 +71,6 @@ void start_product(startup::ProgramRun& run, const std::string& fn) {
     run.screen.say(6, 5, "Press any key to continue...");
     wait_key(run);
   }
-  run.dos.cd(program_directory(run));
 }
 
 }  // namespace

@@ -51,21 +51,18 @@ TEST_F(TextFiles, BlankDocfileDrawsTheInstructionsAndReturnsAtOnce) {
 
 TEST_F(TextFiles, TheListEndsAtADoubleBlank) {
   EXPECT_TRUE(show("README.TXT  ORDER.TXT", "").keys_ran_out);
-  EXPECT_EQ(h().text_at(5, 10, 62),
-            "These are the text files for the program. (Some may be empty)");
-  EXPECT_EQ(h().text_at(7, 15, 10), "README.TXT");
+  EXPECT_SHOWN(h(), 5, 10, "These are the text files for the program. (Some may be empty)");
+  EXPECT_SHOWN(h(), 7, 15, "README.TXT");
   EXPECT_EQ(h().text_at(8, 15, 13), std::string(13, ' '));
 }
 
 TEST_F(TextFiles, EightNamesFillRowsSevenToFourteenAndANinthIsDropped) {
   EXPECT_TRUE(show("F1 F2 F3 F4 F5 F6 F7 F8 F9", "").keys_ran_out);
-  EXPECT_EQ(h().text_at(7, 15, 2), "F1");
-  EXPECT_EQ(h().text_at(14, 15, 2), "F8");
-  EXPECT_EQ(h().text_at(15, 10, 64),
-            "Highlight the file of interest, then press enter key to read the");
-  EXPECT_EQ(h().text_at(16, 10, 63),
-            "file, or \"P\" to print the file. Press the <Esc> key to exit and");
-  EXPECT_EQ(h().text_at(17, 10, 28), "return to the previous menu.");
+  EXPECT_SHOWN(h(), 7, 15, "F1");
+  EXPECT_SHOWN(h(), 14, 15, "F8");
+  EXPECT_SHOWN(h(), 15, 10, "Highlight the file of interest, then press enter key to read the");
+  EXPECT_SHOWN(h(), 16, 10, "file, or \"P\" to print the file. Press the <Esc> key to exit and");
+  EXPECT_SHOWN(h(), 17, 10, "return to the previous menu.");
 }
 
 TEST_F(TextFiles, EnterReadsTheFileAndEscBringsTheSameListBack) {
@@ -73,8 +70,8 @@ TEST_F(TextFiles, EnterReadsTheFileAndEscBringsTheSameListBack) {
   EXPECT_TRUE(show(docfile, "{Down}").keys_ran_out);
   const std::string list_screen = h().screen_text();
   EXPECT_TRUE(show(docfile, "{Down}{Enter}").keys_ran_out);
-  EXPECT_EQ(h().text_at(0, 0, 10), "Order form");
-  EXPECT_EQ(h().text_at(24, 12, 51), "Press <Esc> to quit reading, <PgUp><PgDn> to move.");
+  EXPECT_SHOWN(h(), 0, 0, "Order form");
+  EXPECT_SHOWN(h(), 24, 12, "Press <Esc> to quit reading, <PgUp><PgDn> to move.");
   EXPECT_EQ(h().attribute(0, 0), 31);  // the bar, bright white on blue
   EXPECT_TRUE(show(docfile, "{Down}{Enter}{Esc}").keys_ran_out);
   EXPECT_EQ(h().screen_text(), list_screen);
@@ -109,10 +106,10 @@ TEST(TextFileList, HelpOnAnInstalledProductFromTheRecordScreen) {
   write_file(h.home() / "ALPHA" / "README.TXT", "Read me first\r\n");
   h.keys("H");
   EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(7, 15, 10), "README.TXT");
+  EXPECT_SHOWN(h, 7, 15, "README.TXT");
   h.keys("H{Esc}");
   EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(1, 8, 5), "Alpha");  // the record screen again
+  EXPECT_SHOWN(h, 1, 8, "Alpha");  // the record screen again
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ std::string padded_warning(const std::string& what) {
 }
 
 std::string shown_name(testkit::ProgramHarness& h) {
-  return h.run().engine.field("NAME").as_text().substr(0, 5);
+  const std::string name = h.run().engine.field("NAME").as_text();
+  return name.substr(0, name.find_last_not_of(' ') + 1);
 }
 
 TEST(GameEdit, PagesInTheCallersOrderAndStaysPutAtBothEnds) {
@@ -61,7 +62,7 @@ TEST(GameEdit, PagesInTheCallersOrderAndStaysPutAtBothEnds) {
     const testkit::Ended ended = h.call([&] { gameedit(h.run()); });
     EXPECT_FALSE(ended.keys_ran_out) << keys;
     EXPECT_EQ(shown_name(h), expected) << index << " " << keys;
-    EXPECT_EQ(h.text_at(1, 8, 5), expected) << "the screen shows the record left on";
+    EXPECT_SHOWN(h, 1, 8, expected) << "the screen shows the record left on";
   }
 }
 
@@ -150,7 +151,7 @@ TEST_F(InstalledProduct, WarningsAreAskedInOrderAndAnyNoCancelsTheRun) {
   for (const auto& [keys, what] : asked) {
     EXPECT_TRUE(play(keys).keys_ran_out);
     EXPECT_EQ(h().row(23), padded_warning(what)) << keys;
-    EXPECT_EQ(h().text_at(24, 0, 67), std::string(kWarningSecondLine)) << keys;
+    EXPECT_SHOWN(h(), 24, 0, kWarningSecondLine) << keys;
   }
   for (const char* keys : {"RN{Esc}", "RYN{Esc}", "RYYN{Esc}", "RY{Esc}{Esc}"}) {
     EXPECT_FALSE(play(keys).keys_ran_out) << keys;
@@ -180,9 +181,8 @@ TEST(GameEdit, AFailedStartShowsTheSwapExceptionMessage) {
       host::Emulator(host::EmulatorSettings{.program = {"/nonexistent/emulator"}}));
   h.keys("R");
   EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(5, 5, 66),
-            "Swap exception occurred. You must exit to DOS to run this program.");
-  EXPECT_EQ(h.text_at(6, 5, 28), "Press any key to continue...");
+  EXPECT_SHOWN(h, 5, 5, "Swap exception occurred. You must exit to DOS to run this program.");
+  EXPECT_SHOWN(h, 6, 5, "Press any key to continue...");
   h.keys(" {Esc}");
   EXPECT_FALSE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
 }
@@ -211,7 +211,7 @@ TEST(GameEdit, ALibraryFileNameThatIsNotPlainNeverCountsAsInstalled) {
   write_file(victim / "KEEP.TXT", "keep");
   h.keys("DxD");
   EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(23, 1, 30), "This program is not installed.");
+  EXPECT_SHOWN(h, 23, 1, "This program is not installed.");
   EXPECT_TRUE(std::filesystem::exists(victim / "KEEP.TXT"));
   std::filesystem::remove_all(victim);
 }
@@ -223,7 +223,7 @@ TEST(GameEdit, ReadsTheAdditionalInformationInTheMemoViewer) {
   h.start();
   h.keys("A");
   EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(15, 3, 13), "Advert line 1");
+  EXPECT_SHOWN(h, 15, 3, "Advert line 1");
   h.keys("A{Esc}{Esc}");
   EXPECT_FALSE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
 }

@@ -87,7 +87,7 @@ TEST_F(Installer, BlankAnswersEndWithoutMessageOrSaving) {
   EXPECT_FALSE(install("A", "  ").keys_ran_out);  // two blanks fill the drive field
   EXPECT_EQ(defliblock(), "");
   EXPECT_EQ(saved_defliblock(h()), "A");
-  EXPECT_FALSE(install("Z", "{Enter}").keys_ran_out);
+  EXPECT_FALSE(install("Z", "{Enter}{Enter}").keys_ran_out);
   EXPECT_EQ(defliblock(), "A:");
   EXPECT_EQ(saved_defliblock(h()), "A");
   EXPECT_FALSE(install("", "  ").keys_ran_out);  // blank becomes A: and asks the drive
@@ -96,9 +96,9 @@ TEST_F(Installer, BlankAnswersEndWithoutMessageOrSaving) {
 }
 
 TEST_F(Installer, DoorOpenOnAMissingDisketteDrive) {
-  EXPECT_TRUE(install("A:", " ").keys_ran_out);
-  EXPECT_EQ(h().text_at(9, 5, 44), "Place Library diskette number 3 in drive A:");
-  EXPECT_EQ(h().text_at(10, 5, 26), "Strike any key when ready.");
+  EXPECT_TRUE(install("A:", "{Enter} ").keys_ran_out);
+  EXPECT_SHOWN(h(), 9, 5, "Place Library diskette number 3 in drive A:");
+  EXPECT_SHOWN(h(), 10, 5, "Strike any key when ready.");
   EXPECT_EQ(row24(), row("Diskette drive door is open or diskette is upside-down."));
   EXPECT_EQ(h().backend().bell_count(), 1);
   EXPECT_EQ(saved_defliblock(h()), "A:");
@@ -147,7 +147,7 @@ TEST_F(Installer, InstallsFromStoredAndDeflatedArchives) {
     EXPECT_EQ(read_file(subdirectory() / "ORDER.TXT"), std::string(5000, 'o')) << method;
     EXPECT_TRUE(fs::exists(subdirectory() / "ALPHA.EXE")) << method;
     EXPECT_FALSE(fs::exists(subdirectory() / "ALPHA.ZIP")) << "the copy is removed";
-    EXPECT_EQ(h().text_at(10, 5, 54), "Wait while the program is installed on your hard disk.");
+    EXPECT_SHOWN(h(), 10, 5, "Wait while the program is installed on your hard disk.");
     EXPECT_EQ(current_directory(), program_directory());
   }
 }
@@ -161,12 +161,12 @@ TEST_F(Installer, LocationForms) {
   };
   const std::string lib = library();
   const std::vector<Case> cases = {
-      {"A", "B{Enter} ", "B:", "B:"},                 // bare letter: drive question, then B:
-      {"A", "Z{Enter}" + lib + "{Enter}", lib, lib},  // Z opens the directory prompt
-      {"Z", "c:\\{Enter}", "C:", "C:"},               // a drive's root is saved without "\"
-      {"Z", lib + "\\{Enter}", lib, lib},             // one trailing backslash removed
-      {"Z", "A:{Enter}", "A:", "A:"},                 // A: at the directory prompt
-      {"Z", "B{Enter}", "B:", "B"},                   // a bare letter is saved as typed
+      {"A", "B{Enter} ", "B:", "B:"},                  // bare letter: drive question, then B:
+      {"A", "Z{Enter}" + lib + "{Enter}", lib, lib},   // Z opens the directory prompt
+      {"Z", "{Enter}c:\\{Enter}", "C:", "C:"},         // a drive's root is saved without "\"
+      {"Z", "{Enter}" + lib + "\\{Enter}", lib, lib},  // one trailing backslash removed
+      {"Z", "{Enter}A:{Enter}", "A:", "A:"},           // A: at the directory prompt
+      {"Z", "{Enter}B{Enter}", "B:", "B"},             // a bare letter is saved as typed
   };
   for (const Case& c : cases) {
     install(c.before, c.keys);
@@ -177,13 +177,13 @@ TEST_F(Installer, LocationForms) {
 
 TEST_F(Installer, LocationPromptsAsTheSavedFormRequires) {
   install("A", "B{Enter}");  // stops at the diskette prompt
-  EXPECT_EQ(h().text_at(6, 5, 53), "Install from which diskette drive (A:,B:,C:,D:,etc.)?");
-  EXPECT_EQ(h().text_at(7, 7, 58), "If you copied the entire library to a hard disk directory,");
-  EXPECT_EQ(h().text_at(8, 7, 42), "or have the library on CD-ROM, enter \"Z\".");
-  EXPECT_EQ(h().text_at(9, 5, 44), "Place Library diskette number 3 in drive B:");
+  EXPECT_SHOWN(h(), 6, 5, "Install from which diskette drive (A:,B:,C:,D:,etc.)?");
+  EXPECT_SHOWN(h(), 7, 7, "If you copied the entire library to a hard disk directory,");
+  EXPECT_SHOWN(h(), 8, 7, "or have the library on CD-ROM, enter \"Z\".");
+  EXPECT_SHOWN(h(), 9, 5, "Place Library diskette number 3 in drive B:");
 
   install(library(), "");  // a saved directory is proposed, without the drive question
-  EXPECT_EQ(h().text_at(7, 5, 43), "Enter drive and directory, example C:\\FILES");
+  EXPECT_SHOWN(h(), 7, 5, "Enter drive and directory, example C:\\FILES");
   EXPECT_EQ(h().text_at(7, 49, 30), row(library()).substr(0, 30));
   EXPECT_EQ(h().text_at(6, 5, 10), std::string(10, ' '));
 
@@ -191,7 +191,7 @@ TEST_F(Installer, LocationPromptsAsTheSavedFormRequires) {
   EXPECT_EQ(h().text_at(7, 49, 30), std::string(30, ' '));
 
   // A: typed at the directory prompt skips the diskette prompt.
-  EXPECT_TRUE(install("Z", "A:{Enter}").keys_ran_out);
+  EXPECT_TRUE(install("Z", "{Enter}A:{Enter}").keys_ran_out);
   EXPECT_EQ(h().text_at(9, 5, 14), std::string(14, ' '));
   EXPECT_EQ(row24(), row("Diskette drive door is open or diskette is upside-down."));
 }
@@ -199,11 +199,10 @@ TEST_F(Installer, LocationPromptsAsTheSavedFormRequires) {
 TEST_F(Installer, ALibraryFileNameThatIsNotPlainIsRefusedBeforeAnythingIsMade) {
   for (const char* name : {"..\\ALPHA", "C:ALPHA", "*", "A/B"}) {
     h().run().set_text("DEFLIBLOC", library());
-    h().keys("{Enter}");
-    EXPECT_TRUE(h().call([&] { ginstall(h().run(), name); }).keys_ran_out) << name;
+    h().keys("{Enter}");  // answers the message; a location question would run out of keys
+    EXPECT_FALSE(h().call([&] { ginstall(h().run(), name); }).keys_ran_out) << name;
     EXPECT_EQ(row24(),
               row("The library file name is not a plain file name! Strike any key to continue."));
-    EXPECT_EQ(h().backend().keys_left(), 1u) << "no location question was asked";
   }
   EXPECT_EQ(saved_defliblock(h()), "A");
 }
@@ -234,7 +233,7 @@ TEST_F(Installer, FromTheRecordScreenTheKeyLineShowsTheInstalledProduct) {
   h().keys("I{Enter}");
   EXPECT_TRUE(h().call([&] { gameedit(h().run()); }).keys_ran_out);
   EXPECT_EQ(h().text_at(23, 1, 78), std::string(kInstalledKeys));
-  EXPECT_EQ(h().text_at(1, 8, 5), "Alpha");  // the screen saved before is back, then redrawn
+  EXPECT_SHOWN(h(), 1, 8, "Alpha");  // the screen saved before is back, then redrawn
 }
 
 }  // namespace

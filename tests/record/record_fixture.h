@@ -3,10 +3,16 @@
 // and a harness started on a few products.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "testkit/program_harness.h"
+
+// The screen shows `text` at (row, col).
+#define EXPECT_SHOWN(harness, row, col, text)                                             \
+  EXPECT_EQ((harness).text_at(row, col, static_cast<int>(std::string_view(text).size())), \
+            std::string(text))
 
 namespace tarnix::record::testing {
 

@@ -73,8 +73,8 @@ TEST(RecordScreen, DrawsEveryElementAtItsPlaceWidthAndColour) {
   const std::string title = h.run().text("TITLE") + h.run().text("CNOTICE");
   const int title_col = 40 - (static_cast<int>(title.size()) + 2) / 2;
   EXPECT_EQ(h.text_at(0, title_col, static_cast<int>(title.size()) + 2), " " + title + " ");
-  EXPECT_EQ(h.text_at(0, 0, 1), "\xC9");
-  EXPECT_EQ(h.text_at(24, 0, 2), "\xC8\xCD");
+  EXPECT_SHOWN(h, 0, 0, "\xC9");
+  EXPECT_SHOWN(h, 24, 0, "\xC8\xCD");
   EXPECT_EQ(h.row(1), framed_row({{3, "Name"},
                                   {8, padded("Alpha Quest", 30)},
                                   {39, "On Korvel disk#, filename"},
@@ -188,7 +188,7 @@ TEST(RecordScreen, AdditionalInformationShowsEightLinesUnderItsHeading) {
   testkit::ProgramHarness h({.products = {p, two}});
   h.start();
   draw(h);
-  EXPECT_EQ(h.text_at(14, 20, 23), "Additional Information:");
+  EXPECT_SHOWN(h, 14, 20, "Additional Information:");
   EXPECT_EQ(h.attribute(14, 20), kHi);
   EXPECT_EQ(h.text_at(15, 3, 74), padded("Advert line 1", 74));
   EXPECT_EQ(h.text_at(22, 3, 74), padded("Advert line 8", 74));
@@ -215,7 +215,7 @@ TEST(RecordScreen, PagingToAShortRecordLeavesNothingOfTheLongOne) {
   h.start();
   h.keys("{PgDn}");
   draw(h);
-  EXPECT_EQ(h.text_at(1, 8, 4), "Beta");
+  EXPECT_SHOWN(h, 1, 8, "Beta");
   EXPECT_EQ(h.text_at(10, 3, 74), padded("One line.", 74));
   for (int row = 11; row <= 13; ++row) {
     EXPECT_EQ(h.text_at(row, 3, 74), std::string(74, ' ')) << row;
