@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <thread>
 #include <string>
 
 #include "platform/table/engine.h"
@@ -121,10 +120,8 @@ TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {
   ASSERT_TRUE(tmux.wait_for_text("R-Run!")) << tmux.screen();
 
   tmux.type("R");
+  ASSERT_TRUE(tmux.wait_for_text("Wait while program is loaded.")) << tmux.screen();
   ASSERT_TRUE(tmux.wait_for_text("R-Run!", std::chrono::seconds(60))) << tmux.screen();
-  for (int i = 0; i < 100 && !fs::exists(installed / "RAN.TXT"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
   EXPECT_TRUE(fs::exists(installed / "RAN.TXT")) << tmux.screen();
 
   tmux.type("D");
