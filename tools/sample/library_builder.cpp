@@ -25,10 +25,14 @@ std::int64_t days_from_civil(int y, int m, int d) {
 }
 
 // Noon of the release date (or of 1 January 1990), as the archived files' time.
-std::int64_t file_time(const SampleProduct& product) {
+DosDateTime release_time(const SampleProduct& product) {
   const std::string& date = product.reldate.empty() ? std::string("19900101") : product.reldate;
-  const auto part = [&](std::size_t at, std::size_t n) { return std::stoi(date.substr(at, n)); };
-  return days_from_civil(part(0, 4), part(4, 2), part(6, 2)) * 86400 + 12 * 3600;
+  return {std::stoi(date.substr(0, 4)), std::stoi(date.substr(4, 2)), std::stoi(date.substr(6, 2))};
+}
+
+std::int64_t file_time(const SampleProduct& product) {
+  const DosDateTime t = release_time(product);
+  return days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600;
 }
 
 std::string program_stem(const std::string& catname) {
@@ -74,28 +78,38 @@ LibraryBuilder::~LibraryBuilder() {
   std::filesystem::remove_all(staging_, ignored);
 }
 
-std::vector<std::filesystem::path> LibraryBuilder::stage_files(const SampleProduct& product,
-                                                               int index) {
+std::vector<ZipMember> archive_members(const SampleProduct& product, int index,
+                                       std::uint64_t seed) {
+  std::vector<ZipMember> members;
+  for (const std::string& name : doc_names(product.docfile))
+    members.push_back({name, doc_text(product, name)});
+  const std::string stem = program_stem(product.catname);
+  members.push_back({stem + ".COM", com_program("Thank you for trying " + product.name + "!",
+                                                product.name + " ran.\r\n")});
+  if (product.runcommand == "GO.BAT") members.push_back({"GO.BAT", batch_starting(stem + ".COM")});
+  members.push_back({stem + ".DAT", data_bytes(seed, index, product.data_bytes)});
+  return members;
+}
+
+std::vector<std::filesystem::path> LibraryBuilder::stage(const std::vector<ZipMember>& members) {
   std::filesystem::remove_all(staging_);
   std::filesystem::create_directories(staging_);
   std::vector<std::filesystem::path> files;
-  const auto stage = [&](const std::string& name, const std::string& bytes) {
-    files.push_back(staging_ / name);
-    write_text_file(files.back(), bytes);
-  };
-  for (const std::string& name : doc_names(product.docfile)) stage(name, doc_text(product, name));
-  const std::string stem = program_stem(product.catname);
-  stage(stem + ".COM",
-        com_program("Thank you for trying " + product.name + "!", product.name + " ran.\r\n"));
-  if (product.runcommand == "GO.BAT") stage("GO.BAT", batch_starting(stem + ".COM"));
-  stage(stem + ".DAT", data_bytes(seed_, index, product.data_bytes));
+  for (const ZipMember& member : members) {
+    files.push_back(staging_ / member.name);
+    write_text_file(files.back(), member.bytes);
+  }
   return files;
 }
 
 std::uint64_t LibraryBuilder::add(const SampleProduct& product, int index) {
   const std::filesystem::path archive = folder_ / archive_name(product.catname);
-  make_zip(archive, stage_files(product, index),
-           product.stored_zip ? ZipMethod::Store : ZipMethod::Deflate, file_time(product));
+  const auto members = archive_members(product, index, seed_);
+  if (product.zip_method == 2)
+    write_text_file(archive, imploded_zip(members, release_time(product)));
+  else
+    make_zip(archive, stage(members),
+             product.zip_method == 1 ? ZipMethod::Store : ZipMethod::Deflate, file_time(product));
   ++archives_;
   return std::filesystem::file_size(archive);
 }

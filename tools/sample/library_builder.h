@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sample/implode_zip.h"
 #include "sample/sample_product.h"
 
 namespace tarnix::tools {
@@ -23,12 +24,15 @@ class LibraryBuilder {
   int archives() const { return archives_; }
 
  private:
-  std::vector<std::filesystem::path> stage_files(const SampleProduct& product, int index);
+  std::vector<std::filesystem::path> stage(const std::vector<ZipMember>& members);
   std::filesystem::path folder_;
   std::filesystem::path staging_;
   std::uint64_t seed_;
   int archives_ = 0;
 };
+
+// The files of a product's archive: its text files, its program (and batch file), a data file.
+std::vector<ZipMember> archive_members(const SampleProduct& product, int index, std::uint64_t seed);
 
 // The archive name of a product: CATNAME + ".ZIP" (".zip" for a lower-case CATNAME).
 std::string archive_name(const std::string& catname);

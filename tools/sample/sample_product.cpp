@@ -154,7 +154,8 @@ SampleProduct make_product(const ProductContext& context, int index) {
   product.descriptio = description(random, index, product.name);
   product.advert = advert(random);
   product.in_library = index % 13 != 3 && !random.percent(5);
-  product.stored_zip = random.percent(20) ? 1 : 0;
+  const int roll = random.below(100);
+  product.zip_method = index < 3 ? index : roll < 15 ? 1 : roll < 25 ? 2 : 0;
   product.data_bytes = random.between(1500, 45000);
   product.deleted = index % 150 == 77;
   return product;

@@ -15,7 +15,7 @@ struct SampleProduct {
   std::string descriptio, advert, docfile, runcommand;
   bool deleted = false;
   bool in_library = true;  // DISKNUM is given a library disk later
-  int stored_zip = 0;      // 1: the archive is made without compression
+  int zip_method = 0;      // 0 deflated, 1 stored, 2 imploded (an early DOS method)
   int data_bytes = 0;      // size of the product's data file inside its archive
 };
 
