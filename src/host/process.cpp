@@ -12,6 +12,9 @@
 #include <map>
 #include <sys/mman.h>
 
+#include <chrono>
+#include <csignal>
+
 #include "host/unique_fd.h"
 
 extern char** environ;
@@ -100,8 +103,16 @@ void set_output(FileActions& actions, const ProcessSpec& spec, Pipe& output) {
   }
 }
 
-int wait_for(pid_t pid) {
+int wait_for(pid_t pid, int timeout_seconds) {
   int status = 0;
+  if (timeout_seconds > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) ::kill(pid, SIGKILL);
+      ::usleep(20000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
@@ -173,7 +184,7 @@ ProcessResult run_process(const ProcessSpec& spec) {
   }
   output.write_end.reset();
   if (spec.capture_output) result.output = drain(output.read_end.get());
-  result.exit_status = wait_for(pid);
+  result.exit_status = wait_for(pid, spec.timeout_seconds);
   return result;
 }
 

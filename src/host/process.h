@@ -16,6 +16,7 @@ struct ProcessSpec {
   std::optional<std::string> output_path;  // else /dev/null (when not captured or inherited)
   bool inherit_stdio = false;   // the child gets the program's terminal
   std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
+  int timeout_seconds = 0;  // > 0: the child is killed after that long (exit 128 + SIGKILL)
 };
 
 struct ProcessResult {

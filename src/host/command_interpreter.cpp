@@ -1,0 +1,136 @@
+#include "host/command_interpreter.h"
+
+#include "host/command_context.h"
+#include "host/console.h"
+#include "host/dos.h"
+#include "host/dos_path.h"
+#include "host/internal_commands.h"
+
+namespace tarnix::host {
+namespace {
+
+struct CommandEntry {
+  std::string_view name;
+  int (*run)(CommandContext&);
+};
+
+// The commands carried out here; aliases are rows of their own.
+constexpr CommandEntry commands[] = {
+    {"DEL", del_command},       {"ERASE", del_command}, {"REN", ren_command},
+    {"RENAME", ren_command},    {"ECHO", echo_command}, {"DIR", dir_command},
+    {"COPY", copy_command},     {"FORMAT", format_command}, {"FD", fd_command},
+    {"UNZIP", unzip_command},
+};
+
+// FORMAT, FD and UNZIP are programs on DOS: a path before them (C:\ED\unzip) and an extension
+// (FORMAT.COM) still name them. DEL, REN, ECHO, DIR and COPY are internal: only the bare word.
+const CommandEntry* find_command(std::string_view word) {
+  const auto slash = word.find_last_of("\\/:");
+  const bool has_path = slash != std::string_view::npos;
+  std::string_view base = has_path ? word.substr(slash + 1) : word;
+  if (const auto dot = base.find('.'); dot != std::string_view::npos) {
+    const auto ext = base.substr(dot + 1);
+    if (!equals_ignore_case(ext, "EXE") && !equals_ignore_case(ext, "COM")) return nullptr;
+    base = base.substr(0, dot);
+  }
+  for (const auto& entry : commands) {
+    if (!equals_ignore_case(entry.name, base)) continue;
+    const bool program = entry.run == format_command || entry.run == fd_command ||
+                         entry.run == unzip_command;
+    if ((has_path || base != word) && !program) return nullptr;
+    return &entry;
+  }
+  return nullptr;
+}
+
+// "ECHO." and "ECHO:" are ECHO with the punctuation as its separator.
+CommandLine split_echo_punctuation(CommandLine line) {
+  if (line.word.size() > 4 && equals_ignore_case(line.word.substr(0, 4), "ECHO") &&
+      (line.word[4] == '.' || line.word[4] == ':')) {
+    line.tail = line.word.substr(4) + line.tail;
+    line.word = line.word.substr(0, 4);
+  }
+  return line;
+}
+
+bool is_blank_line(std::string_view line) {
+  return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace
+
+CommandInterpreter::CommandInterpreter(Dos& dos, Console& console, Emulator emulator)
+    : dos_(dos), console_(console), emulator_(std::move(emulator)) {}
+
+int CommandInterpreter::run(std::string_view command_line) {
+  if (is_blank_line(command_line)) return interactive();
+  CommandContext context(*this, split_echo_punctuation(parse_command_line(command_line)));
+  if (context.command().pipe) {
+    console_.write("Pipes are not supported\r\n");
+    return command_status::ran;
+  }
+  const auto* entry = find_command(context.command().word);
+  if (entry == nullptr) return run_external(context, command_line);
+  if (!context.open()) {
+    errorlevel_ = 1;
+    return command_status::ran;
+  }
+  errorlevel_ = entry->run(context);
+  context.finish();
+  return context.start_status;
+}
+
+int CommandInterpreter::run_external(CommandContext& context, std::string_view line) {
+  const auto host_dir = dos_.to_host(dos_.curdrv());
+  if (!host_dir) {
+    console_.write("DOS programs run from folder drives only\r\n");
+    return command_status::ran;
+  }
+  (void)context;
+  const auto result = emulator_.run(*host_dir, line, console_);
+  if (result.status == emulator_status::no_display) {
+    console_.write(
+        "The DOS emulator needs a graphical display (X11 or Wayland), and there is none.\r\n"
+        "Press any key to continue . . .");
+    console_.wait_key();
+    console_.write("\r\n");
+    return command_status::ran;
+  }
+  if (result.status == emulator_status::not_found) {
+    console_.write("The DOS emulator (" +
+                   (emulator_.settings().program.empty() ? std::string("dosbox")
+                                                         : emulator_.settings().program[0]) +
+                   ") is not installed\r\n");
+  }
+  errorlevel_ = result.errorlevel.value_or(0);
+  return result.status;
+}
+
+int CommandInterpreter::interactive() {
+  console_.write("\r\nType EXIT to return to the program.\r\n");
+  for (;;) {
+    const auto dir = dos_.curdir();
+    console_.write("\r\n" + dos_.curdrv() + "\\" + dir + ">");
+    const auto line = console_.read_line();
+    if (!line) return command_status::ran;
+    const auto start = line->find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    const auto word = to_upper_ascii(line->substr(start));
+    if (word.rfind("EXIT", 0) == 0 && word.find_first_not_of(" \t", 4) == std::string::npos)
+      return command_status::ran;
+    if (word.size() == 2 && word[1] == ':') {
+      dos_.setdrv(word);
+      continue;
+    }
+    if (word.rfind("CD", 0) == 0 && (word.size() == 2 || !std::isalnum(static_cast<unsigned char>(word[2])))) {
+      const auto target = line->substr(start + 2);
+      const auto from = target.find_first_not_of(" \t");
+      if (from != std::string::npos && dos_.cd(target.substr(from)) != 0)
+        console_.write("Invalid directory\r\n");
+      continue;
+    }
+    (void)run(*line);
+  }
+}
+
+}  // namespace tarnix::host

@@ -1,0 +1,65 @@
+// DEL / ERASE: deletes files; "*.*" (or a directory name) asks first, reading the answer from
+// standard input, which is how the answer files Y.$$$ work.
+#include "host/command_context.h"
+#include "host/dos.h"
+#include "host/dos_path.h"
+#include "host/internal_commands.h"
+
+namespace tarnix::host {
+namespace {
+
+bool deletes_everything(std::string_view name) {
+  return name == "*.*" || name == "*" || name == "????????.???";
+}
+
+bool confirmed(CommandContext& context) {
+  context.write("All files in directory will be deleted!\r\nAre you sure (Y/N)?");
+  const auto answer = context.read_line();
+  context.write("\r\n");
+  return answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y');
+}
+
+// The mask to delete: a directory stands for all of its files.
+std::string mask_of(CommandContext& context, const std::string& target, const Location& where) {
+  if (where.name.empty() || has_wildcards(where.name)) return target;
+  if (!context.dos().directory_exists(target)) return target;
+  const bool ends_in_separator = target.back() == '\\' || target.back() == '/';
+  return target + (ends_in_separator ? "*.*" : "\\*.*");
+}
+
+}  // namespace
+
+int del_command(CommandContext& context) {
+  const auto operands = context.operands();
+  if (operands.empty()) {
+    context.line(message::required_parameter);
+    return 1;
+  }
+  auto& dos = context.dos();
+  const auto where = dos.locate(operands[0]);
+  if (!where) {
+    context.line(context.locate_error(operands[0]));
+    return 1;
+  }
+  const auto mask = mask_of(context, operands[0], *where);
+  const auto target = dos.locate(mask);
+  const auto name = target->name.empty() ? std::string("*.*") : target->name;
+  if (deletes_everything(name) && !confirmed(context)) return 0;
+  int found = 0;
+  for (const auto& entry : dos.directory(mask)) {
+    if (entry.attributes.find_first_of("DHSV") != std::string::npos) continue;
+    ++found;
+    auto path = target->directory;
+    path.push_back(entry.name);
+    const auto full = format_dos_path(target->drive, path);
+    if (entry.attributes.find('R') != std::string::npos) {
+      context.line(message::access_denied);
+      continue;
+    }
+    dos.erase(full);
+  }
+  if (found == 0) context.line(message::file_not_found);
+  return found == 0 ? 1 : 0;
+}
+
+}  // namespace tarnix::host
