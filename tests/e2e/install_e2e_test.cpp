@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/table/engine.h"
 #include "sample/sample_edition.h"
@@ -59,6 +60,12 @@ std::optional<Candidate> runnable_product(const fs::path& edition) {
                      docfile.substr(0, docfile.find(' '))};
   }
   return std::nullopt;
+}
+
+bool back_on_record_screen(testkit::TmuxSession& tmux) {
+  const std::string screen = tmux.screen();
+  return screen.find("R-Run!") != std::string::npos &&
+         screen.find("Wait while program is loaded.") == std::string::npos;
 }
 
 class SampleEdition {
@@ -120,9 +127,15 @@ TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {
   ASSERT_TRUE(tmux.wait_for_text("R-Run!")) << tmux.screen();
 
   tmux.type("R");
-  ASSERT_TRUE(tmux.wait_for_text("Wait while program is loaded.")) << tmux.screen();
-  ASSERT_TRUE(tmux.wait_for_text("R-Run!", std::chrono::seconds(60))) << tmux.screen();
+  // The product writes RAN.TXT; the record screen comes back once the emulator has ended.
+  for (int i = 0; i < 600 && !fs::exists(installed / "RAN.TXT"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   EXPECT_TRUE(fs::exists(installed / "RAN.TXT")) << tmux.screen();
+  for (int i = 0; i < 300 && !back_on_record_screen(tmux); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(back_on_record_screen(tmux)) << tmux.screen();
 
   tmux.type("D");
   ASSERT_TRUE(tmux.wait_for_text("Delete this program from your hard disk?")) << tmux.screen();
