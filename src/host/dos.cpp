@@ -203,6 +203,14 @@ std::string Dos::shown_path(std::string_view dos_path) const {
   if (!location) return std::string(dos_path);
   auto components = location->directory;
   if (!location->name.empty()) components.push_back(location->name);
+  // Existing parts show as they are stored: the host's spelling, or a diskette's upper case.
+  if (drive_kind(location->drive) == DriveKind::Diskette) {
+    for (auto& component : components) component = to_upper_ascii(component);
+  } else if (const auto host = volume(location->drive)->host_path(components)) {
+    const auto* mapping = drives_.find(location->drive);
+    if (const auto rest = below(lexical_absolute(mapping->path), lexical_absolute(*host)))
+      components = *rest;
+  }
   return format_dos_path(location->drive, components);
 }
 

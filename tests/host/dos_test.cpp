@@ -100,7 +100,7 @@ TEST_F(DosTest, NamesResolveCaseInsensitivelyExactMatchFirst) {
   dos.cd("edition");
   const auto resolved = dos.resolve_file("tarnix", ".DBF");
   EXPECT_EQ(resolved.host_path, tmp / "d/Edition/TARNIX.DBF");
-  EXPECT_EQ(resolved.shown_path, "D:\\Edition\\tarnix.DBF");
+  EXPECT_EQ(resolved.shown_path, "D:\\Edition\\TARNIX.DBF");  // as stored
   EXPECT_EQ(dos.resolver()("name.ntx", ".NTX").shown_path, "D:\\Edition\\name.ntx");
 }
 
