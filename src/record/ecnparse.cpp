@@ -1,5 +1,6 @@
 #include "record/ecnparse.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/screen/screen.h"
@@ -11,7 +12,6 @@ constexpr std::size_t kFirstRoom = 46;  // right margin 78 minus start column 32
 constexpr std::size_t kLineRoom = 64;   // right margin 78 minus the indent
 constexpr int kFurtherPasses = 5;       // six lines at most, the first one included
 constexpr std::string_view kIndent = "              ";
-constexpr std::string_view kBreaks = " ,;:/-";
 
 std::string_view trim_left(std::string_view text) {
   const auto start = text.find_first_not_of(' ');
@@ -23,51 +23,60 @@ std::string_view trim_right(std::string_view text) {
   return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
+bool is_break(char c) {
+  return c == ' ' || c == ',' || c == ';' || c == ':' || c == '/' || c == '-';
+}
+
 // Length of the piece that ends at the last break character within the first `window`
 // characters; 0 when the window holds none.
 std::size_t piece_length(std::string_view text, std::size_t window) {
-  const auto found = text.substr(0, window).find_last_of(kBreaks);
-  return found == std::string_view::npos ? 0 : found + 1;
+  for (std::size_t n = std::min(window, text.size()); n > 0; --n) {
+    if (is_break(text[n - 1])) return n;
+  }
+  return 0;
 }
 
-std::string indented(std::string_view text) {
-  std::string line(kIndent);
-  line += text;
-  return line;
+// Hands the first piece and every further line (without its indent) to `first` and `further`.
+template <class First, class Further>
+void wrap_pieces(std::string_view text, First&& first, Further&& further) {
+  if (text.size() < kFirstRoom) {
+    first(trim_right(text));
+    return;
+  }
+  std::size_t last = piece_length(text, kFirstRoom - 1);
+  first(trim_left(text.substr(0, last)));
+  for (int pass = 0; pass < kFurtherPasses; ++pass) {
+    text.remove_prefix(last);
+    if (trim_right(text).size() <= kLineRoom) {
+      further(trim_left(trim_right(text)));
+      return;
+    }
+    last = piece_length(text, kLineRoom - 1);
+    // A run without any break character is cut at the window's width, so that the rest of
+    // the description still appears instead of being lost.
+    if (last == 0) last = kLineRoom - 1;
+    further(trim_left(text.substr(0, last)));
+  }
 }
 
 }  // namespace
 
 WrappedText wrap_description(std::string_view text) {
   WrappedText wrapped;
-  if (text.size() < kFirstRoom) {
-    wrapped.first = trim_right(text);
-    return wrapped;
-  }
-  std::size_t last = piece_length(text, kFirstRoom - 1);
-  wrapped.first = trim_left(text.substr(0, last));
-  for (int pass = 0; pass < kFurtherPasses; ++pass) {
-    text.remove_prefix(last);
-    if (trim_right(text).size() <= kLineRoom) {
-      wrapped.further.push_back(indented(trim_left(trim_right(text))));
-      break;
-    }
-    last = piece_length(text, kLineRoom - 1);
-    // A run without any break character is cut at the window's width, so that the rest of
-    // the description still appears instead of being lost.
-    if (last == 0) last = kLineRoom - 1;
-    wrapped.further.push_back(indented(trim_left(text.substr(0, last))));
-  }
+  wrap_pieces(
+      text, [&](std::string_view piece) { wrapped.first = piece; },
+      [&](std::string_view line) { wrapped.further.push_back(std::string(kIndent) += line); });
   return wrapped;
 }
 
 void append_wrapped(std::string& out, std::string_view text) {
-  const WrappedText wrapped = wrap_description(text);
-  out += wrapped.first;
-  for (const auto& line : wrapped.further) {
-    out += "\r\n";
-    out += line;
-  }
+  wrap_pieces(
+      text, [&](std::string_view piece) { out += piece; },
+      [&](std::string_view line) {
+        out += "\r\n";
+        out += kIndent;
+        out += line;
+      });
 }
 
 void ecnparse(screen::Screen& screen, std::string_view text) {

@@ -45,25 +45,41 @@ void open_group(startup::ProgramRun& run, const std::string& type) {
   screen.qout(std::string(78, '-'));
 }
 
-void write_product(startup::ProgramRun& run) {
-  const table::Engine& engine = run.engine;
-  const std::string catname = engine.field("CATNAME").as_text();
-  const std::string reldate = table::format_mmddyy(engine.field("RELDATE").as_date());
-  run.screen.qout(type_product_columns(catname, reldate, engine.field("DISKNUM").as_number()));
-  record::ecnparse(run.screen, trim_right(engine.field("DESCRIPTIO").as_text()));
+// The fields the report reads, bound once to the product table.
+struct ReportFields {
+  explicit ReportFields(table::Engine& engine)
+      : catname(engine.compile("catname")),
+        type(engine.compile("type")),
+        reldate(engine.compile("reldate")),
+        disknum(engine.compile("disknum")),
+        description(engine.compile("descriptio")) {}
+  table::Expression catname, type, reldate, disknum, description;
+};
+
+// The product line up to column 31 and the wrapped description, as one console write: the
+// console is off, so only the report receives it, with the same bytes the wrapper writes.
+void write_product(startup::ProgramRun& run, const ReportFields& fields, std::string_view catname,
+                   std::string& line) {
+  const std::string reldate = table::format_mmddyy(fields.reldate.evaluate().as_date());
+  line = type_product_columns(catname, reldate, fields.disknum.evaluate().as_number());
+  record::append_wrapped(line, trim_right(fields.description.evaluate().as_text()));
+  run.screen.qout(line);
 }
 
 void write_products(startup::ProgramRun& run) {
   table::Engine& engine = run.engine;
+  const ReportFields fields(engine);
   std::string last_type = "ZZZZZZZ";
+  std::string line;
   for (; !engine.eof(); engine.skip(1)) {
-    if (trim_right(engine.field("CATNAME").as_text()).empty()) continue;
-    const std::string type = engine.field("TYPE").as_text();
+    const std::string catname = fields.catname.evaluate().as_text();
+    if (trim_right(catname).empty()) continue;
+    std::string type = fields.type.evaluate().as_text();
     if (type != last_type) {
-      last_type = type;
-      open_group(run, type);
+      last_type = std::move(type);
+      open_group(run, last_type);
     }
-    write_product(run);
+    write_product(run, fields, catname, line);
   }
 }
 
