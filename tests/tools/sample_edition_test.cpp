@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -156,18 +157,22 @@ TEST(SampleEditionMaker, SameSeedSameBytesOtherSeedOtherData) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "c" / kLibraryFolder));
 }
 
-TEST(SampleEditionMaker, RemakingDropsStaleIndexesAndArchives) {
+// Remaking an edition in place drops what would no longer match the tables, and only that.
+TEST(SampleEditionMaker, RemakingDropsStaleIndexesAndArchivesOnly) {
   TempDir dir;
   make_sample_edition(dir.path(), {.seed = 1, .products = 12});
-  std::FILE* stale = std::fopen((dir.path() / "name.ntx").c_str(), "w");
-  ASSERT_NE(stale, nullptr);
-  std::fclose(stale);
-  std::FILE* old_zip = std::fopen((dir.path() / kLibraryFolder / "OLD.ZIP").c_str(), "w");
-  ASSERT_NE(old_zip, nullptr);
-  std::fclose(old_zip);
+  const auto library = dir.path() / kLibraryFolder;
+  for (const auto& file : {dir.path() / "name.ntx", library / "OLD.ZIP", library / "NOTES.TXT"})
+    write_text_file(file, "x");
   make_sample_edition(dir.path(), {.seed = 1, .products = 12});
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "name.ntx"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / kLibraryFolder / "OLD.ZIP"));
+  EXPECT_FALSE(std::filesystem::exists(library / "OLD.ZIP"));
+  EXPECT_TRUE(std::filesystem::exists(library / "NOTES.TXT"));
+  make_sample_edition(dir.path(), {.seed = 1, .products = 12, .with_library = false});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(library),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "only NOTES.TXT is left";
 }
 
 // A product of the library, unpacked as the installer does it, runs in the emulator headless

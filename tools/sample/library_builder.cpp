@@ -51,6 +51,16 @@ std::string data_bytes(std::uint64_t seed, int index, int size) {
 
 }  // namespace
 
+void remove_archives(const std::filesystem::path& folder) {
+  if (!std::filesystem::is_directory(folder)) return;
+  std::filesystem::remove_all(folder / ".staging");
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (extension == ".ZIP" && entry.is_regular_file()) std::filesystem::remove(entry.path());
+  }
+}
+
 std::string archive_name(const std::string& catname) {
   const bool lower = !catname.empty() && std::islower(static_cast<unsigned char>(catname[0]));
   return catname + (lower ? ".zip" : ".ZIP");
@@ -69,7 +79,7 @@ std::vector<std::string> doc_names(const std::string& docfile) {
 
 LibraryBuilder::LibraryBuilder(std::filesystem::path folder, std::uint64_t seed)
     : folder_(std::filesystem::absolute(folder)), staging_(folder_ / ".staging"), seed_(seed) {
-  std::filesystem::remove_all(folder_);
+  remove_archives(folder_);
   std::filesystem::create_directories(staging_);
 }
 

@@ -13,7 +13,7 @@ namespace tarnix::tools {
 
 class LibraryBuilder {
  public:
-  // Makes `folder` afresh (an existing one is emptied).
+  // Makes `folder` when missing; archives left in it by an earlier edition are removed.
   LibraryBuilder(std::filesystem::path folder, std::uint64_t seed);
   ~LibraryBuilder();
   LibraryBuilder(const LibraryBuilder&) = delete;
@@ -33,6 +33,9 @@ class LibraryBuilder {
 
 // The files of a product's archive: its text files, its program (and batch file), a data file.
 std::vector<ZipMember> archive_members(const SampleProduct& product, int index, std::uint64_t seed);
+
+// Removes the ZIP files of an earlier edition from `folder` (other files stay).
+void remove_archives(const std::filesystem::path& folder);
 
 // The archive name of a product: CATNAME + ".ZIP" (".zip" for a lower-case CATNAME).
 std::string archive_name(const std::string& catname);
