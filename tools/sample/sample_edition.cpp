@@ -148,6 +148,8 @@ SampleReport make_sample_edition(const std::filesystem::path& dir, const SampleO
   std::unique_ptr<LibraryBuilder> library;
   if (options.with_library)
     library = std::make_unique<LibraryBuilder>(library_folder, options.seed);
+  else
+    remove_archives(library_folder);  // they would not match the new table
 
   TableWriter products;
   add_product_fields(products);
