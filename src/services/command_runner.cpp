@@ -1,0 +1,111 @@
+#include "services/command_runner.h"
+
+#include <new>
+
+#include "host/command_interpreter.h"
+#include "host/dos.h"
+#include "platform/screen/screen.h"
+
+namespace tarnix::services {
+namespace {
+
+constexpr std::size_t list_limit = 254;
+constexpr std::size_t command_limit = 126;
+constexpr std::size_t tail_limit = 123;
+
+std::string trimmed(std::string_view text) {
+  const auto start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  const auto end = text.find_last_not_of(" \t");
+  return std::string(text.substr(start, end - start + 1));
+}
+
+// A setting's flag: a logical, or a number (non-zero is on); none gives the default.
+bool flag_of(std::span<const table::Value> args, bool none) {
+  if (args.empty()) return none;
+  const auto& value = args.front();
+  if (value.type() == 'L') return value.as_logical();
+  if (value.type() == 'N') return value.as_number() != 0;
+  return none;
+}
+
+}  // namespace
+
+ParkArguments sort_park_arguments(std::span<const table::Value> args) {
+  ParkArguments sorted;
+  int texts = 0;
+  for (std::size_t position = 0; position < args.size(); ++position) {
+    const auto& value = args[position];
+    if (value.type() == 'N' && position < 2 && !sorted.memory_kb) sorted.memory_kb = value.as_number();
+    if (value.type() != 'C') continue;
+    ++texts;
+    if (texts == 1) sorted.locations = trimmed(value.as_text()).substr(0, list_limit);
+    if (texts == 2 && position <= 2) sorted.command = trimmed(value.as_text()).substr(0, command_limit);
+  }
+  return sorted;
+}
+
+std::string command_tail(std::string_view command) {
+  std::string tail;
+  for (char ch : command) {
+    if (ch == '\r') break;
+    if (ch != '\n') tail += ch;
+  }
+  return tail.substr(0, tail_limit);
+}
+
+CommandRunner::CommandRunner(host::CommandInterpreter& interpreter, host::Dos& dos,
+                             screen::Screen& screen)
+    : interpreter_(interpreter), dos_(dos), screen_(screen) {}
+
+int CommandRunner::parkexcl(std::span<const table::Value> args) {
+  const auto sorted = sort_park_arguments(args);
+  return parkexcl(sorted.locations, sorted.memory_kb, sorted.command);
+}
+
+int CommandRunner::parkexcl(std::string_view locations, std::optional<double> memory_kb,
+                            std::string_view command) {
+  // The location list and the memory figure chose where a DOS program's memory image went;
+  // nothing is swapped out here, so they are accepted and have no effect.
+  (void)locations;
+  (void)memory_kb;
+  std::optional<screen::SavedScreen> saved;
+  if (restore_screen_) {
+    try {
+      saved = screen_.save();
+    } catch (const std::bad_alloc&) {
+      return runner_status::screen_not_saved;
+    }
+  }
+  screen_.set_cursor_visible(true);
+  last_tail_ = command_tail(trimmed(command).substr(0, command_limit));
+  const auto drive = dos_.curdrv();
+  const auto directory = dos_.curdir();
+  const int result = interpreter_.run(last_tail_);
+  if (restore_directory_) {
+    dos_.setdrv(drive);
+    dos_.cd("\\" + directory);
+  }
+  // The terminal is always brought back to the program's own display; the screen contents,
+  // cursor and colour only when restoring is on.
+  if (saved) screen_.restore(*saved);
+  screen_.refresh();
+  return result;
+}
+
+int CommandRunner::setrestscr(std::span<const table::Value> args) {
+  restore_screen_ = flag_of(args, false);
+  return 0;
+}
+
+int CommandRunner::setrestdir(std::span<const table::Value> args) {
+  restore_directory_ = flag_of(args, false);
+  return 0;
+}
+
+int CommandRunner::setems(std::span<const table::Value> args) {
+  expanded_memory_ = flag_of(args, true);
+  return 0;
+}
+
+}  // namespace tarnix::services
