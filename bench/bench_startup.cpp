@@ -131,10 +131,13 @@ BENCHMARK(BM_StartupToMainMenu)->Unit(benchmark::kMillisecond);
 void BM_NameLookupToRecordScreen(benchmark::State& state) {
   Run r(big_edition());
   r.start();
+  r.engine.go_to(big_products / 2);  // look up the first eight letters of a middle product
+  const std::string typed = r.engine.field("NAME").as_text().substr(0, 8) + "{Enter}{Esc}";
   for (auto _ : state) {
-    r.backend.type("SAM{Enter}{Esc}");  // the record screen is drawn, then left
+    r.backend.type(typed);  // the record screen is drawn, then left
     menu::name_lookup(r.run);
   }
+  if (r.screen.text_at(1, 3, 4) != "Name") state.SkipWithError("no record screen was drawn");
 }
 BENCHMARK(BM_NameLookupToRecordScreen)->Unit(benchmark::kMillisecond);
 
@@ -153,6 +156,7 @@ void BM_FreeTextPgDnOverTenThousand(benchmark::State& state) {
     state.ResumeTiming();
     record::gameedit(r.run);  // draw, PgDn past 9,999 products to the next hit, draw
   }
+  if (r.engine.recno() != hit_every + 1) state.SkipWithError("PgDn did not reach the next hit");
 }
 BENCHMARK(BM_FreeTextPgDnOverTenThousand)->Unit(benchmark::kMillisecond);
 

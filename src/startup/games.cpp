@@ -21,24 +21,23 @@ void remember_start(ProgramRun& run) {
 
 // Makes the drive and directory of the program file current and sets EXEDRIVE and EXEDIR.
 void enter_program_directory(ProgramRun& run) {
-  std::string exedir = run.dos.getargv(0);
-  const std::string exedrive = exedir.substr(0, 2);
-  run.set_text("EXEDRIVE", exedrive);
-  run.dos.setdrv(exedrive);
-  exedir = exedir.size() > 2 ? exedir.substr(2) : std::string();
-  const std::size_t end = last_backslash(exedir);
-  run.set_number("EXEDIREND", static_cast<double>(end));
-  if (end <= 1) {
-    exedir.clear();
-    run.dos.cd("\\");
-  } else {
-    exedir = exedir.substr(0, end - 1);
-    run.dos.cd(exedir);
-  }
-  run.set_text("EXEDIR", exedir);
+  const ProgramDirectory program = program_directory_of(run.dos.getargv(0));
+  run.set_text("EXEDRIVE", program.drive);
+  run.dos.setdrv(program.drive);
+  run.dos.cd(program.directory.empty() ? std::string("\\") : program.directory);
+  run.set_text("EXEDIR", program.directory);
 }
 
 }  // namespace
+
+ProgramDirectory program_directory_of(const std::string& program_path) {
+  const std::string drive = program_path.substr(0, 2);
+  std::string directory = program_path.size() > 2 ? program_path.substr(2) : std::string();
+  // The position (1-based) of the last backslash; 1 means the root directory.
+  const std::size_t end = last_backslash(directory);
+  directory = end <= 1 ? std::string() : directory.substr(0, end - 1);
+  return {drive, directory};
+}
 
 void update(ProgramRun& run) {
   services::ProcedureScope scope(run, "UPDATE");

@@ -13,6 +13,14 @@ namespace tarnix::startup {
 // directory made current, UPDATE and PRODNAME.
 void games_prologue(ProgramRun& run, std::optional<std::string> color);
 
+// The program file's drive and directory as start-up cuts them from its full DOS path:
+// "C:\PRODDIR\PROG.EXE" gives "C:" and "\PRODDIR"; a program in the root gives "".
+struct ProgramDirectory {
+  std::string drive;
+  std::string directory;
+};
+ProgramDirectory program_directory_of(const std::string& program_path);
+
 // Sets the edition flag UPDATE (false in this edition).
 void update(ProgramRun& run);
 

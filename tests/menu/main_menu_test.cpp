@@ -97,5 +97,26 @@ TEST_F(MainMenu, HiddenScreenRestoresTheSavedLocationAndSavesItTrimmedUpperCase)
   EXPECT_EQ(run.text("DEFZIPDIR"), "\\CD\\LIB");
 }
 
+TEST(MainMenuLeave, StartedFromAnotherDriveRestoresItsDirectory) {
+  const auto other = std::filesystem::temp_directory_path() / "tarnix-start-other";
+  std::filesystem::create_directories(other / "SUB");
+  testkit::EditionSpec spec{.products = {{.name = "Alpha"}}};
+  spec.drives = "D=" + other.string();
+  testkit::ProgramHarness h(spec);
+  auto& dos = h.run().dos;
+  dos.setdrv("D:");
+  dos.cd("\\SUB");
+  ASSERT_FALSE(h.start().program_ended);
+  EXPECT_EQ(h.run().text("STARTDRIVE"), "D:");
+  EXPECT_EQ(h.run().text("STARTDIR"), "\\SUB");
+  EXPECT_EQ(dos.curdrv(), "C:");
+  h.keys("{Esc}");
+  EXPECT_TRUE(h.call([&] { menu_pass(h.run()); }).program_ended);
+  EXPECT_EQ(dos.curdrv(), "D:");
+  EXPECT_EQ(dos.curdir(), "SUB");
+  EXPECT_EQ("C:\\" + dos.curdir('C'), h.dos_home());  // the program drive stays put
+  std::filesystem::remove_all(other);
+}
+
 }  // namespace
 }  // namespace tarnix::menu

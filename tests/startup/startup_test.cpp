@@ -8,6 +8,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "startup/game_opening.h"
+#include "startup/games.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::startup {
@@ -65,6 +66,22 @@ TEST(Startup, ProgramDirectoryBecomesCurrentAndStartIsRemembered) {
   EXPECT_EQ(h.run().text("TITLE"), "Tarnix Product Directory");
   EXPECT_FALSE(h.run().flag("UPDATE"));
   EXPECT_TRUE(h.run().text("CNOTICE").starts_with(", "));
+}
+
+TEST(Startup, ProgramDirectoryCutFromTheProgramPath) {
+  struct Case {
+    const char *path, *drive, *directory;
+  };
+  const Case cases[] = {
+      {"C:\\PRODDIR\\PROG.EXE", "C:", "\\PRODDIR"},
+      {"D:\\home\\ann\\edition\\TARNIX.EXE", "D:", "\\home\\ann\\edition"},
+      {"E:\\TARNIX.EXE", "E:", ""},  // the root: EXEDIR is empty
+  };
+  for (const Case& c : cases) {
+    const ProgramDirectory program = program_directory_of(c.path);
+    EXPECT_EQ(program.drive, c.drive);
+    EXPECT_EQ(program.directory, c.directory);
+  }
 }
 
 TEST(Startup, MissingNameIndexBuildsAllSixWithProgressThenNameOrder) {
