@@ -36,7 +36,8 @@ TEST(InstalledList, WrapsTenColumnNamesEightToALine) {
   }
   h.keys("x");
   EXPECT_FALSE(h.call([&] { glist(h.run()); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(2, 5, 61), "The following program files are installed on your hard disk.");
+  const std::string heading = "The following program files are installed on your hard disk.";
+  EXPECT_EQ(h.text_at(2, 5, static_cast<int>(heading.size()) + 1), heading + " ");
   std::string shown = h.row(4) + h.text_at(5, 0, 10);
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(shown[static_cast<std::size_t>(i * 10)], 'D');
