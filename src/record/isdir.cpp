@@ -1,0 +1,28 @@
+#include "record/isdir.h"
+
+#include <string>
+
+#include "host/dos.h"
+
+namespace tarnix::record {
+namespace {
+
+std::string scratch_name(std::string_view pathname) {
+  std::string file = std::string(pathname) + "\\deleteme.!!!";
+  for (auto at = file.find("\\\\"); at != std::string::npos; at = file.find("\\\\"))
+    file.erase(at, 1);
+  const auto start = file.find_first_not_of(' ');
+  const auto end = file.find_last_not_of(' ');
+  return start == std::string::npos ? std::string{} : file.substr(start, end - start + 1);
+}
+
+}  // namespace
+
+bool isdir(host::Dos& dos, std::string_view pathname) {
+  const auto file = scratch_name(pathname);
+  const int error = dos.create_file(file);
+  if (dos.file_exists(file)) dos.erase(file);
+  return error == 0;
+}
+
+}  // namespace tarnix::record
