@@ -54,6 +54,8 @@ std::uint32_t Area::recno_at(std::uint32_t at) const {
 
 void Area::close() {
   filter.reset();
+  filter_workers.clear();
+  scan_cache = {};
   index.reset();
   index_key.reset();
   cursor = detail::Cursor{};

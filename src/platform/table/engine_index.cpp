@@ -10,6 +10,7 @@ void Engine::index_on(std::string_view key_text, std::string_view file, IndexPro
   Area& a = state_->open_current();
   a.index.reset();
   a.index_key.reset();
+  a.scan_cache = {};
   a.pos_known = false;
   const ResolvedFile target = resolve(file, ".NTX");
   IndexBuild build;
@@ -26,6 +27,7 @@ void Engine::set_index(std::string_view file) {
   Area& a = state_->open_current();
   a.index.reset();
   a.index_key.reset();
+  a.scan_cache = {};
   a.pos_known = false;
   if (file.find_first_not_of(' ') == std::string_view::npos) return;
   const ResolvedFile f = resolve(file, ".NTX");

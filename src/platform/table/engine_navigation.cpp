@@ -7,6 +7,10 @@
 
 namespace tarnix::table {
 
+namespace {
+constexpr std::int64_t parallel_scan_from = 20000;
+}  // namespace
+
 bool Engine::State::visible(Area& a, std::uint32_t recno) {
   if (!a.filter) return true;
   a.cursor.recno = recno;
@@ -19,6 +23,7 @@ bool Engine::State::visible(Area& a, std::uint32_t recno) {
 
 std::optional<std::uint32_t> Engine::State::next_visible(Area& a, std::uint32_t from, int step) {
   const std::int64_t count = a.count();
+  if (a.filter && step > 0 && count - from > parallel_scan_from) return scan_ahead(a, from);
   for (std::int64_t pos = from; pos >= 0 && pos < count; pos += step)
     if (visible(a, a.recno_at(static_cast<std::uint32_t>(pos)))) return static_cast<std::uint32_t>(pos);
   return std::nullopt;
@@ -156,9 +161,13 @@ void Engine::set_filter(std::string_view text) {
   Area& a = state_->open_current();
   if (text.find_first_not_of(' ') == std::string_view::npos) {
     a.filter.reset();
+    a.filter_workers.clear();
+  a.scan_cache = {};
     return;
   }
   a.filter = state_->compile(text, a.cursor);
+  a.filter_workers.clear();
+  a.scan_cache = {};
 }
 
 std::string Engine::filter() const {

@@ -10,12 +10,29 @@
 
 namespace tarnix::table {
 
+// A copy of an area's filter bound to a cursor of its own, for scanning ahead on a thread.
+struct FilterWorker {
+  detail::Cursor cursor;
+  std::unique_ptr<detail::CompiledExpression> filter;
+};
+
+// Positions that passed the filter in the last scan ahead, valid while nothing the filter
+// reads has changed.
+struct ScanCache {
+  std::uint32_t from = 0, to = 0;  // positions tested: [from, to)
+  std::vector<std::uint32_t> passing;
+  std::uint64_t vars_changes = 0;
+  bool exact = false;
+};
+
 struct Area {
   detail::Cursor cursor;
   std::string alias;
   std::unique_ptr<IndexFile> index;
   std::unique_ptr<detail::CompiledExpression> index_key;  // compiled when first needed
   std::unique_ptr<detail::CompiledExpression> filter;
+  std::vector<std::unique_ptr<FilterWorker>> filter_workers;
+  ScanCache scan_cache;
   std::uint32_t pos = 0;  // the record's place in index order, when pos_known
   bool pos_known = false;
 
@@ -43,6 +60,8 @@ struct Engine::State {
   // Moves within the current area's order, honouring its filter.
   bool visible(Area& a, std::uint32_t recno);
   std::optional<std::uint32_t> next_visible(Area& a, std::uint32_t from_pos, int step);
+  // Forward scans over many records test the filter on several threads at once.
+  std::optional<std::uint32_t> scan_ahead(Area& a, std::uint32_t from_pos);
   void place(Area& a, std::uint32_t pos);
   void place_eof(Area& a);
   std::uint32_t locate(Area& a);  // the current record's place in index order

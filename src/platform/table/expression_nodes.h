@@ -30,6 +30,7 @@ struct BindContext {
   std::function<Cursor*(std::string_view alias)> alias;  // nullptr when there is no such area
   const MemoryVariables* vars = nullptr;
   const bool* exact = nullptr;
+  bool reads_other_areas = false;  // set while parsing when a field of another area is named
 };
 
 // One intermediate result; text views point into a node's buffer, a record or a variable.
@@ -76,7 +77,7 @@ struct Call : Node {
 void expect(const Slot& slot, char type);
 
 // Parses `text` into a tree bound through `context`.
-NodePtr parse_expression(std::string_view text, const BindContext& context);
+NodePtr parse_expression(std::string_view text, BindContext& context);
 
 // Looks a function up by name (four letters or more may abbreviate it); nullptr if unknown.
 struct FunctionInfo {

@@ -1,6 +1,9 @@
 // Operators: arithmetic and joining, comparisons, containment and the logical connectives.
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/runtime_error.h"
 #include "platform/table/expression_nodes.h"
@@ -39,7 +42,18 @@ void append_text(std::string& buffer, std::string_view text, bool fold_upper) {
   buffer.resize(at + text.size());
   auto* out = reinterpret_cast<unsigned char*>(buffer.data() + at);
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t i = 0; i < text.size(); ++i) out[i] = upper_table[in[i]];
+  std::size_t i = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: a byte is a lower-case letter when (byte - 'a') <= 25 unsigned.
+  const __m128i a = _mm_set1_epi8('a'), z = _mm_set1_epi8(25), bit = _mm_set1_epi8(0x20);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i d = _mm_sub_epi8(v, a);
+    const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(d, z), d);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(v, _mm_and_si128(lower, bit)));
+  }
+#endif
+  for (; i < text.size(); ++i) out[i] = upper_table[in[i]];
 }
 
 int compare_text(std::string_view left, std::string_view right, bool exact) {

@@ -28,7 +28,7 @@ std::string upper_copy(std::string_view text) {
 
 class Parser {
  public:
-  Parser(std::string_view text, const BindContext& context) : text_(text), context_(context) {
+  Parser(std::string_view text, BindContext& context) : text_(text), context_(context) {
     advance();
   }
 
@@ -297,6 +297,7 @@ class Parser {
     const int index = k && k->table ? k->table->field_index(cut) : -1;
     if (index < 0)
       throw RuntimeError(ErrorKind::Undefined, "undefined identifier", "", alias + "->" + cut);
+    if (k != context_.current) context_.reads_other_areas = true;
     return make_field(k, k->table->fields()[static_cast<std::size_t>(index)]);
   }
 
@@ -329,7 +330,7 @@ class Parser {
   }
 
   std::string_view text_;
-  const BindContext& context_;
+  BindContext& context_;
   std::size_t pos_ = 0;
   Token token_;
   int depth_ = 0;
@@ -337,7 +338,7 @@ class Parser {
 
 }  // namespace
 
-NodePtr parse_expression(std::string_view text, const BindContext& context) {
+NodePtr parse_expression(std::string_view text, BindContext& context) {
   return Parser(text, context).parse();
 }
 

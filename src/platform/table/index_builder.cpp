@@ -10,6 +10,7 @@
 #include "platform/table/atomic_file.h"
 #include "platform/table/index_file.h"
 #include "platform/table/index_keys.h"
+#include "platform/table/parallel.h"
 
 namespace tarnix::table {
 
@@ -31,31 +32,7 @@ struct KeyLayout {
 };
 
 unsigned thread_count(std::uint32_t records) {
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp(records / records_per_thread, 1u, std::min(hardware, 16u));
-}
-
-// Runs `work(part)` for parts 0..parts-1 on their own threads; rethrows the first failure.
-template <typename Work>
-void run_parallel(unsigned parts, Work work) {
-  std::vector<std::exception_ptr> errors(parts);
-  std::vector<std::thread> threads;
-  for (unsigned p = 1; p < parts; ++p)
-    threads.emplace_back([&, p] {
-      try {
-        work(p);
-      } catch (...) {
-        errors[p] = std::current_exception();
-      }
-    });
-  try {
-    work(0);
-  } catch (...) {
-    errors[0] = std::current_exception();
-  }
-  for (auto& t : threads) t.join();
-  for (auto& e : errors)
-    if (e) std::rethrow_exception(e);
+  return std::clamp(records / records_per_thread, 1u, worker_limit());
 }
 
 KeyLayout first_key(const IndexBuild& build) {

@@ -30,9 +30,10 @@ void MemoryVariables::set(std::string_view name, Value value) {
   const std::string key = normalize(name);
   if (Entry* entry = find(key)) {
     entry->value = std::move(value);
+    ++changes_;
     return;
   }
-  ++generation_;
+  ++generation_, ++changes_;
   entries_.push_back({key, std::move(value), false, level_});
 }
 
@@ -43,7 +44,7 @@ void MemoryVariables::declare_public(std::string_view name) {
     entry->level = 0;
     return;
   }
-  ++generation_;
+  ++generation_, ++changes_;
   entries_.push_back({key, Value::logical(false), true, 0});
 }
 
@@ -51,7 +52,7 @@ void MemoryVariables::declare_private(std::string_view name) {
   const std::string key = normalize(name);
   if (const Entry* entry = find(key); entry && !entry->is_public && entry->level == level_)
     return;
-  ++generation_;
+  ++generation_, ++changes_;
   entries_.push_back({key, Value::logical(false), false, level_});
 }
 
@@ -78,7 +79,7 @@ void MemoryVariables::release(std::string_view name) {
   const std::string key = normalize(name);
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     if (it->name == key) {
-      ++generation_;
+      ++generation_, ++changes_;
       entries_.erase(std::next(it).base());
       return;
     }
@@ -89,7 +90,7 @@ void MemoryVariables::enter_level() { ++level_; }
 
 void MemoryVariables::leave_level() {
   if (level_ == 0) return;
-  ++generation_;
+  ++generation_, ++changes_;
   std::erase_if(entries_, [&](const Entry& e) { return !e.is_public && e.level >= level_; });
   --level_;
 }

@@ -32,6 +32,8 @@ class MemoryVariables {
   // until generation() changes (a variable is created or released).
   const Value* find_value(std::string_view normalized) const;
   std::uint64_t generation() const { return generation_; }
+  // Changes whenever any variable is created, assigned or released.
+  std::uint64_t changes() const { return changes_; }
   void release(std::string_view name);
 
   // Routine levels: private variables created inside a level are released when it ends.
@@ -62,6 +64,7 @@ class MemoryVariables {
   std::vector<Entry> entries_;  // newest last; a name's newest entry hides older ones
   int level_ = 0;
   std::uint64_t generation_ = 0;
+  std::uint64_t changes_ = 0;
 };
 
 // True when `name` matches `mask`, where "*" matches any run and "?" any one character;

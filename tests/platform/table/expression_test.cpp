@@ -46,6 +46,7 @@ TEST_F(Expressions, TextResults) {
       {"dtoc(ctod('02/29/96'))", "02/29/96"},
       {"dtoc(ctod('02/30/96'))", "  /  /  "},
       {"trim(descriptio)", "Falling blocks\r\ngame"},
+      {"upper('a\x81z{`@[abcdefghijklmnopqrstuvwxyz\xE1')", "A\x81Z{`@[ABCDEFGHIJKLMNOPQRSTUVWXYZ\xE1"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(eval(text).as_text(), expected) << text;
 }

@@ -1,0 +1,71 @@
+// Filters over tables large enough to be scanned ahead on several threads.
+#include <gtest/gtest.h>
+
+#include "platform/runtime_error.h"
+#include "table_test_helpers.h"
+
+namespace tarnix::table {
+namespace {
+
+using Recnos = std::vector<std::uint32_t>;
+
+class Scan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<testing::Row> rows(60000);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      rows[i].name = "P" + std::to_string(i + 1);
+      rows[i].disknum = static_cast<int>(i % 997);
+      rows[i].descriptio = i % 9000 == 4321 ? "has the Needle inside" : "plain text";
+    }
+    testing::write_products(dir, rows);
+    engine.use("PRODUCTS");
+  }
+  testing::TempDir dir;
+  Engine engine{testing::resolver_in(dir)};
+};
+
+TEST_F(Scan, FindsEverySparseMatchInOrder) {
+  engine.vars().set("TEXT", Value::text("NEEDLE"));
+  engine.set_filter("text $ upper(name + descriptio)");
+  const Recnos expected = {4322, 13322, 22322, 31322, 40322, 49322, 58322};
+  EXPECT_EQ(testing::walk(engine), expected);
+  engine.go_bottom();
+  EXPECT_EQ(engine.recno(), 58322u);
+  engine.skip(-1);
+  EXPECT_EQ(engine.recno(), 49322u);
+}
+
+TEST_F(Scan, AChangedVariableIsReadOnTheNextMove) {
+  engine.vars().set("TEXT", Value::text("NEEDLE"));
+  engine.set_filter("text $ upper(descriptio)");
+  engine.go_top();
+  EXPECT_EQ(engine.recno(), 4322u);
+  engine.vars().set("TEXT", Value::text("PLAIN"));
+  engine.skip(1);
+  EXPECT_EQ(engine.recno(), 4323u);
+  engine.vars().set("TEXT", Value::text("NEEDLE"));
+  engine.skip(1);
+  EXPECT_EQ(engine.recno(), 13322u);
+  engine.set_exact(true);  // the filter's comparisons change with exact mode
+  engine.set_filter("name = 'P5000'");
+  engine.go_top();
+  EXPECT_EQ(engine.recno(), 5000u);
+  engine.skip(1);
+  EXPECT_TRUE(engine.eof());
+  engine.set_exact(false);
+  engine.go_to(5000);
+  engine.skip(1);
+  EXPECT_EQ(engine.recno(), 50000u);  // "P50000" begins with "P5000"
+}
+
+TEST_F(Scan, AnErrorFarAheadSurfacesOnlyWhenReached) {
+  // Records with DISKNUM 996 divide by zero; the first is record 997.
+  engine.set_filter("1 / (996 - disknum) > 0 .and. disknum = 995");
+  engine.go_top();
+  EXPECT_EQ(engine.recno(), 996u);
+  EXPECT_THROW(engine.skip(1), RuntimeError);
+}
+
+}  // namespace
+}  // namespace tarnix::table
