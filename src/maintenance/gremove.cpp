@@ -1,6 +1,8 @@
 #include "maintenance/gremove.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "host/dos.h"
 #include "maintenance/directory_listing.h"
@@ -39,8 +41,16 @@ class ExactMode {
   bool was_;
 };
 
+// A link that only looks like a subdirectory leads out of the program directory: its files
+// are never the installer's.
+bool is_link(const startup::ProgramRun& run, const std::string& name) {
+  const auto host_path = run.dos.to_host(name);
+  std::error_code error;
+  return host_path && std::filesystem::is_symlink(*host_path, error);
+}
+
 bool is_installed_product(startup::ProgramRun& run, const ListedEntry& entry) {
-  if (!may_be_installed(entry)) return false;
+  if (!may_be_installed(entry) || is_link(run, entry.name)) return false;
   ExactMode exact(run.engine);
   return services::attempt(run, [&] { return is_product_name(run.engine, entry.name); });
 }

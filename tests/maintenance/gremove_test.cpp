@@ -72,6 +72,16 @@ TEST_F(Removal, DeletesExactlyTheInstalledProducts) {
   EXPECT_EQ(h.run().engine.index_key(), "catname");  // LIBNAME stays in control
 }
 
+TEST_F(Removal, NeverFollowsALinkOutOfTheProgramDirectory) {
+  const fs::path outside = home().string() + "-outside";
+  make_dir(outside, ".", {"PRECIOUS.DOC"});
+  fs::create_directory_symlink(outside, home() / "GAME10");
+  remove("Y");
+  EXPECT_TRUE(fs::exists(outside / "PRECIOUS.DOC"));
+  EXPECT_TRUE(fs::is_symlink(home() / "GAME10"));
+  fs::remove_all(outside);
+}
+
 TEST_F(Removal, AnswerOtherThanYesChangesNothing) {
   make_dir(home(), "GAME10");
   for (const char* answer : {"N", "{Esc}"}) {
