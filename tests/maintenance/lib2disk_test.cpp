@@ -59,6 +59,18 @@ std::vector<std::string> headings(const std::string& listing) {
   return found;
 }
 
+// The listing cut at its headings: what comes before the first, then after each.
+std::vector<std::string> sections_of(const std::string& listing) {
+  std::vector<std::string> sections(1);
+  for (const std::string& line : lines_of(listing)) {
+    if (line.starts_with("******"))
+      sections.emplace_back();
+    else
+      sections.back() += line;
+  }
+  return sections;
+}
+
 // Library disks 1, 2, 3, 5 and 6, two products on disk 2, four disks per 1.44 MB diskette.
 class GappedLibrary : public ::testing::Test {
  protected:
@@ -82,7 +94,7 @@ TEST_F(GappedLibrary, EachDisketteTakesTheDisksFromTheFirstOneMetOn) {
   ASSERT_TRUE(ended.keys_ran_out);
   auto& h = fixture_.harness();
   EXPECT_EQ(h.text_at(0, 0, 1), ".");
-  EXPECT_EQ(h.text_at(24, 12, 51), "Press <Esc> to quit reading, <PgUp><PgDn> to move.");
+  EXPECT_EQ(h.text_at(24, 12, 50), "Press <Esc> to quit reading, <PgUp><PgDn> to move.");
 
   expect_diskette(
       fixture_, image(1),
@@ -95,11 +107,15 @@ TEST_F(GappedLibrary, EachDisketteTakesTheDisksFromTheFirstOneMetOn) {
   const std::string listing = fixture_.listing();
   EXPECT_THAT(headings(listing),
               ElementsAre("******  TARNIX Disk#   4  ******", "******  TARNIX Disk#   8  ******"));
-  const auto lines = lines_of(listing);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0].substr(0, 1), ".");
-  EXPECT_THAT(listing, HasSubstr("DELTA"));
-  EXPECT_THAT(listing, HasSubstr("FOXTROT"));
+  // Each heading follows a line "." and precedes the directory listing of its diskette.
+  const auto sections = sections_of(listing);
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0], ". ");
+  EXPECT_THAT(sections[1], HasSubstr("DELTA    ZIP"));
+  EXPECT_THAT(sections[1], HasSubstr("DISK     003"));
+  EXPECT_THAT(sections[1], ::testing::Not(HasSubstr("ECHO")));
+  EXPECT_THAT(sections[2], HasSubstr("FOXTROT  ZIP"));
+  EXPECT_THAT(sections[2], ::testing::Not(HasSubstr("ALPHA")));
 }
 
 TEST_F(GappedLibrary, StartingAtADiskNoProductHasCopiesNothingAndAsksForNoDiskette) {
@@ -133,6 +149,16 @@ TEST_F(GappedLibrary, AnswerFilesHoldTheirBytes) {
   };
   EXPECT_EQ(read("N.$$$"), "\r\n\r\nn\r\n\x1a");
   EXPECT_EQ(read("Y.$$$"), "y\r\n\x1a");
+}
+
+TEST_F(GappedLibrary, MissingIndexWithoutRebuildingIsAnOpenErrorOfTheCopier) {
+  const auto ended = fixture_.copy("35HD", form_keys("031525", "A", 'Y', 4, 1, 'N') + "N");
+  EXPECT_TRUE(ended.program_ended);
+  const std::string row0 = fixture_.harness().row(0);
+  EXPECT_THAT(row0, ::testing::StartsWith("Proc LIB2DISK line "));
+  EXPECT_THAT(row0, HasSubstr(", open error "));
+  EXPECT_THAT(ended.message, HasSubstr("\\DISKNAME.NTX (2)"));
+  EXPECT_EQ(row0.substr(65, 12), "Retry? (Y/N)");
 }
 
 // Library disks 1 to 3, one per 360 KB diskette, on drives A and B.
