@@ -53,7 +53,7 @@ testkit::EditionSpec fixture() {
                    .adddate = "19920101",
                    .catname = "ECHO"},
               },
-          .types = {{"ARC", "Archivers"}, {"EDT", "Editors"}, {"GAM", "Games"}}};
+          .types = {{"ARC", "Archivers"}, {"EDT", "Editors"}, {"GAM", "Games"}, {"ZZZ", "None"}}};
 }
 
 class Lookups : public ::testing::Test {
@@ -123,6 +123,7 @@ TEST_F(Lookups, NotFoundWaitsForOneKey) {
   const Case cases[] = {
       {name_lookup, "zz{Enter}", 23},
       {file_name_lookup, "GAMMA{Enter}", 23},  // stored in lower case: not in a catname index
+      {type_lookup, "{Down}{Down}{Down}{Enter}", 23},  // a type no product has
       {free_text_search, "nowhere{Enter}", 22},
       {free_text_search, "{Enter}", 22},  // the empty text occurs nowhere
   };
