@@ -48,7 +48,7 @@ std::uint32_t Area::count() const {
 std::uint32_t Area::recno_at(std::uint32_t at) const {
   if (!index) return at + 1;
   const std::uint32_t recno = index->recno(at);
-  if (recno < 1 || recno > cursor.table->record_count()) index_corrupted();
+  if (recno < 1 || recno > cursor.table->record_count()) index_corrupted(index_shown_path);
   return recno;
 }
 

@@ -32,6 +32,7 @@ void Engine::set_index(std::string_view file) {
   if (file.find_first_not_of(' ') == std::string_view::npos) return;
   const ResolvedFile f = resolve(file, ".NTX");
   a.index = std::make_unique<IndexFile>(f.host_path, f.shown_path);
+  a.index_shown_path = f.shown_path;
 }
 
 std::string Engine::index_key() const {

@@ -29,6 +29,7 @@ struct Area {
   detail::Cursor cursor;
   std::string alias;
   std::unique_ptr<IndexFile> index;
+  std::string index_shown_path;
   std::unique_ptr<detail::CompiledExpression> index_key;  // compiled when first needed
   std::unique_ptr<detail::CompiledExpression> filter;
   std::vector<std::unique_ptr<FilterWorker>> filter_workers;

@@ -40,9 +40,11 @@ int compare_prefix(std::string_view key, std::string_view sought) {
 
 }  // namespace
 
-void index_corrupted() {
-  throw RuntimeError(ErrorKind::Database, "index file corrupted", "SET INDEX");
+void index_corrupted(const std::string& shown_path) {
+  throw RuntimeError(ErrorKind::Database, "index file corrupted", "SET INDEX", shown_path);
 }
+
+void IndexFile::corrupted() const { index_corrupted(shown_path_); }
 
 std::string encode_index_header(IndexHeader& h) {
   const std::size_t text = std::min<std::size_t>(h.key_text.size(), 255);
@@ -63,16 +65,19 @@ std::string encode_index_header(IndexHeader& h) {
 }
 
 IndexFile::IndexFile(const std::string& host_path, const std::string& shown_path)
-    : file_(host_path, shown_path, "SET INDEX"), bytes_(file_.bytes()) {
+    : file_(host_path, shown_path, "SET INDEX"), shown_path_(shown_path), bytes_(file_.bytes()) {
   parse();
 }
 
-IndexFile::IndexFile(std::string_view bytes) : bytes_(bytes) { parse(); }
+IndexFile::IndexFile(std::string_view bytes, std::string shown_path)
+    : shown_path_(std::move(shown_path)), bytes_(bytes) {
+  parse();
+}
 
 void IndexFile::parse() {
   if (bytes_.size() < fixed_header || bytes_.substr(0, 8) != index_magic ||
       get(bytes_, 8, 2) != index_version)
-    index_corrupted();
+    corrupted();
   header_.key_type = bytes_[10];
   header_.key_width = static_cast<std::uint16_t>(get(bytes_, 12, 2));
   const std::size_t text = get(bytes_, 14, 2);
@@ -83,10 +88,10 @@ void IndexFile::parse() {
   header_.entries_offset = static_cast<std::uint32_t>(get(bytes_, 40, 4));
   if (!sound_width(header_.key_type, header_.key_width) || text > 255 ||
       fixed_header + text > header_.entries_offset || header_.entries_offset > bytes_.size())
-    index_corrupted();
+    corrupted();
   entry_size_ = header_.key_width + 4u;
   const std::uint64_t entries = bytes_.size() - header_.entries_offset;
-  if (entries != std::uint64_t{header_.entry_count} * entry_size_) index_corrupted();
+  if (entries != std::uint64_t{header_.entry_count} * entry_size_) corrupted();
   header_.key_text = std::string(bytes_.substr(fixed_header, text));
 }
 

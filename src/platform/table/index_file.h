@@ -31,7 +31,7 @@ class IndexFile {
   // Raises "open error" when the file can't be opened, "index file corrupted" when it is
   // not a sound index of ours.
   IndexFile(const std::string& host_path, const std::string& shown_path);
-  explicit IndexFile(std::string_view bytes);
+  explicit IndexFile(std::string_view bytes, std::string shown_path = {});
 
   const IndexHeader& header() const { return header_; }
   std::uint32_t size() const { return header_.entry_count; }
@@ -45,13 +45,15 @@ class IndexFile {
 
  private:
   void parse();
+  [[noreturn]] void corrupted() const;
 
   MappedFile file_;
+  std::string shown_path_;
   std::string_view bytes_;
   IndexHeader header_;
   std::size_t entry_size_ = 0;
 };
 
-[[noreturn]] void index_corrupted();
+[[noreturn]] void index_corrupted(const std::string& shown_path = {});
 
 }  // namespace tarnix::table

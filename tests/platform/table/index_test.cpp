@@ -133,6 +133,7 @@ TEST_F(Index, DamagedOrForeignIndexIsCorrupted) {
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.description, "index file corrupted");
       EXPECT_EQ(e.kind, ErrorKind::Database);
+      EXPECT_EQ(e.operand, "C:\\EDITION\\BAD.NTX");
     }
   }
   testing::write_bytes(dir.path("BAD.NTX"), recno_patched);
