@@ -38,8 +38,8 @@ struct StandardIndex {
   const char* file;
 };
 constexpr StandardIndex standard_indexes[] = {
-    {"uppe(type)", "TYPE"},  {"uppe(name)", "NAME"},   {"uppe(vendor)", "VENDOR"},
-    {"catname", "LIBNAME"},  {"reldate", "RELDATE"},   {"adddate", "ADDDATE"},
+    {"uppe(type)", "TYPE"}, {"uppe(name)", "NAME"}, {"uppe(vendor)", "VENDOR"},
+    {"catname", "LIBNAME"}, {"reldate", "RELDATE"}, {"adddate", "ADDDATE"},
 };
 
 tarnix::table::FileResolver resolver_in(const std::string& dir) {
@@ -116,9 +116,11 @@ int task_index(const std::string& dir) {
   const long long anon = peak.stop() - before;
   long long largest = 0;
   for (const auto& index : standard_indexes)
-    largest = std::max<long long>(largest, std::filesystem::file_size(dir + "/" + index.file + ".NTX"));
+    largest =
+        std::max<long long>(largest, std::filesystem::file_size(dir + "/" + index.file + ".NTX"));
   std::printf("%.6f\n", elapsed);
-  std::fprintf(stderr, "peak anonymous memory %.1f MB, largest index %.1f MB\n", anon / 1e6, largest / 1e6);
+  std::fprintf(stderr, "peak anonymous memory %.1f MB, largest index %.1f MB\n", anon / 1e6,
+               largest / 1e6);
   return 0;
 }
 
@@ -214,7 +216,8 @@ void BM_PrefixSeek(benchmark::State& state) {
   engine.use("TARNIX");
   const auto prefixes = seek_prefixes(engine, 1000);
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(engine.seek(Value::text(prefixes[i++ % prefixes.size()])));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(engine.seek(Value::text(prefixes[i++ % prefixes.size()])));
 }
 BENCHMARK(BM_PrefixSeek);
 

@@ -17,13 +17,16 @@ namespace {
 std::string stem_of(const std::string& path) {
   const auto slash = path.find_last_of('/');
   const auto dot = path.find_last_of('.');
-  return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash)
+             ? path.substr(0, dot)
+             : path;
 }
 
 // The memo file beside a table, in the case its extension is written.
 std::string memo_path(const std::string& path) {
   const std::string stem = stem_of(path);
-  const bool lower = stem.size() < path.size() && std::islower(static_cast<unsigned char>(path.back()));
+  const bool lower =
+      stem.size() < path.size() && std::islower(static_cast<unsigned char>(path.back()));
   return stem + (lower ? ".dbt" : ".DBT");
 }
 
@@ -76,10 +79,17 @@ void dump_memory(const std::string& path, std::ostream& out) {
   for (const auto& [name, value] : table::read_memory_file(path, path)) {
     out << name << ' ' << value.type() << ' ';
     switch (value.type()) {
-      case 'C': out << quoted(value.as_text()); break;
-      case 'N': out << number_text(value.as_number()); break;
-      case 'D': out << table::format_yyyymmdd(value.as_date()) << " (day " << value.as_date().day << ')'; break;
-      default: out << (value.as_logical() ? ".T." : ".F.");
+      case 'C':
+        out << quoted(value.as_text());
+        break;
+      case 'N':
+        out << number_text(value.as_number());
+        break;
+      case 'D':
+        out << table::format_yyyymmdd(value.as_date()) << " (day " << value.as_date().day << ')';
+        break;
+      default:
+        out << (value.as_logical() ? ".T." : ".F.");
     }
     out << '\n';
   }

@@ -24,16 +24,20 @@ void dump_one(const std::string& path, std::string kind) {
     const std::string ext = lower_extension(path);
     kind = ext == ".ntx" ? "index" : ext == ".mem" ? "mem" : "table";
   }
-  if (kind == "index") tarnix::dump::dump_index(path, std::cout);
-  else if (kind == "mem") tarnix::dump::dump_memory(path, std::cout);
-  else tarnix::dump::dump_table(path, std::cout);
+  if (kind == "index")
+    tarnix::dump::dump_index(path, std::cout);
+  else if (kind == "mem")
+    tarnix::dump::dump_memory(path, std::cout);
+  else
+    tarnix::dump::dump_table(path, std::cout);
 }
 
 int usage() {
-  std::cerr << "usage: tarnix-dump [--table|--index|--mem] FILE...\n"
-               "  tables print as CSV (UTF-8): _recno, _deleted, then every field, memo text included\n"
-               "  index files (.ntx) print their header, then key and record number per entry\n"
-               "  memory files (.mem) print one variable per line: name, type, value\n";
+  std::cerr
+      << "usage: tarnix-dump [--table|--index|--mem] FILE...\n"
+         "  tables print as CSV (UTF-8): _recno, _deleted, then every field, memo text included\n"
+         "  index files (.ntx) print their header, then key and record number per entry\n"
+         "  memory files (.mem) print one variable per line: name, type, value\n";
   return 2;
 }
 

@@ -24,7 +24,9 @@ std::optional<int> parse_number(std::string_view text) {
   return value;
 }
 
-std::string two_digits(int n) { return {char('0' + n / 10 % 10), char('0' + n % 10)}; }
+std::string two_digits(int n) {
+  return {char('0' + n / 10 % 10), char('0' + n % 10)};
+}
 
 }  // namespace
 

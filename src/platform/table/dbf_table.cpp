@@ -25,15 +25,21 @@ std::uint32_t le32(std::string_view b, std::size_t at) {
   return le16(b, at) | le16(b, at + 2) << 16;
 }
 
-bool supported_type(char type) { return std::strchr("CNDLMF", type) != nullptr && type != 0; }
+bool supported_type(char type) {
+  return std::strchr("CNDLMF", type) != nullptr && type != 0;
+}
 
 // Field widths the types demand (0: any width from 1 to 255).
 unsigned fixed_width(char type) {
   switch (type) {
-    case 'D': return 8;
-    case 'L': return 1;
-    case 'M': return 10;
-    default: return 0;
+    case 'D':
+      return 8;
+    case 'L':
+      return 1;
+    case 'M':
+      return 10;
+    default:
+      return 0;
   }
 }
 
@@ -129,8 +135,10 @@ void DbfTable::memo_damaged() const {
 std::string_view DbfTable::memo_text(std::string_view pointer) const {
   std::uint64_t block = 0;
   for (char c : pointer) {
-    if (c >= '0' && c <= '9') block = block * 10 + static_cast<unsigned>(c - '0');
-    else if (c != ' ' && c != '\0') memo_damaged();
+    if (c >= '0' && c <= '9')
+      block = block * 10 + static_cast<unsigned>(c - '0');
+    else if (c != ' ' && c != '\0')
+      memo_damaged();
   }
   if (block == 0) return {};
   if (block >= memo_.size() / memo_block + 1 || block * memo_block >= memo_.size()) memo_damaged();
@@ -145,21 +153,31 @@ std::string_view DbfTable::memo_text(std::string_view pointer) const {
 Value DbfTable::value(std::uint32_t recno, const Field& f) const {
   const std::string_view raw = this->raw(recno, f);
   switch (f.type) {
-    case 'N': return Value::number(parse_number(raw));
-    case 'D': return Value::date(parse_yyyymmdd(raw));
-    case 'L': return Value::logical(parse_logical(raw));
-    case 'M': return Value::text(std::string(memo_text(raw)));
-    default: return Value::text(std::string(raw));
+    case 'N':
+      return Value::number(parse_number(raw));
+    case 'D':
+      return Value::date(parse_yyyymmdd(raw));
+    case 'L':
+      return Value::logical(parse_logical(raw));
+    case 'M':
+      return Value::text(std::string(memo_text(raw)));
+    default:
+      return Value::text(std::string(raw));
   }
 }
 
 Value DbfTable::blank_value(const Field& f) {
   switch (f.type) {
-    case 'N': return Value::number(0);
-    case 'D': return Value::date({});
-    case 'L': return Value::logical(false);
-    case 'M': return Value::text("");
-    default: return Value::text(std::string(f.width, ' '));
+    case 'N':
+      return Value::number(0);
+    case 'D':
+      return Value::date({});
+    case 'L':
+      return Value::logical(false);
+    case 'M':
+      return Value::text("");
+    default:
+      return Value::text(std::string(f.width, ' '));
   }
 }
 

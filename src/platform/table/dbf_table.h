@@ -12,9 +12,9 @@
 namespace tarnix::table {
 
 struct Field {
-  std::string name;         // upper case
-  std::string stored_name;  // as the file spells it
-  char type = 'C';   // C, N, D, L, M (F is read as N)
+  std::string name;          // upper case
+  std::string stored_name;   // as the file spells it
+  char type = 'C';           // C, N, D, L, M (F is read as N)
   std::uint32_t offset = 0;  // from the start of the record (byte 0 is the deleted flag)
   std::uint16_t width = 0;
   std::uint8_t decimals = 0;

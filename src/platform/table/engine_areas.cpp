@@ -32,13 +32,16 @@ std::string base_name(std::string_view name) {
 // ".DBT", or ".dbt" beside a table named with a lower-case extension.
 std::string_view memo_extension(std::string_view name) {
   const std::string stem = without_extension(name);
-  const bool lower = stem.size() < name.size() && std::islower(static_cast<unsigned char>(name.back()));
+  const bool lower =
+      stem.size() < name.size() && std::islower(static_cast<unsigned char>(name.back()));
   return lower ? ".dbt" : ".DBT";
 }
 
 }  // namespace
 
-void database_required() { throw RuntimeError(ErrorKind::Database, "database required"); }
+void database_required() {
+  throw RuntimeError(ErrorKind::Database, "database required");
+}
 
 std::uint32_t Area::count() const {
   if (!open()) return 0;
@@ -98,7 +101,7 @@ detail::BindContext Engine::State::bind(detail::Cursor& cursor) {
 }
 
 std::unique_ptr<detail::CompiledExpression> Engine::State::compile(std::string_view text,
-                                                                    detail::Cursor& cursor) {
+                                                                   detail::Cursor& cursor) {
   auto compiled = std::make_unique<detail::CompiledExpression>();
   compiled->context = bind(cursor);
   compiled->text = std::string(text);
@@ -119,8 +122,12 @@ Engine::Engine(FileResolver resolver) : state_(std::make_unique<State>()) {
 }
 
 Engine::~Engine() = default;
-MemoryVariables& Engine::vars() { return state_->vars; }
-const MemoryVariables& Engine::vars() const { return state_->vars; }
+MemoryVariables& Engine::vars() {
+  return state_->vars;
+}
+const MemoryVariables& Engine::vars() const {
+  return state_->vars;
+}
 
 ResolvedFile Engine::resolve(std::string_view name, std::string_view ext) const {
   return state_->resolver(name, ext);
@@ -131,8 +138,7 @@ void Engine::select(int number) {
     for (number = 1; number < area_count && state_->area(number).open(); ++number) {
     }
   }
-  if (number < 1 || number > area_count)
-    throw RuntimeError(ErrorKind::Misc, "RUN error", "SELECT");
+  if (number < 1 || number > area_count) throw RuntimeError(ErrorKind::Misc, "RUN error", "SELECT");
   state_->selected = number;
 }
 
@@ -144,7 +150,9 @@ void Engine::select(std::string_view alias) {
     if (state_->areas[static_cast<std::size_t>(n)].get() == a) state_->selected = n;
 }
 
-int Engine::selected() const { return state_->selected; }
+int Engine::selected() const {
+  return state_->selected;
+}
 
 void Engine::use(std::string_view file, std::string_view alias) {
   Area& a = state_->current();
@@ -158,9 +166,15 @@ void Engine::use(std::string_view file, std::string_view alias) {
   go_top();
 }
 
-bool Engine::is_open() const { return state_->current().open(); }
-std::string Engine::alias() const { return state_->current().alias; }
-void Engine::close_area() { state_->current().close(); }
+bool Engine::is_open() const {
+  return state_->current().open();
+}
+std::string Engine::alias() const {
+  return state_->current().alias;
+}
+void Engine::close_area() {
+  state_->current().close();
+}
 
 void Engine::close_all() {
   for (auto& a : state_->areas)
@@ -194,7 +208,9 @@ Expression Engine::compile(std::string_view text) {
   return Expression(std::move(compiled));
 }
 
-Value Engine::evaluate(std::string_view text) { return compile(text).evaluate(); }
+Value Engine::evaluate(std::string_view text) {
+  return compile(text).evaluate();
+}
 
 void Engine::save_vars(std::string_view file, std::string_view mask) {
   const ResolvedFile f = resolve(file, ".MEM");

@@ -19,9 +19,14 @@ void delimited(const DbfTable& t, std::uint32_t recno, char delimiter, std::stri
     first = false;
     const std::string_view raw = t.raw(recno, f);
     switch (f.type) {
-      case 'C': line.append(1, delimiter).append(trim_right(raw)).append(1, delimiter); break;
-      case 'L': line += parse_logical(raw) ? 'T' : 'F'; break;
-      default: line.append(trim_left(trim_right(raw)));
+      case 'C':
+        line.append(1, delimiter).append(trim_right(raw)).append(1, delimiter);
+        break;
+      case 'L':
+        line += parse_logical(raw) ? 'T' : 'F';
+        break;
+      default:
+        line.append(trim_left(trim_right(raw)));
     }
   }
 }
@@ -35,8 +40,10 @@ void Engine::copy_to_text(std::string_view file, CopyFormat format, char delimit
   std::string line;
   for (go_top(); !a.cursor.eof; skip(1)) {
     line.clear();
-    if (format == CopyFormat::Sdf) fixed_columns(*a.cursor.table, a.cursor.recno, line);
-    else delimited(*a.cursor.table, a.cursor.recno, delimiter, line);
+    if (format == CopyFormat::Sdf)
+      fixed_columns(*a.cursor.table, a.cursor.recno, line);
+    else
+      delimited(*a.cursor.table, a.cursor.recno, delimiter, line);
     line += "\r\n";
     out.write(line);
   }

@@ -25,7 +25,8 @@ std::optional<std::uint32_t> Engine::State::next_visible(Area& a, std::uint32_t 
   const std::int64_t count = a.count();
   if (a.filter && step > 0 && count - from > parallel_scan_from) return scan_ahead(a, from);
   for (std::int64_t pos = from; pos >= 0 && pos < count; pos += step)
-    if (visible(a, a.recno_at(static_cast<std::uint32_t>(pos)))) return static_cast<std::uint32_t>(pos);
+    if (visible(a, a.recno_at(static_cast<std::uint32_t>(pos))))
+      return static_cast<std::uint32_t>(pos);
   return std::nullopt;
 }
 
@@ -151,18 +152,28 @@ bool Engine::seek(const Value& value) {
   return match;
 }
 
-bool Engine::found() const { return state_->current().cursor.found; }
-void Engine::set_softseek(bool on) { state_->softseek = on; }
-bool Engine::softseek() const { return state_->softseek; }
-void Engine::set_exact(bool on) { state_->exact = on; }
-bool Engine::exact() const { return state_->exact; }
+bool Engine::found() const {
+  return state_->current().cursor.found;
+}
+void Engine::set_softseek(bool on) {
+  state_->softseek = on;
+}
+bool Engine::softseek() const {
+  return state_->softseek;
+}
+void Engine::set_exact(bool on) {
+  state_->exact = on;
+}
+bool Engine::exact() const {
+  return state_->exact;
+}
 
 void Engine::set_filter(std::string_view text) {
   Area& a = state_->open_current();
   if (text.find_first_not_of(' ') == std::string_view::npos) {
     a.filter.reset();
     a.filter_workers.clear();
-  a.scan_cache = {};
+    a.scan_cache = {};
     return;
   }
   a.filter = state_->compile(text, a.cursor);

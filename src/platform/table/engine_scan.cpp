@@ -63,8 +63,10 @@ std::optional<std::uint32_t> Engine::State::scan_ahead(Area& a, std::uint32_t fr
     a.filter_workers.push_back(std::move(w));
   }
   std::vector<Share> shares(parts);
-  for (std::uint32_t share = first_share; from < count; share = std::min(share * 2, largest_share)) {
-    const auto batch = static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{share} * parts, count - from));
+  for (std::uint32_t share = first_share; from < count;
+       share = std::min(share * 2, largest_share)) {
+    const auto batch = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{share} * parts, count - from));
     run_parallel(parts, [&](unsigned p) {
       FilterWorker& w = *a.filter_workers[p];
       w.cursor.table = a.cursor.table;

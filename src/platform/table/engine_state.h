@@ -38,7 +38,7 @@ struct Area {
   bool pos_known = false;
 
   bool open() const { return cursor.table != nullptr; }
-  std::uint32_t count() const;                 // records in the area's order
+  std::uint32_t count() const;                      // records in the area's order
   std::uint32_t recno_at(std::uint32_t pos) const;  // checks index entries against the table
   void close();
 };
@@ -56,7 +56,8 @@ struct Engine::State {
   Area& open_current();  // "database required" when the area holds no table
   Area* find_alias(std::string_view upper_alias);
   detail::BindContext bind(detail::Cursor& cursor);
-  std::unique_ptr<detail::CompiledExpression> compile(std::string_view text, detail::Cursor& cursor);
+  std::unique_ptr<detail::CompiledExpression> compile(std::string_view text,
+                                                      detail::Cursor& cursor);
 
   // Moves within the current area's order, honouring its filter.
   bool visible(Area& a, std::uint32_t recno);

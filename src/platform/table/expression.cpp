@@ -9,10 +9,14 @@ namespace detail {
 
 Value to_value(const Slot& slot) {
   switch (slot.type) {
-    case 'N': return Value::number(slot.number);
-    case 'D': return Value::date(Date{slot.date});
-    case 'L': return Value::logical(slot.logical);
-    default: return Value::text(std::string(slot.text));
+    case 'N':
+      return Value::number(slot.number);
+    case 'D':
+      return Value::date(Date{slot.date});
+    case 'L':
+      return Value::logical(slot.logical);
+    default:
+      return Value::text(std::string(slot.text));
   }
 }
 

@@ -19,9 +19,15 @@ void set_text(Call& c, Slot& out) {
   out.type = 'C';
   out.text = c.buffer;
 }
-void set_number(Slot& out, double v) { out.type = 'N', out.number = v; }
-void set_logical(Slot& out, bool v) { out.type = 'L', out.logical = v; }
-void set_date(Slot& out, std::int32_t d) { out.type = 'D', out.date = d; }
+void set_number(Slot& out, double v) {
+  out.type = 'N', out.number = v;
+}
+void set_logical(Slot& out, bool v) {
+  out.type = 'L', out.logical = v;
+}
+void set_date(Slot& out, std::int32_t d) {
+  out.type = 'D', out.date = d;
+}
 
 const Slot& text_arg(Call& c, std::size_t i) {
   const Slot& s = c.arg(i);
@@ -79,7 +85,8 @@ void alltrim(Call& c, Slot& out) {
 void substr(Call& c, Slot& out) {
   out = text_arg(c, 0);
   const double start = number_arg(c, 1);
-  const std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(std::min(start - 1, text_limit));
+  const std::size_t from =
+      start < 1 ? 0 : static_cast<std::size_t>(std::min(start - 1, text_limit));
   const std::size_t count = c.args.size() > 2 ? count_arg(c, 2) : std::string_view::npos;
   out.text = from >= out.text.size() ? std::string_view() : out.text.substr(from, count);
 }
@@ -95,7 +102,9 @@ void right(Call& c, Slot& out) {
   out.text = out.text.substr(out.text.size() - n);
 }
 
-void len(Call& c, Slot& out) { set_number(out, static_cast<double>(text_arg(c, 0).text.size())); }
+void len(Call& c, Slot& out) {
+  set_number(out, static_cast<double>(text_arg(c, 0).text.size()));
+}
 
 void space(Call& c, Slot& out) {
   c.buffer.assign(count_arg(c, 0), ' ');
@@ -119,15 +128,20 @@ void format_number(std::string& buffer, double value, int width, int decimals) {
     buffer.assign(static_cast<std::size_t>(width), '*');
     return;
   }
-  buffer.assign(static_cast<std::size_t>(width - length), ' ').append(text, static_cast<std::size_t>(length));
+  buffer.assign(static_cast<std::size_t>(width - length), ' ')
+      .append(text, static_cast<std::size_t>(length));
 }
 
 void str(Call& c, Slot& out) {
   const double value = number_arg(c, 0);
-  const int width = c.args.size() > 1 ? static_cast<int>(std::clamp(number_arg(c, 1), 1.0, 255.0)) : 10;
-  const int decimals = c.args.size() > 2 ? static_cast<int>(std::clamp(number_arg(c, 2), 0.0, 15.0)) : 0;
-  if (!std::isfinite(value) || std::fabs(value) > 1e300) c.buffer.assign(static_cast<std::size_t>(width), '*');
-  else format_number(c.buffer, value, width, decimals);
+  const int width =
+      c.args.size() > 1 ? static_cast<int>(std::clamp(number_arg(c, 1), 1.0, 255.0)) : 10;
+  const int decimals =
+      c.args.size() > 2 ? static_cast<int>(std::clamp(number_arg(c, 2), 0.0, 15.0)) : 0;
+  if (!std::isfinite(value) || std::fabs(value) > 1e300)
+    c.buffer.assign(static_cast<std::size_t>(width), '*');
+  else
+    format_number(c.buffer, value, width, decimals);
   set_text(c, out);
 }
 
@@ -154,10 +168,18 @@ void ctod(Call& c, Slot& out) {
   set_date(out, date ? date->day : 0);
 }
 
-void date(Call&, Slot& out) { set_date(out, today().day); }
-void year(Call& c, Slot& out) { set_number(out, ymd(Date{date_arg(c, 0)}).year); }
-void month(Call& c, Slot& out) { set_number(out, ymd(Date{date_arg(c, 0)}).month); }
-void day(Call& c, Slot& out) { set_number(out, ymd(Date{date_arg(c, 0)}).day); }
+void date(Call&, Slot& out) {
+  set_date(out, today().day);
+}
+void year(Call& c, Slot& out) {
+  set_number(out, ymd(Date{date_arg(c, 0)}).year);
+}
+void month(Call& c, Slot& out) {
+  set_number(out, ymd(Date{date_arg(c, 0)}).month);
+}
+void day(Call& c, Slot& out) {
+  set_number(out, ymd(Date{date_arg(c, 0)}).day);
+}
 
 void chr(Call& c, Slot& out) {
   c.buffer.assign(1, static_cast<char>(static_cast<int>(number_arg(c, 0)) & 0xFF));
@@ -185,10 +207,14 @@ void iif(Call& c, Slot& out) {
 void empty(Call& c, Slot& out) {
   const Slot& a = c.arg(0);
   switch (a.type) {
-    case 'C': return set_logical(out, a.text.find_first_not_of(" \r\n\t") == std::string_view::npos);
-    case 'N': return set_logical(out, a.number == 0);
-    case 'D': return set_logical(out, a.date == 0);
-    default: return set_logical(out, !a.logical);
+    case 'C':
+      return set_logical(out, a.text.find_first_not_of(" \r\n\t") == std::string_view::npos);
+    case 'N':
+      return set_logical(out, a.number == 0);
+    case 'D':
+      return set_logical(out, a.date == 0);
+    default:
+      return set_logical(out, !a.logical);
   }
 }
 
@@ -202,9 +228,15 @@ void reccount(Call& c, Slot& out) {
   set_number(out, c.cursor->table ? c.cursor->table->record_count() : 0);
 }
 
-void eof(Call& c, Slot& out) { set_logical(out, !c.cursor->table || c.cursor->eof); }
-void bof(Call& c, Slot& out) { set_logical(out, !c.cursor->table || c.cursor->bof); }
-void found(Call& c, Slot& out) { set_logical(out, c.cursor->found); }
+void eof(Call& c, Slot& out) {
+  set_logical(out, !c.cursor->table || c.cursor->eof);
+}
+void bof(Call& c, Slot& out) {
+  set_logical(out, !c.cursor->table || c.cursor->bof);
+}
+void found(Call& c, Slot& out) {
+  set_logical(out, c.cursor->found);
+}
 
 void deleted(Call& c, Slot& out) {
   const Cursor& k = *c.cursor;
@@ -212,17 +244,17 @@ void deleted(Call& c, Slot& out) {
 }
 
 constexpr FunctionInfo functions[] = {
-    {"ALLTRIM", 1, 1, alltrim}, {"ASC", 1, 1, asc},         {"AT", 2, 2, at},
-    {"BOF", 0, 0, bof},         {"CHR", 1, 1, chr},         {"CTOD", 1, 1, ctod},
-    {"DATE", 0, 0, date},       {"DAY", 1, 1, day},         {"DELETED", 0, 0, deleted},
-    {"DTOC", 1, 1, dtoc},       {"DTOS", 1, 1, dtos},       {"EMPTY", 1, 1, empty},
-    {"EOF", 0, 0, eof},         {"FOUND", 0, 0, found},     {"IIF", 3, 3, iif},
-    {"LASTREC", 0, 0, reccount}, {"LEFT", 2, 2, left},      {"LEN", 1, 1, len},
-    {"LOWER", 1, 1, lower},     {"LTRIM", 1, 1, ltrim},     {"MONTH", 1, 1, month},
+    {"ALLTRIM", 1, 1, alltrim},   {"ASC", 1, 1, asc},       {"AT", 2, 2, at},
+    {"BOF", 0, 0, bof},           {"CHR", 1, 1, chr},       {"CTOD", 1, 1, ctod},
+    {"DATE", 0, 0, date},         {"DAY", 1, 1, day},       {"DELETED", 0, 0, deleted},
+    {"DTOC", 1, 1, dtoc},         {"DTOS", 1, 1, dtos},     {"EMPTY", 1, 1, empty},
+    {"EOF", 0, 0, eof},           {"FOUND", 0, 0, found},   {"IIF", 3, 3, iif},
+    {"LASTREC", 0, 0, reccount},  {"LEFT", 2, 2, left},     {"LEN", 1, 1, len},
+    {"LOWER", 1, 1, lower},       {"LTRIM", 1, 1, ltrim},   {"MONTH", 1, 1, month},
     {"RECCOUNT", 0, 0, reccount}, {"RECNO", 0, 0, recno},   {"REPLICATE", 2, 2, replicate},
-    {"RIGHT", 2, 2, right},     {"RTRIM", 1, 1, rtrim},     {"SPACE", 1, 1, space},
-    {"STR", 1, 3, str},         {"SUBSTR", 2, 3, substr},   {"TRIM", 1, 1, rtrim},
-    {"UPPER", 1, 1, upper},     {"VAL", 1, 1, val},         {"YEAR", 1, 1, year},
+    {"RIGHT", 2, 2, right},       {"RTRIM", 1, 1, rtrim},   {"SPACE", 1, 1, space},
+    {"STR", 1, 3, str},           {"SUBSTR", 2, 3, substr}, {"TRIM", 1, 1, rtrim},
+    {"UPPER", 1, 1, upper},       {"VAL", 1, 1, val},       {"YEAR", 1, 1, year},
 };
 
 }  // namespace

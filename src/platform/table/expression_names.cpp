@@ -18,11 +18,20 @@ class FieldNode : public Node {
     const std::string_view raw = cursor_->table->raw(cursor_->recno, field_);
     out.type = field_.type == 'M' ? 'C' : field_.type;
     switch (field_.type) {
-      case 'N': out.number = parse_number(raw); break;
-      case 'D': out.date = parse_yyyymmdd(raw).day; break;
-      case 'L': out.logical = parse_logical(raw); break;
-      case 'M': out.text = cursor_->table->memo_text(raw); break;
-      default: out.text = raw;
+      case 'N':
+        out.number = parse_number(raw);
+        break;
+      case 'D':
+        out.date = parse_yyyymmdd(raw).day;
+        break;
+      case 'L':
+        out.logical = parse_logical(raw);
+        break;
+      case 'M':
+        out.text = cursor_->table->memo_text(raw);
+        break;
+      default:
+        out.text = raw;
     }
   }
 
@@ -40,7 +49,8 @@ class FieldNode : public Node {
     bound_ = cursor_->table.get();
     if (!bound_) return;
     const int index = bound_->field_index(field_.name);
-    if (index < 0) throw RuntimeError(ErrorKind::Undefined, "undefined identifier", "", field_.name);
+    if (index < 0)
+      throw RuntimeError(ErrorKind::Undefined, "undefined identifier", "", field_.name);
     field_ = bound_->fields()[static_cast<std::size_t>(index)];
     blank_.assign(field_.width, ' ');
   }
@@ -64,10 +74,17 @@ class VariableNode : public Node {
     if (!cached_) throw RuntimeError(ErrorKind::Undefined, "undefined identifier", "", name_);
     out.type = cached_->type();
     switch (out.type) {
-      case 'C': out.text = cached_->as_text(); break;
-      case 'N': out.number = cached_->as_number(); break;
-      case 'D': out.date = cached_->as_date().day; break;
-      default: out.logical = cached_->as_logical();
+      case 'C':
+        out.text = cached_->as_text();
+        break;
+      case 'N':
+        out.number = cached_->as_number();
+        break;
+      case 'D':
+        out.date = cached_->as_date().day;
+        break;
+      default:
+        out.logical = cached_->as_logical();
     }
   }
 

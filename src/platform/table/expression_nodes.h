@@ -26,7 +26,7 @@ struct Cursor {
 
 // What names and functions are bound to when a text is compiled.
 struct BindContext {
-  Cursor* current = nullptr;                              // the selected area
+  Cursor* current = nullptr;                             // the selected area
   std::function<Cursor*(std::string_view alias)> alias;  // nullptr when there is no such area
   const MemoryVariables* vars = nullptr;
   const bool* exact = nullptr;

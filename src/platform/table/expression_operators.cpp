@@ -10,7 +10,9 @@
 
 namespace tarnix::table::detail {
 
-void type_mismatch() { throw RuntimeError(ErrorKind::Expression, "type mismatch"); }
+void type_mismatch() {
+  throw RuntimeError(ErrorKind::Expression, "type mismatch");
+}
 
 void expression_error(std::string_view text) {
   throw RuntimeError(ErrorKind::Expression, "expression error", "", std::string(text));
@@ -50,7 +52,8 @@ void append_text(std::string& buffer, std::string_view text, bool fold_upper) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     const __m128i d = _mm_sub_epi8(v, a);
     const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(d, z), d);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(v, _mm_and_si128(lower, bit)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_sub_epi8(v, _mm_and_si128(lower, bit)));
   }
 #endif
   for (; i < text.size(); ++i) out[i] = upper_table[in[i]];
@@ -74,7 +77,9 @@ bool text_equal_prefix(std::string_view left, std::string_view right, bool exact
 
 namespace {
 
-bool exact_mode(const Call& c) { return c.context && c.context->exact && *c.context->exact; }
+bool exact_mode(const Call& c) {
+  return c.context && c.context->exact && *c.context->exact;
+}
 
 void set_number(Slot& out, double value) {
   out.type = 'N';
@@ -89,10 +94,14 @@ void set_logical(Slot& out, bool value) {
 // Numbers and dates: N+N, D+N, N+D.
 Slot add_values(const Slot& a, const Slot& b) {
   Slot r = a;
-  if (a.type == 'N' && b.type == 'N') r.number = a.number + b.number;
-  else if (a.type == 'D' && b.type == 'N') r.date = a.date + static_cast<std::int32_t>(b.number);
-  else if (a.type == 'N' && b.type == 'D') r = b, r.date = b.date + static_cast<std::int32_t>(a.number);
-  else type_mismatch();
+  if (a.type == 'N' && b.type == 'N')
+    r.number = a.number + b.number;
+  else if (a.type == 'D' && b.type == 'N')
+    r.date = a.date + static_cast<std::int32_t>(b.number);
+  else if (a.type == 'N' && b.type == 'D')
+    r = b, r.date = b.date + static_cast<std::int32_t>(a.number);
+  else
+    type_mismatch();
   return r;
 }
 
@@ -173,19 +182,35 @@ int compare(Call& c, bool exact_text) {
   const Slot& b = c.arg(1);
   if (a.type != b.type) type_mismatch();
   switch (a.type) {
-    case 'C': return compare_text(a.text, b.text, exact_text);
-    case 'N': return a.number < b.number ? -1 : a.number > b.number;
-    case 'D': return a.date < b.date ? -1 : a.date > b.date;
-    default: return int{a.logical} - int{b.logical};
+    case 'C':
+      return compare_text(a.text, b.text, exact_text);
+    case 'N':
+      return a.number < b.number ? -1 : a.number > b.number;
+    case 'D':
+      return a.date < b.date ? -1 : a.date > b.date;
+    default:
+      return int{a.logical} - int{b.logical};
   }
 }
 
-void equal(Call& c, Slot& out) { set_logical(out, compare(c, exact_mode(c)) == 0); }
-void not_equal(Call& c, Slot& out) { set_logical(out, compare(c, exact_mode(c)) != 0); }
-void less(Call& c, Slot& out) { set_logical(out, compare(c, exact_mode(c)) < 0); }
-void greater(Call& c, Slot& out) { set_logical(out, compare(c, exact_mode(c)) > 0); }
-void less_equal(Call& c, Slot& out) { set_logical(out, compare(c, exact_mode(c)) <= 0); }
-void greater_equal(Call& c, Slot& out) { set_logical(out, compare(c, exact_mode(c)) >= 0); }
+void equal(Call& c, Slot& out) {
+  set_logical(out, compare(c, exact_mode(c)) == 0);
+}
+void not_equal(Call& c, Slot& out) {
+  set_logical(out, compare(c, exact_mode(c)) != 0);
+}
+void less(Call& c, Slot& out) {
+  set_logical(out, compare(c, exact_mode(c)) < 0);
+}
+void greater(Call& c, Slot& out) {
+  set_logical(out, compare(c, exact_mode(c)) > 0);
+}
+void less_equal(Call& c, Slot& out) {
+  set_logical(out, compare(c, exact_mode(c)) <= 0);
+}
+void greater_equal(Call& c, Slot& out) {
+  set_logical(out, compare(c, exact_mode(c)) >= 0);
+}
 
 // "==": the whole texts must be the same.
 void identical(Call& c, Slot& out) {
@@ -256,10 +281,20 @@ Call::Impl binary_operator(std::string_view op) {
   return nullptr;
 }
 
-Call::Impl concat_or_add() { return plus; }
-Call::Impl negate_operator() { return negate; }
-Call::Impl not_operator() { return logical_not; }
-Call::Impl and_operator() { return logical_and; }
-Call::Impl or_operator() { return logical_or; }
+Call::Impl concat_or_add() {
+  return plus;
+}
+Call::Impl negate_operator() {
+  return negate;
+}
+Call::Impl not_operator() {
+  return logical_not;
+}
+Call::Impl and_operator() {
+  return logical_and;
+}
+Call::Impl or_operator() {
+  return logical_or;
+}
 
 }  // namespace tarnix::table::detail

@@ -51,7 +51,8 @@ class Parser {
     if (pos_ >= text_.size()) return;
     const char c = text_[pos_];
     if (std::isdigit(static_cast<unsigned char>(c)) ||
-        (c == '.' && pos_ + 1 < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_ + 1]))))
+        (c == '.' && pos_ + 1 < text_.size() &&
+         std::isdigit(static_cast<unsigned char>(text_[pos_ + 1]))))
       return read_number();
     if (c == '"' || c == '\'' || c == '[') return read_string(c == '[' ? ']' : c);
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') return read_name();
@@ -61,10 +62,12 @@ class Parser {
 
   void read_number() {
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
+    while (pos_ < text_.size() &&
+           (std::isdigit(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '.'))
       ++pos_;
     token_.kind = Kind::Number;
-    const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, token_.number);
+    const auto [end, ec] =
+        std::from_chars(text_.data() + start, text_.data() + pos_, token_.number);
     if (ec != std::errc() || end != text_.data() + pos_) fail();
   }
 
@@ -105,7 +108,9 @@ class Parser {
     ++pos_;
   }
 
-  bool at_symbol(std::string_view s) const { return token_.kind == Kind::Symbol && token_.text == s; }
+  bool at_symbol(std::string_view s) const {
+    return token_.kind == Kind::Symbol && token_.text == s;
+  }
   bool at_dot(std::string_view w) const { return token_.kind == Kind::DotWord && token_.text == w; }
 
   void require(std::string_view s) {
@@ -246,9 +251,12 @@ class Parser {
         advance();
         return make_literal(Slot{}, std::move(t.text));
       }
-      case Kind::DotWord: return parse_logical_literal();
-      case Kind::Name: return parse_name();
-      default: break;
+      case Kind::DotWord:
+        return parse_logical_literal();
+      case Kind::Name:
+        return parse_name();
+      default:
+        break;
     }
     if (!at_symbol("(")) fail();
     advance();

@@ -57,7 +57,8 @@ void extract_keys(const IndexBuild& build, const KeyLayout& layout, std::vector<
     cursor.eof = false;
     auto key = build.compile(cursor);
     const std::uint32_t first = static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
-    const std::uint32_t last = static_cast<std::uint32_t>(std::uint64_t{count} * (part + 1) / parts);
+    const std::uint32_t last =
+        static_cast<std::uint32_t>(std::uint64_t{count} * (part + 1) / parts);
     for (std::uint32_t i = first; i < last; ++i) {
       cursor.recno = i + 1;
       key->root->eval(key->result);
@@ -98,14 +99,16 @@ void sort_items(std::vector<SortItem>& items, const EntryOrder& order) {
   std::vector<std::size_t> bounds;
   for (unsigned p = 0; p <= parts; ++p) bounds.push_back(items.size() * p / parts);
   run_parallel(parts, [&](unsigned p) {
-    std::sort(items.begin() + static_cast<long>(bounds[p]), items.begin() + static_cast<long>(bounds[p + 1]), order);
+    std::sort(items.begin() + static_cast<long>(bounds[p]),
+              items.begin() + static_cast<long>(bounds[p + 1]), order);
   });
   std::vector<SortItem> spare(items.size());
   while (bounds.size() > 2) {
     std::vector<std::size_t> merged;
     const unsigned pairs = static_cast<unsigned>((bounds.size() - 1 + 1) / 2);
     run_parallel(pairs, [&](unsigned p) {
-      const std::size_t lo = bounds[2 * p], mid = bounds[std::min<std::size_t>(2 * p + 1, bounds.size() - 1)];
+      const std::size_t lo = bounds[2 * p],
+                        mid = bounds[std::min<std::size_t>(2 * p + 1, bounds.size() - 1)];
       const std::size_t hi = bounds[std::min<std::size_t>(2 * p + 2, bounds.size() - 1)];
       std::merge(items.begin() + static_cast<long>(lo), items.begin() + static_cast<long>(mid),
                  items.begin() + static_cast<long>(mid), items.begin() + static_cast<long>(hi),

@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t fixed_header = 48;
 
 void put(std::string& out, std::size_t at, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+  for (int i = 0; i < bytes; ++i)
+    out[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
 std::uint64_t get(std::string_view in, std::size_t at, int bytes) {
@@ -23,11 +24,15 @@ std::uint64_t get(std::string_view in, std::size_t at, int bytes) {
 
 bool sound_width(char type, unsigned width) {
   switch (type) {
-    case 'C': return width >= 1 && width <= 255;
+    case 'C':
+      return width >= 1 && width <= 255;
     case 'N':
-    case 'D': return width == 8;
-    case 'L': return width == 1;
-    default: return false;
+    case 'D':
+      return width == 8;
+    case 'L':
+      return width == 1;
+    default:
+      return false;
   }
 }
 
@@ -44,7 +49,9 @@ void index_corrupted(const std::string& shown_path) {
   throw RuntimeError(ErrorKind::Database, "index file corrupted", "SET INDEX", shown_path);
 }
 
-void IndexFile::corrupted() const { index_corrupted(shown_path_); }
+void IndexFile::corrupted() const {
+  index_corrupted(shown_path_);
+}
 
 std::string encode_index_header(IndexHeader& h) {
   const std::size_t text = std::min<std::size_t>(h.key_text.size(), 255);
@@ -104,8 +111,10 @@ std::uint32_t IndexFile::lower_bound(std::string_view sought) const {
   std::uint32_t low = 0, high = header_.entry_count;
   while (low < high) {
     const std::uint32_t mid = low + (high - low) / 2;
-    if (compare_prefix(key(mid), sought) < 0) low = mid + 1;
-    else high = mid;
+    if (compare_prefix(key(mid), sought) < 0)
+      low = mid + 1;
+    else
+      high = mid;
   }
   return low;
 }

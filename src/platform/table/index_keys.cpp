@@ -20,9 +20,12 @@ void encode_number(double value, char* out) {
 
 std::uint16_t key_width_for(const detail::Slot& value) {
   switch (value.type) {
-    case 'C': return static_cast<std::uint16_t>(std::min<std::size_t>(value.text.size(), 255));
-    case 'L': return 1;
-    default: return 8;
+    case 'C':
+      return static_cast<std::uint16_t>(std::min<std::size_t>(value.text.size(), 255));
+    case 'L':
+      return 1;
+    default:
+      return 8;
   }
 }
 
@@ -35,13 +38,15 @@ void encode_key(const detail::Slot& value, char type, std::uint16_t width, char*
       std::memset(out + n, ' ', width - n);
       return;
     }
-    case 'N': return encode_number(value.number, out);
+    case 'N':
+      return encode_number(value.number, out);
     case 'D': {
       const std::string text = format_yyyymmdd(Date{value.date});
       std::memcpy(out, text.data(), 8);
       return;
     }
-    default: out[0] = value.logical ? 'T' : 'F';
+    default:
+      out[0] = value.logical ? 'T' : 'F';
   }
 }
 

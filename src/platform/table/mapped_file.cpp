@@ -38,7 +38,8 @@ MappedFile::MappedFile(const std::string& host_path, const std::string& shown_pa
   if (file.fd < 0) open_failed(shown_path, operation, errno);
   struct stat st {};
   if (fstat(file.fd, &st) != 0) open_failed(shown_path, operation, errno);
-  if (!S_ISREG(st.st_mode)) open_failed(shown_path, operation, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  if (!S_ISREG(st.st_mode))
+    open_failed(shown_path, operation, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   mtime_ns_ = stamp_ns(st);
   size_ = static_cast<std::size_t>(st.st_size);
   if (size_ == 0) return;
@@ -47,7 +48,9 @@ MappedFile::MappedFile(const std::string& host_path, const std::string& shown_pa
   data_ = static_cast<const char*>(mapped);
 }
 
-MappedFile::~MappedFile() { release(); }
+MappedFile::~MappedFile() {
+  release();
+}
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),

@@ -50,8 +50,7 @@ void MemoryVariables::declare_public(std::string_view name) {
 
 void MemoryVariables::declare_private(std::string_view name) {
   const std::string key = normalize(name);
-  if (const Entry* entry = find(key); entry && !entry->is_public && entry->level == level_)
-    return;
+  if (const Entry* entry = find(key); entry && !entry->is_public && entry->level == level_) return;
   ++generation_, ++changes_;
   entries_.push_back({key, Value::logical(false), false, level_});
 }
@@ -86,7 +85,9 @@ void MemoryVariables::release(std::string_view name) {
   }
 }
 
-void MemoryVariables::enter_level() { ++level_; }
+void MemoryVariables::enter_level() {
+  ++level_;
+}
 
 void MemoryVariables::leave_level() {
   if (level_ == 0) return;
@@ -112,7 +113,8 @@ void MemoryVariables::save(const std::string& host_path, std::string_view mask,
 }
 
 void MemoryVariables::restore(const std::string& host_path, const std::string& shown_path) {
-  for (auto& [name, value] : read_memory_file(host_path, shown_path.empty() ? host_path : shown_path))
+  for (auto& [name, value] :
+       read_memory_file(host_path, shown_path.empty() ? host_path : shown_path))
     set(name, std::move(value));
 }
 

@@ -5,7 +5,9 @@
 namespace tarnix::table {
 
 namespace {
-[[noreturn]] void mismatch() { throw RuntimeError(ErrorKind::Expression, "type mismatch"); }
+[[noreturn]] void mismatch() {
+  throw RuntimeError(ErrorKind::Expression, "type mismatch");
+}
 }  // namespace
 
 Value Value::text(std::string s) {

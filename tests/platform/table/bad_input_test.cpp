@@ -79,7 +79,8 @@ TEST_F(BadInput, DamagedTablesAreRefusedAtOpen) {
 }
 
 TEST_F(BadInput, OtherVersionsOpenOnlyWithoutMemos) {
-  auto plain = testing::read_bytes(std::string(TARNIX_FIXTURES_DIR) + "/real-dbf/number-property.dbf");
+  auto plain =
+      testing::read_bytes(std::string(TARNIX_FIXTURES_DIR) + "/real-dbf/number-property.dbf");
   plain[0] = '\x30';
   testing::write_bytes(dir.path("V30.DBF"), plain);
   engine.use("V30");

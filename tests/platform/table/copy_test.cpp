@@ -9,9 +9,16 @@ namespace {
 class Copy : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::write_products(dir, {{.name = "Zed \"Q\"", .type = "ARC", .reldate = "19930115", .disknum = 7, .catname = "ZED", .descriptio = "memo"},
-                                  {.name = "Alpha", .type = "EDU", .reldate = "", .disknum = 0, .catname = "ALPHA"},
-                                  {.name = "Mid", .type = "ARC", .reldate = "19990101", .disknum = 123, .catname = "MID"}});
+    testing::write_products(
+        dir,
+        {{.name = "Zed \"Q\"",
+          .type = "ARC",
+          .reldate = "19930115",
+          .disknum = 7,
+          .catname = "ZED",
+          .descriptio = "memo"},
+         {.name = "Alpha", .type = "EDU", .reldate = "", .disknum = 0, .catname = "ALPHA"},
+         {.name = "Mid", .type = "ARC", .reldate = "19990101", .disknum = 123, .catname = "MID"}});
     engine.use("PRODUCTS");
   }
   testing::TempDir dir;

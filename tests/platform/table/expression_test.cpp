@@ -11,8 +11,12 @@ namespace {
 class Expressions : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::write_products(dir, {{.name = "Tetris", .type = "ARC", .reldate = "19930115",
-                                   .disknum = 7, .catname = "TETRIS", .descriptio = "Falling blocks\r\ngame"}});
+    testing::write_products(dir, {{.name = "Tetris",
+                                   .type = "ARC",
+                                   .reldate = "19930115",
+                                   .disknum = 7,
+                                   .catname = "TETRIS",
+                                   .descriptio = "Falling blocks\r\ngame"}});
     engine.use("PRODUCTS");
     engine.vars().set("TEXT", Value::text("BLOCK"));
     engine.vars().set("ANSR", Value::text("Y"));
@@ -46,7 +50,8 @@ TEST_F(Expressions, TextResults) {
       {"dtoc(ctod('02/29/96'))", "02/29/96"},
       {"dtoc(ctod('02/30/96'))", "  /  /  "},
       {"trim(descriptio)", "Falling blocks\r\ngame"},
-      {"upper('a\x81z{`@[abcdefghijklmnopqrstuvwxyz\xE1')", "A\x81Z{`@[ABCDEFGHIJKLMNOPQRSTUVWXYZ\xE1"},
+      {"upper('a\x81z{`@[abcdefghijklmnopqrstuvwxyz\xE1')",
+       "A\x81Z{`@[ABCDEFGHIJKLMNOPQRSTUVWXYZ\xE1"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(eval(text).as_text(), expected) << text;
 }
@@ -54,10 +59,11 @@ TEST_F(Expressions, TextResults) {
 TEST_F(Expressions, NumericAndLogicalResults) {
   const std::pair<const char*, double> numbers[] = {
       {"disknum * 2 + 1", 15}, {"-disknum + 10 / 4", -4.5}, {"2 ** 3 ^ 2", 512}, {"7 % 4", 3},
-      {"len(name)", 12},       {"val(' 12.5xyz')", 12.5},  {"recno()", 1},      {"reccount()", 1},
-      {"at('tr', name)", 3},   {"year(reldate)", 1993},    {"asc('A')", 65},    {"(1 + 2) * 3", 9},
+      {"len(name)", 12},       {"val(' 12.5xyz')", 12.5},   {"recno()", 1},      {"reccount()", 1},
+      {"at('tr', name)", 3},   {"year(reldate)", 1993},     {"asc('A')", 65},    {"(1 + 2) * 3", 9},
   };
-  for (const auto& [text, expected] : numbers) EXPECT_DOUBLE_EQ(eval(text).as_number(), expected) << text;
+  for (const auto& [text, expected] : numbers)
+    EXPECT_DOUBLE_EQ(eval(text).as_number(), expected) << text;
 
   const std::pair<const char*, bool> logicals[] = {
       {"disknum<>0", true},
@@ -76,7 +82,8 @@ TEST_F(Expressions, NumericAndLogicalResults) {
       {"ok", false},
       {"found()", false},
   };
-  for (const auto& [text, expected] : logicals) EXPECT_EQ(eval(text).as_logical(), expected) << text;
+  for (const auto& [text, expected] : logicals)
+    EXPECT_EQ(eval(text).as_logical(), expected) << text;
 }
 
 TEST_F(Expressions, ExactModeIgnoresTrailingBlanksOnly) {

@@ -16,11 +16,21 @@ using Recnos = std::vector<std::uint32_t>;
 class Index : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::write_products(dir, {{.name = "delta", .type = "ARC", .reldate = "19930301", .disknum = 12, .catname = "DELTA"},
-                                  {.name = "Alpha", .type = "EDU", .reldate = "", .disknum = 3, .catname = "alpha"},
-                                  {.name = "ALPHA", .type = "ARCD", .reldate = "19910101", .disknum = 3, .catname = "ALPHA2"},
-                                  {.name = "Bravo", .type = "UTIL", .reldate = "19950615", .disknum = 0, .catname = "BRAVO"},
-                                  {.name = "alphabet", .type = "ARC", .reldate = "19930301", .disknum = 12, .catname = "ABC"}});
+    testing::write_products(
+        dir,
+        {{.name = "delta", .type = "ARC", .reldate = "19930301", .disknum = 12, .catname = "DELTA"},
+         {.name = "Alpha", .type = "EDU", .reldate = "", .disknum = 3, .catname = "alpha"},
+         {.name = "ALPHA",
+          .type = "ARCD",
+          .reldate = "19910101",
+          .disknum = 3,
+          .catname = "ALPHA2"},
+         {.name = "Bravo", .type = "UTIL", .reldate = "19950615", .disknum = 0, .catname = "BRAVO"},
+         {.name = "alphabet",
+          .type = "ARC",
+          .reldate = "19930301",
+          .disknum = 12,
+          .catname = "ABC"}});
     engine.use("PRODUCTS", "DBUTIL");
   }
   void index(const std::string& key, const std::string& file) {

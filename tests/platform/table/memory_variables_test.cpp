@@ -1,4 +1,6 @@
 // Memory variables: scopes, masks, and memory files byte for byte.
+#include "platform/table/memory_variables.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 
 #include "platform/runtime_error.h"
 #include "platform/table/dates.h"
-#include "platform/table/memory_variables.h"
 #include "table_test_helpers.h"
 
 namespace tarnix::table {
@@ -54,7 +55,8 @@ TEST(MemoryFile, LongTextKeepsItsLengthInTwoBytes) {
   vars.set("LONG", Value::text(std::string(300, 'x')));
   vars.save(dir.path("L.MEM"), "*");
   const std::string bytes = testing::read_bytes(dir.path("L.MEM"));
-  EXPECT_EQ(static_cast<unsigned char>(bytes[16]) | static_cast<unsigned char>(bytes[17]) << 8, 301);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[16]) | static_cast<unsigned char>(bytes[17]) << 8,
+            301);
   MemoryVariables back;
   back.restore(dir.path("L.MEM"));
   EXPECT_EQ(back.get("long")->as_text(), std::string(300, 'x'));
@@ -85,14 +87,14 @@ TEST(MemoryFile, DamagedFilesAreOpenErrorsAndChangeNothing) {
   testing::TempDir dir;
   const std::string good = header("A", 'C', 2, 0) + std::string("x\0", 2) + "\x1A";
   const std::vector<std::string> bad = {
-      good.substr(0, 20),                                    // header cut short
-      good.substr(0, 33),                                    // value cut short
-      header("A", 'X', 1, 0) + "x\x1A",                      // unknown type
-      header("A", 'C', 2, 0) + "xy\x1A",                     // text without its NUL
-      header("A", 'C', 0, 0) + "\x1A",                       // zero length
+      good.substr(0, 20),                                                // header cut short
+      good.substr(0, 33),                                                // value cut short
+      header("A", 'X', 1, 0) + "x\x1A",                                  // unknown type
+      header("A", 'C', 2, 0) + "xy\x1A",                                 // text without its NUL
+      header("A", 'C', 0, 0) + "\x1A",                                   // zero length
       header("ABCDEFGHIJK", 'L', 1, 0) + std::string(1, '\0') + "\x1A",  // name not ended
       header("", 'L', 1, 0) + std::string(1, '\0') + "\x1A",             // no name
-      header("A", 'C', 0xFF, 0xFF) + "x",                    // length past the end
+      header("A", 'C', 0xFF, 0xFF) + "x",                                // length past the end
   };
   for (const std::string& bytes : bad) {
     testing::write_bytes(dir.path("BAD.MEM"), bytes);
@@ -124,8 +126,11 @@ TEST(MemoryVariables, ScopesAndNames) {
   EXPECT_TRUE(vars.defined("DESCRIPTIO"));
   vars.release("FN");
   EXPECT_FALSE(vars.defined("FN"));
-  for (auto [mask, name, match] : {std::tuple{"DEF*", "DEFLIBLOC", true}, {"DEF*", "ZDEF", false},
-                                   {"?EF*", "DEF", true}, {"D?F", "DEFX", false}, {"*", "", true}})
+  for (auto [mask, name, match] : {std::tuple{"DEF*", "DEFLIBLOC", true},
+                                   {"DEF*", "ZDEF", false},
+                                   {"?EF*", "DEF", true},
+                                   {"D?F", "DEFX", false},
+                                   {"*", "", true}})
     EXPECT_EQ(mask_matches(mask, name), match) << mask << " " << name;
 }
 

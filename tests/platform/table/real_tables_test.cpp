@@ -51,12 +51,15 @@ TEST(RealTableValues, EngineGivesTypedValues) {
 
   engine.use(fixtures + "dbase_83.dbf");
   engine.go_to(25);
-  EXPECT_NE(engine.field("DESC").as_text().find("Cr\x8A" "me"), std::string::npos);
+  EXPECT_NE(engine.field("DESC").as_text().find("Cr\x8A"
+                                                "me"),
+            std::string::npos);
   EXPECT_TRUE(engine.evaluate("taxable .or. .not. taxable").as_logical());
 
   engine.use(fixtures + "boolean-property.dbf");
   std::string truths;
-  for (engine.go_top(); !engine.eof(); engine.skip(1)) truths += engine.field("FOO").as_logical() ? 'T' : 'F';
+  for (engine.go_top(); !engine.eof(); engine.skip(1))
+    truths += engine.field("FOO").as_logical() ? 'T' : 'F';
   EXPECT_EQ(truths, "FTTFFTTFF");
 }
 
