@@ -19,33 +19,36 @@ struct Run {
   std::string output;
 };
 
-// Runs a program with its arguments (no shell) and collects its standard output.
+// Runs a program with its arguments (no shell) and collects its standard output. The output
+// goes through a temporary file, not a pipe: the tmux server started by a client keeps the
+// client's descriptors, so a pipe would never reach its end.
 Run run_program(const std::vector<std::string>& argv) {
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+  char name[] = "/tmp/tarnix-tmux-out-XXXXXX";
+  const int out = mkstemp(name);
+  if (out < 0) throw std::runtime_error("mkstemp failed");
+  unlink(name);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
   Run run;
-  if (error != 0) {
-    close(out[0]);
-    return run;
+  if (error == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    lseek(out, 0, SEEK_SET);
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(out, buffer, sizeof buffer)) > 0) {
+      run.output.append(buffer, static_cast<std::size_t>(n));
+    }
   }
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  close(out);
   return run;
 }
 
@@ -75,6 +78,11 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, Options options)
   for (const auto& [name, value] : options_.environment) {
     command.insert(command.end(), {"-e", name + "=" + value});
   }
+  // A small wrapper records the exit status in a file: the tmux server does not always reap a
+  // program that ends soon after a key, and its pane then never shows as dead. The arguments
+  // reach the program as they are ("$@"), never re-parsed.
+  command.insert(command.end(), {"/bin/sh", "-c", "\"$@\"; echo $? > \"$0\"",
+                                 (directory_ / "status").string()});
   command.insert(command.end(), argv.begin(), argv.end());
   if (run_program(command).status != 0) {
     std::filesystem::remove_all(directory_);
@@ -121,6 +129,30 @@ std::string TmuxSession::screen() {
   return text;
 }
 
+std::string TmuxSession::screen_with_attributes() {
+  return tmux({"capture-pane", "-p", "-e", "-t", "e2e"});
+}
+
+std::string TmuxSession::query(std::string_view format) {
+  std::string answer = tmux({"display-message", "-p", "-t", "e2e", std::string(format)}, false);
+  while (!answer.empty() && answer.back() == '\n') answer.pop_back();
+  return answer;
+}
+
+// The pane runs the status wrapper; the program is its only child.
+int TmuxSession::program_pid() {
+  const std::string shell = query("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  int pid = 0;
+  children >> pid;
+  return pid;
+}
+
+void TmuxSession::resize(int width, int height) {
+  tmux({"resize-window", "-t", "e2e", "-x", std::to_string(width), "-y", std::to_string(height)});
+  options_.height = height;
+}
+
 bool TmuxSession::wait_for_text(std::string_view text, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
@@ -133,14 +165,11 @@ bool TmuxSession::wait_for_text(std::string_view text, std::chrono::milliseconds
 std::optional<int> TmuxSession::wait_for_exit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    std::istringstream state(
-        tmux({"display-message", "-p", "-t", "e2e", "#{pane_dead} #{pane_dead_status}"}, false));
-    int dead = 0;
+    std::ifstream file(directory_ / "status");
     int status = -1;
-    state >> dead >> status;
-    if (dead == 1) return status;
+    if (file >> status) return status;  // 128 + n after signal n, as the shell reports it
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 

@@ -39,10 +39,19 @@ class TmuxSession {
   // The screen as rows of UTF-8 text (`height` rows; tmux drops trailing blanks).
   std::vector<std::string> rows();
   std::string screen();  // the rows joined with '\n'
+  // The screen with the terminal's colour and attribute sequences (capture-pane -e).
+  std::string screen_with_attributes();
+  // A tmux format about the pane, e.g. "#{alternate_on}" or "#{pane_pid}".
+  std::string query(std::string_view format);
+  // The process id of the program (0 when it cannot be found).
+  int program_pid();
+  // Changes the window size, as a user resizing the terminal does.
+  void resize(int width, int height);
   // Waits until `text` shows anywhere on the screen; false when `timeout` passes first.
   bool wait_for_text(std::string_view text,
                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  // Waits until the program ended; its exit status, or nullopt on timeout.
+  // Waits until the program ended; its exit status (128 + n when signal n ended it), or
+  // nullopt on timeout.
   std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
  private:

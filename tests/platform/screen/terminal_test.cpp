@@ -1,0 +1,105 @@
+// The terminal backend through a real terminal: the demo program in tmux.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "testkit/tmux_session.h"
+
+namespace tarnix::screen {
+namespace {
+
+using testkit::TmuxSession;
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    log_ = std::filesystem::temp_directory_path() /
+           ("tarnix-keys-" + std::to_string(::getpid()) + ".txt");
+  }
+  void TearDown() override { std::filesystem::remove(log_); }
+
+  std::unique_ptr<TmuxSession> start(TmuxSession::Options options = {}) {
+    auto session = std::make_unique<TmuxSession>(
+        std::vector<std::string>{SCREEN_DEMO_PATH, log_.string()}, options);
+    return session;
+  }
+
+  std::vector<int> logged_codes() {
+    std::ifstream in(log_);
+    std::vector<int> codes;
+    for (int code = 0; in >> code;) codes.push_back(code);
+    return codes;
+  }
+
+  std::filesystem::path log_;
+};
+
+TEST_F(TerminalTest, KeysArriveAsDosCodesUnderSeveralTerminalTypes) {
+  for (const char* terminal : {"tmux-256color", "xterm-256color", "screen"}) {
+    TmuxSession::Options options;
+    options.terminal = terminal;
+    auto session = start(options);
+    ASSERT_TRUE(session->wait_for_text("Screen demo")) << terminal << "\n" << session->screen();
+    EXPECT_EQ(session->rows()[0].rfind("╔══", 0), 0u) << terminal;
+    session->type("╚");
+    for (const char* name : {"Down", "Up", "Home", "End", "PageDown", "C-Left", "F1", "Enter", "Escape"}) {
+      session->press(name);
+    }
+    ASSERT_EQ(session->wait_for_exit(), 0) << terminal;
+    const std::vector<int> expected = {200, 24, 5, 1, 6, 3, 26, 28, 13, 27};
+    EXPECT_EQ(logged_codes(), expected) << terminal;
+    EXPECT_EQ(session->query("#{alternate_on}"), "0") << "full-screen mode left";
+  }
+}
+
+TEST_F(TerminalTest, TooSmallTerminalGetsAMessageUntilResized) {
+  TmuxSession::Options options;
+  options.width = 60;
+  options.height = 20;
+  auto session = start(options);
+  ASSERT_TRUE(session->wait_for_text("at least 80 x 25")) << session->screen();
+  session->resize(80, 25);
+  ASSERT_TRUE(session->wait_for_text("Screen demo")) << session->screen();
+  EXPECT_EQ(session->rows()[24].rfind("╚", 0), 0u) << session->screen();
+  session->press("Escape");
+  EXPECT_EQ(session->wait_for_exit(), 0);
+}
+
+TEST_F(TerminalTest, ColoursOrMonochromeWhenNoColorIsSet) {
+  auto colour = start();
+  ASSERT_TRUE(colour->wait_for_text("Screen demo"));
+  EXPECT_NE(colour->screen_with_attributes().find("44m"), std::string::npos);  // blue background
+  colour->press("Escape");
+  colour->wait_for_exit();
+  colour.reset();
+  TmuxSession::Options options;
+  options.environment["NO_COLOR"] = "1";
+  auto mono = start(options);
+  ASSERT_TRUE(mono->wait_for_text("Screen demo"));
+  const std::string shown = mono->screen_with_attributes();
+  EXPECT_EQ(shown.find("44m"), std::string::npos);
+  EXPECT_NE(shown.find("\x1b[7m"), std::string::npos) << "a coloured background shows reversed";
+  mono->press("Escape");
+  EXPECT_EQ(mono->wait_for_exit(), 0);
+}
+
+TEST_F(TerminalTest, TerminalIsRestoredWhenTheProgramIsEndedBySignal) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    auto session = start();
+    ASSERT_TRUE(session->wait_for_text("Screen demo"));
+    EXPECT_EQ(session->query("#{alternate_on}"), "1");
+    const pid_t pid = session->program_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, signal_number), 0);
+    EXPECT_EQ(session->wait_for_exit(), 128 + signal_number);
+    EXPECT_EQ(session->query("#{alternate_on}"), "0") << signal_number;
+  }
+}
+
+}  // namespace
+}  // namespace tarnix::screen
