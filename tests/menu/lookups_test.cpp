@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "menu/text.h"
@@ -167,6 +168,27 @@ TEST_F(Lookups, FreeTextFilterPagesOnlyThroughMatches) {
   // A word only in the additional information is found too.
   EXPECT_FALSE(lookup(free_text_search, "xyzzy{Enter}{Esc}").keys_ran_out);
   EXPECT_EQ(current_name(), "Chess Pro");
+}
+
+TEST_F(Lookups, MissingIndexFileIsAnOpenErrorOfThatLookUp) {
+  std::filesystem::remove(h.home() / "VENDOR.NTX");
+  const auto ended = lookup(vendor_lookup, "yN");  // still missing on Y; N ends the program
+  EXPECT_TRUE(ended.program_ended);
+  EXPECT_NE(ended.message.find("open error " + h.dos_home() + "\\VENDOR.NTX (2)"),
+            std::string::npos)
+      << ended.message;
+  EXPECT_EQ(h.text_at(0, 65, 12), "Retry? (Y/N)");
+}
+
+TEST(EmptyEdition, IndexesAreBuiltEmptyAndLookUpsFindNothing) {
+  testkit::ProgramHarness h({.products = {}});
+  ASSERT_FALSE(h.start().program_ended);
+  EXPECT_TRUE(std::filesystem::exists(h.home() / "ADDDATE.NTX"));
+  h.keys("{Enter}q");
+  EXPECT_FALSE(h.call([&] { name_lookup(h.run()); }).keys_ran_out);
+  EXPECT_EQ(h.text_at(23, 5, 10), "Not found;");
+  h.keys("{Enter}");  // the offered date: nothing on or after it, so the screen returns
+  EXPECT_FALSE(h.call([&] { release_date_lookup(h.run()); }).keys_ran_out);
 }
 
 }  // namespace
