@@ -13,7 +13,8 @@ void titlebox(screen::Screen& screen, int lines) {
   screen.box(0, 0, lines + 1, 79, kTitleBoxFrame);
 }
 
-int center_column(std::string_view text) { return 40 - static_cast<int>(text.size()) / 2; }
+// 40 - length / 2 with the fraction of the result dropped, so an odd length leans left.
+int center_column(std::string_view text) { return 40 - (static_cast<int>(text.size()) + 1) / 2; }
 
 int center(std::string_view text) { return center_column(text); }
 

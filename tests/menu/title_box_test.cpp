@@ -20,8 +20,8 @@ TEST_F(TitleBoxTest, CentringRule) {
     std::size_t length;
     int column;
   };
-  // 40 - length / 2 with the fraction dropped: odd lengths lean left.
-  const Case cases[] = {{1, 39}, {2, 39}, {3, 38}, {4, 38}, {79, 1}, {80, 0}, {82, -1}};
+  // 40 - length / 2 with the fraction dropped: odd lengths lean left (1 at 39, 3 at 38).
+  const Case cases[] = {{1, 39}, {2, 39}, {3, 38}, {4, 38}, {79, 0}, {80, 0}, {82, -1}};
   for (const auto& c : cases) {
     EXPECT_EQ(center_column(std::string(c.length, 'x')), c.column) << c.length;
     EXPECT_EQ(center(std::string(c.length, 'x')), c.column) << c.length;
