@@ -81,7 +81,7 @@ TEST_F(SampleEdition, LibraryArchivesHoldTheTextFilesAndProgram) {
     const auto members = lines_of(command_output("unzip -Z1 " + shell_quoted(archive.string())));
     for (const std::string& doc : doc_names(product.at("DOCFILE")))
       EXPECT_EQ(members.count(doc), 1u) << doc << " in " << archive;
-    const std::string& run = product.at("RUNCOMMAND");
+    const std::string run = product.at("RUNCOMMAND").substr(0, product.at("RUNCOMMAND").find(' '));
     if (!run.empty() && run.find('.') != std::string::npos) {
       EXPECT_EQ(members.count(run), 1u) << run << " in " << archive;
     }

@@ -85,13 +85,17 @@ void fill_files(const ProductContext& context, int index, SampleProduct& product
     default:
       product.docfile = doc_list(random, stem + ".DOC");
   }
-  static constexpr std::array kRunForms = {"com"sv, "bat"sv, "bare"sv, ""sv, "com"sv, "com"sv};
-  const std::string_view form = index < 4
+  // "wait": the program is given an argument, so it waits for a key before it ends (a visible
+  // run then shows its message).
+  static constexpr std::array kRunForms = {"com"sv,  "bat"sv, "bare"sv, ""sv,
+                                           "wait"sv, "com"sv, "com"sv};
+  const std::string_view form = index < 5
                                     ? kRunForms[static_cast<std::size_t>(index)]
                                     : random.pick(std::span<const std::string_view>(kRunForms));
   if (form == "com") product.runcommand = stem + ".COM";
   if (form == "bat") product.runcommand = "GO.BAT";
   if (form == "bare") product.runcommand = stem;
+  if (form == "wait") product.runcommand = stem + ".COM /W";
 }
 
 }  // namespace tarnix::tools
