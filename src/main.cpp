@@ -27,14 +27,19 @@ namespace {
 using namespace tarnix;
 
 constexpr const char* usage =
-    "Usage: tarnix [--home DIR] [/M]\n\n"
+    "Usage: tarnix [--home DIR] [/M]\n"
+    "       tarnix COMMAND [--home DIR] ...   (reindex, search, show, contents, installed,\n"
+    "                                         install, run, remove, report, export;\n"
+    "                                         tarnix COMMAND --help)\n\n"
     "The product directory of one library edition.\n\n"
     "  --home DIR   the program directory: the folder that holds the edition's tables\n"
     "               (default: $TARNIX_HOME, else the program's own folder when it holds\n"
     "               TARNIX.DBF)\n"
     "  /M           monochrome colours (also when NO_COLOR is set)\n"
     "  --help       this text\n"
-    "  --version    the program's version\n";
+    "  --version    the program's version\n\n"
+    "Environment: TARNIX_HOME, NO_COLOR, TARNIX_DRIVES (drive letters besides C:, e.g.\n"
+    "\"A=/home/ann/floppy.img;Z=/srv/library\"), TARNIX_PRINTER, TARNIX_EMULATOR.\n";
 
 // Runs the program on the terminal; the terminal is restored when this returns or throws.
 services::ProgramEnd run_program(const std::filesystem::path& home,
