@@ -16,6 +16,7 @@ struct LibraryFile {
   std::string catname;
   int disknum = 1;
   std::size_t bytes = 1000;  // size of its ZIP file (stored, so the size is close to this)
+  bool in_library = true;    // false: the table names it, the library has no such ZIP
 };
 
 // One entry of an image's root directory as mdir lists it.

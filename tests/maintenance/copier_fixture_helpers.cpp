@@ -87,7 +87,9 @@ CopierFixture::CopierFixture(const std::vector<LibraryFile>& files, std::string_
       harness_(std::make_unique<testkit::ProgramHarness>(
           edition_of(files, replace_all(std::string(drives), "{out}", out_.string())))) {
   fs::create_directories(library());
-  for (const LibraryFile& file : files) make_zip(library(), file);
+  for (const LibraryFile& file : files) {
+    if (file.in_library) make_zip(library(), file);
+  }
   harness_->start();
   auto& run = harness_->run();
   run.set_text("DEFZIPDRIV", "C:");

@@ -2,12 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
 #include "copier_fixture.h"
 #include "platform/screen/headless_backend.h"
+#include "platform/screen/screen.h"
 
 namespace tarnix::maintenance {
 namespace {
@@ -118,6 +121,19 @@ TEST_F(GappedLibrary, EachDisketteTakesTheDisksFromTheFirstOneMetOn) {
   EXPECT_THAT(sections[2], ::testing::Not(HasSubstr("ALPHA")));
 }
 
+TEST_F(GappedLibrary, TheNextPromptSaysWhichLibraryDisksWereWritten) {
+  const auto ended = fixture_.copy("35HD", form_keys("031525", "A", 'Y', 4, 1) + " ");
+  ASSERT_TRUE(ended.keys_ran_out);
+  auto& h = fixture_.harness();
+  EXPECT_EQ(h.text_at(4, 5, 35), "Just finished writing disks 1 to 4.");
+  EXPECT_EQ(h.text_at(6, 5, 46), "Insert new disk(s). Press any key to continue.");
+  EXPECT_EQ(h.text_at(7, 9, 20), "press <Esc> to quit.");
+  EXPECT_EQ(h.text_at(8, 9, 46), "press \"F\" to format next and all future disks.");
+  EXPECT_EQ(h.text_at(9, 9, 46), "press \"U\" to stop formatting all future disks.");
+  EXPECT_EQ(h.screen().cursor_row(), 10);
+  EXPECT_EQ(h.screen().cursor_col(), 9);
+}
+
 TEST_F(GappedLibrary, StartingAtADiskNoProductHasCopiesNothingAndAsksForNoDiskette) {
   const auto ended = fixture_.copy("35HD", form_keys("031525", "A", 'Y', 4, 4) + "{Esc}");
   EXPECT_FALSE(ended.keys_ran_out);
@@ -189,6 +205,28 @@ TEST_F(ThreeDisks, TwoDrivesAreFilledInTurnWithAPromptBeforeTheFirst) {
                           "******  TARNIX Disk#   3  ******"));
 }
 
+// A folder drive with formatting off: each diskette empties the folder first.
+class FolderDrive : public ThreeDisks {
+ protected:
+  FolderDrive() : ThreeDisks("B={out}") {}
+};
+
+TEST_F(FolderDrive, EveryDisketteEmptiesTheFolderAndLeavesItsMarker) {
+  const auto ended = fixture_.copy("525DD", form_keys("110224", "B", 'N', 1, 1) + "   {Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  EXPECT_EQ(fixture_.harness().backend().keys_left(), 0u);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fixture_.out()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_THAT(names, UnorderedElementsAreArray({"disk.003", "THREE.zip"}));
+  struct stat info {};
+  ASSERT_EQ(::stat((fixture_.out() / "disk.003").c_str(), &info), 0);
+  std::tm local{};
+  ::localtime_r(&info.st_mtime, &local);
+  EXPECT_EQ((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday, 20241102);
+  EXPECT_EQ(local.tm_hour * 60 + local.tm_min, 0);
+}
+
 class ReusedDiskettes : public ThreeDisks {
  protected:
   ReusedDiskettes() : ThreeDisks("A={out}/A%02d.IMG") {
@@ -232,6 +270,17 @@ TEST_F(OversizedFile, IsSkippedAndTheRunGoesOn) {
   const auto ended = fixture_.copy("525DD", form_keys("010125", "A", 'Y', 1, 1) + " x{Esc}");
   EXPECT_FALSE(ended.keys_ran_out);
   expect_diskette(fixture_, fixture_.out() / "LIB01.IMG", {"DISK.001", "SMALL.ZIP"}, "2025-01-01");
+}
+
+// A file name from the table that is not a plain name never reaches the copy command: a
+// wildcard would bring every ZIP of the library onto the diskette.
+TEST(CopierNames, AWildcardCatalogNameIsNotCopied) {
+  CopierFixture fixture({{"*", 1, 1000, false}, {"ONE", 1, 2000}, {"TWO", 2, 3000}},
+                        "A={out}/LIB%02d.IMG");
+  const auto ended = fixture.copy("525DD", form_keys("010125", "A", 'Y', 1, 1) + " x {Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  expect_diskette(fixture, fixture.out() / "LIB01.IMG", {"DISK.001", "ONE.ZIP"}, "2025-01-01");
+  expect_diskette(fixture, fixture.out() / "LIB02.IMG", {"DISK.002", "TWO.ZIP"}, "2025-01-01");
 }
 
 // Values the form cannot check are refused under it and the form is read again.
