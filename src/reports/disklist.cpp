@@ -72,14 +72,14 @@ void write_products(startup::ProgramRun& run) {
   std::string last_type = "ZZZZZZZ";
   std::string line;
   for (; !engine.eof(); engine.skip(1)) {
-    const std::string catname = fields.catname.evaluate().as_text();
-    if (trim_right(catname).empty()) continue;
-    std::string type = fields.type.evaluate().as_text();
-    if (type != last_type) {
-      last_type = std::move(type);
+    const table::Value catname = fields.catname.evaluate();
+    if (catname.as_text().find_first_not_of(' ') == std::string::npos) continue;
+    const table::Value type = fields.type.evaluate();
+    if (type.as_text() != last_type) {
+      last_type = type.as_text();
       open_group(run, last_type);
     }
-    write_product(run, fields, catname, line);
+    write_product(run, fields, catname.as_text(), line);
   }
 }
 
