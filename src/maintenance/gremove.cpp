@@ -26,7 +26,7 @@ bool confirmed(startup::ProgramRun& run) {
   return read_letter(run, "ANSR", "N", "YN") == "Y";
 }
 
-// Turns exact comparison on for the look-up and back to what it was afterwards.
+// Turns exact comparison on for the look-ups and back to what it was afterwards.
 class ExactMode {
  public:
   explicit ExactMode(table::Engine& engine) : engine_(engine), was_(engine.exact()) {
@@ -51,7 +51,6 @@ bool is_link(const startup::ProgramRun& run, const std::string& name) {
 
 bool is_installed_product(startup::ProgramRun& run, const ListedEntry& entry) {
   if (!may_be_installed(entry) || is_link(run, entry.name)) return false;
-  ExactMode exact(run.engine);
   return services::attempt(run, [&] { return is_product_name(run.engine, entry.name); });
 }
 
@@ -72,6 +71,7 @@ void gremove(startup::ProgramRun& run) {
   const auto listing = list_current_directory(run.dos);
   write_answer_file(run, "Y.$$$", "y\r");
   services::attempt(run, [&] { open_libname(run.engine, run.dos.file_exists("libname.ntx")); });
+  ExactMode exact(run.engine);
   for (const ListedEntry& entry : listing) {
     if (is_installed_product(run, entry)) remove_product_directory(run, entry);
   }
