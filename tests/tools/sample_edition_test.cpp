@@ -117,6 +117,12 @@ TEST_F(SampleEdition, HoldsEveryCodeAndShapeTheScreensDistinguish) {
     return false;
   };
   EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), has_long_word)) << "a word wider than a line";
+  const auto has_code_page_letters = [](const Row& row) {
+    const std::string text = row.at("VENDOR") + row.at("PRICE") + row.at("DESCRIPTIO");
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  };
+  EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), has_code_page_letters)) << "code page 437 text";
   EXPECT_LT(disks.size(), rows.size() / 3) << "several products share a library disk";
   EXPECT_EQ(disks.count("0"), 1u);
   const auto types = read_rows((home() / "DBTYPES").string());

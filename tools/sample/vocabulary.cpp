@@ -26,11 +26,12 @@ constexpr std::array kSuffixes = {"Deluxe"sv, "II"sv,    "III"sv,     "Plus"sv, 
                                   "Quest"sv,  "Maker"sv, "Kit"sv,     "Manager"sv, "Tutor"sv};
 
 constexpr std::array kVendorStems = {
-    "Brindlewick"sv, "Quellmoor"sv,   "Farrowgate"sv, "Tindlebrook"sv,  "Marrowby"sv,
-    "Ostrevan"sv,    "Pellwhistle"sv, "Vorrance"sv,   "Halcombe"sv,     "Zendarik"sv,
-    "Corvisham"sv,   "Lumbarrow"sv,   "Dracklow"sv,   "Kestrelmere"sv,  "Nimbleholt"sv,
-    "Quarrington"sv, "Fennimaw"sv,    "Gorsewick"sv,  "Wendlethorpe"sv, "Yarrowsend"sv,
-    "Obbledy"sv,     "Trundlemark"sv, "Sprangwell"sv, "Mossbury"sv,     "Elderquist"sv};
+    "Brindlewick"sv,   "Quellmoor"sv,   "Farrowgate"sv,  "Tindlebrook"sv,  "Marrowby"sv,
+    "Ostrevan"sv,      "Pellwhistle"sv, "Vorrance"sv,    "Halcombe"sv,     "Zendarik"sv,
+    "Corvisham"sv,     "Lumbarrow"sv,   "Dracklow"sv,    "Kestrelmere"sv,  "Nimbleholt"sv,
+    "Quarrington"sv,   "Fennimaw"sv,    "Gorsewick"sv,   "Wendlethorpe"sv, "Yarrowsend"sv,
+    "M\x94llersund"sv, "Obbledy"sv,     "Trundlemark"sv, "Sprangwell"sv,   "Mossbury"sv,
+    "Elderquist"sv};
 
 constexpr std::array kVendorKinds = {"Software"sv,    "Softworks"sv, "Games"sv, "Systems"sv,
                                      "Enterprises"sv, "Computing"sv, "Labs"sv,  "Shareware"sv,
@@ -51,8 +52,19 @@ constexpr std::array kCountries = {"USA"sv,     "USA"sv,     "USA"sv,         "U
                                    "Canada"sv,  "England"sv, "Australia"sv,   "New Zealand"sv,
                                    "Germany"sv, "Sweden"sv,  "Netherlands"sv, ""sv};
 
-constexpr std::array kPrices = {"$15"sv, "$25.00"sv, "$10"sv, "$5-$40"sv,   "Free"sv, "$49.95"sv,
-                                "$20"sv, "$12"sv,    "$35"sv, "Donation"sv, ""sv,     "$7.50"sv};
+constexpr std::array kPrices = {"$15"sv,
+                                "$25.00"sv,
+                                "$10"sv,
+                                "$5-$40"sv,
+                                "Free"sv,
+                                "$49.95"sv,
+                                "$20"sv,
+                                "\x9C"
+                                "12"sv,
+                                "$35"sv,
+                                "Donation"sv,
+                                ""sv,
+                                "$7.50"sv};
 
 constexpr std::array kPlayers = {"1"sv, "1"sv, "1-2"sv, "2"sv, "1-4"sv, ""sv, "1-8"sv};
 
@@ -79,7 +91,9 @@ constexpr std::array kPhrases = {"Over forty levels grow steadily harder."sv,
                                  "Colour and monochrome screens are both supported."sv,
                                  "A hall of fame keeps the ten best scores."sv,
                                  "Data files are plain text, so other programs can read them."sv,
-                                 "Keyboard short-cuts are listed on every screen."sv};
+                                 "Keyboard short-cuts are listed on every screen."sv,
+                                 "Caf\x82 owners will like the till mode."sv,
+                                 "Prices can be shown in \x9C, $ or DM."sv};
 
 constexpr std::array kAdvertLines = {
     "Registered users receive the latest version on diskette."sv,
