@@ -5,8 +5,8 @@
 
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -30,13 +30,18 @@ std::string trimmed(const std::string& text) {
   return end == std::string::npos ? "" : text.substr(0, end + 1);
 }
 
-std::string typed_prefix(const std::string& name) {
-  std::string prefix = name.substr(0, 10);
-  for (char& ch : prefix) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return prefix;
+std::string upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
 }
 
-// A product in the library that runs a .COM program, and that its first letters find alone.
+// What the test types at the name look-up: the name's first word, at most 10 letters.
+std::string typed_prefix(const std::string& name) {
+  return name.substr(0, name.find(' ')).substr(0, 10);
+}
+
+// A product in the library that runs a .COM program, and that the name look-up finds first for
+// its typed prefix (the look-up seeks the upper-case text in name order).
 std::optional<Candidate> runnable_product(const fs::path& edition) {
   table::Engine engine([&](std::string_view name, std::string_view ext) {
     table::ResolvedFile file = table::resolve_as_given(name, ext);
@@ -44,20 +49,21 @@ std::optional<Candidate> runnable_product(const fs::path& edition) {
     return file;
   });
   engine.use("TARNIX");
-  std::map<std::string, int> prefixes;
+  std::set<std::string> names;
   for (engine.go_top(); !engine.eof(); engine.skip(1)) {
-    ++prefixes[typed_prefix(trimmed(engine.field("NAME").as_text()))];
+    names.insert(upper(trimmed(engine.field("NAME").as_text())));
   }
   for (engine.go_top(); !engine.eof(); engine.skip(1)) {
-    if (prefixes[typed_prefix(trimmed(engine.field("NAME").as_text()))] != 1) continue;
+    const std::string name = trimmed(engine.field("NAME").as_text());
+    const std::string prefix = upper(typed_prefix(name));
+    if (*names.lower_bound(prefix) != upper(name)) continue;
     const std::string run = trimmed(engine.field("RUNCOMMAND").as_text());
     const std::string catname = trimmed(engine.field("CATNAME").as_text());
     const std::string docfile = trimmed(engine.field("DOCFILE").as_text());
     if (engine.field("DISKNUM").as_number() == 0 || catname.empty() || docfile.empty()) continue;
     if (run.size() < 5 || run.substr(run.size() - 4) != ".COM") continue;
     if (catname.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) continue;
-    return Candidate{trimmed(engine.field("NAME").as_text()), catname,
-                     docfile.substr(0, docfile.find(' '))};
+    return Candidate{name, catname, docfile.substr(0, docfile.find(' '))};
   }
   return std::nullopt;
 }
@@ -66,6 +72,16 @@ bool back_on_record_screen(testkit::TmuxSession& tmux) {
   const std::string screen = tmux.screen();
   return screen.find("R-Run!") != std::string::npos &&
          screen.find("Wait while program is loaded.") == std::string::npos;
+}
+
+// The record screen empties the type-ahead buffer before each key wait, so a key typed just as
+// a screen comes back can be dropped; type it again until `text` shows.
+bool type_until(testkit::TmuxSession& tmux, std::string_view key, std::string_view text) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    tmux.type(key);
+    if (tmux.wait_for_text(text, std::chrono::seconds(2))) return true;
+  }
+  return false;
 }
 
 class SampleEdition {
@@ -105,20 +121,18 @@ TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {
   ASSERT_TRUE(tmux.wait_for_text("Enter selection:")) << tmux.screen();
   tmux.type("1");
   ASSERT_TRUE(tmux.wait_for_text("Enter first few letters")) << tmux.screen();
-  tmux.type(product->name.substr(0, 10));
+  tmux.type(typed_prefix(product->name));
   tmux.press("Enter");
   ASSERT_TRUE(tmux.wait_for_text("I-Install Program onto Hard Disk")) << tmux.screen();
 
-  tmux.type("I");
-  ASSERT_TRUE(tmux.wait_for_text("Install from which diskette drive")) << tmux.screen();
+  ASSERT_TRUE(type_until(tmux, "I", "Install from which diskette drive")) << tmux.screen();
   tmux.press("Enter");
   ASSERT_TRUE(tmux.wait_for_text("Strike any key when ready.")) << tmux.screen();
   tmux.type(" ");
   ASSERT_TRUE(tmux.wait_for_text("R-Run!", std::chrono::seconds(20))) << tmux.screen();
   EXPECT_TRUE(fs::exists(installed / product->first_doc));
 
-  tmux.type("H");
-  ASSERT_TRUE(tmux.wait_for_text("These are the text files")) << tmux.screen();
+  ASSERT_TRUE(type_until(tmux, "H", "These are the text files")) << tmux.screen();
   tmux.press("Enter");
   ASSERT_TRUE(tmux.wait_for_text("Press <Esc> to quit reading")) << tmux.screen();
   tmux.press("Escape");
@@ -126,7 +140,8 @@ TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {
   tmux.press("Escape");
   ASSERT_TRUE(tmux.wait_for_text("R-Run!")) << tmux.screen();
 
-  tmux.type("R");
+  // A second R after a missed glimpse of the message only runs the product once more.
+  type_until(tmux, "R", "Wait while program is loaded.");
   // The product writes RAN.TXT; the record screen comes back once the emulator has ended.
   for (int i = 0; i < 600 && !fs::exists(installed / "RAN.TXT"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -137,8 +152,7 @@ TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {
   }
   ASSERT_TRUE(back_on_record_screen(tmux)) << tmux.screen();
 
-  tmux.type("D");
-  ASSERT_TRUE(tmux.wait_for_text("Delete this program from your hard disk?")) << tmux.screen();
+  ASSERT_TRUE(type_until(tmux, "D", "Delete this program from your hard disk?")) << tmux.screen();
   tmux.type("Y");
   ASSERT_TRUE(tmux.wait_for_text("I-Install Program onto Hard Disk")) << tmux.screen();
   EXPECT_FALSE(fs::exists(installed));
