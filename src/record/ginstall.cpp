@@ -71,6 +71,7 @@ std::string last_docfile(std::string_view docfile) {
 void unpack(startup::ProgramRun& run, const std::string& location, std::string_view fn) {
   run.screen.clear();
   run.screen.say(10, 5, "Wait while the program is installed on your hard disk.");
+  run.screen.refresh();  // in view while the archive is unpacked
   InSubdirectory in_subdirectory(run, fn);
   run.runner.parkexcl(
       "", 256, run.text("EXEDIR") + "\\unzip " + location + "\\" + std::string(fn) + " >nul");

@@ -33,6 +33,7 @@ void write_yes_answer(startup::ProgramRun& run) {
 void remove_installation(startup::ProgramRun& run, const std::string& fn) {
   run.screen.clear();
   run.screen.say(10, 5, "Wait while program is removed from hard disk.");
+  run.screen.refresh();
   run.screen.set_console(false);
   write_yes_answer(run);
   run.runner.run("del " + fn + "\\*.* <y.$$$ >nul");
@@ -63,6 +64,7 @@ void start_product(startup::ProgramRun& run, const std::string& fn) {
   run.screen.clear();
   run.screen.say(12, 5, "Wait while program is loaded.");
   run.screen.say(13, 5, " ");
+  run.screen.refresh();  // the message stays in view while the product runs
   InSubdirectory in_subdirectory(run, fn);
   const int merror = run.runner.run(field_text(run.engine, "RUNCOMMAND"));
   if (merror != 0) {
