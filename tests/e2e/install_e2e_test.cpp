@@ -140,8 +140,8 @@ TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {
   tmux.press("Escape");
   ASSERT_TRUE(tmux.wait_for_text("R-Run!")) << tmux.screen();
 
-  // A second R after a missed glimpse of the message only runs the product once more.
-  type_until(tmux, "R", "Wait while program is loaded.");
+  // The message stays in view while the emulator runs the product.
+  EXPECT_TRUE(type_until(tmux, "R", "Wait while program is loaded.")) << tmux.screen();
   // The product writes RAN.TXT; the record screen comes back once the emulator has ended.
   for (int i = 0; i < 600 && !fs::exists(installed / "RAN.TXT"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
