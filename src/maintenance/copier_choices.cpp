@@ -30,6 +30,18 @@ std::optional<std::string> refuse_drive(char letter, bool format, const DriveFac
   return std::nullopt;
 }
 
+std::optional<std::string> refuse_shared_media(std::string_view drives, const DriveProbe& probe) {
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    const std::string medium = probe(drives[i]).medium;
+    for (std::size_t j = i + 1; j < drives.size() && !medium.empty(); ++j) {
+      if (probe(drives[j]).medium == medium)
+        return std::string("Drives ") + drives[i] + ": and " + drives[j] +
+               ": use the same diskettes; name only one.";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> refuse_choices(const CopierChoices& choices, const DriveProbe& probe) {
@@ -38,6 +50,7 @@ std::optional<std::string> refuse_choices(const CopierChoices& choices, const Dr
   for (const char letter : choices.drives) {
     if (auto refusal = refuse_drive(letter, choices.format, probe(letter))) return refusal;
   }
+  if (auto refusal = refuse_shared_media(choices.drives, probe)) return refusal;
   if (!whole_in_range(choices.disks_per_diskette))
     return "Place from 1 to 999 \"disks\" on each physical disk.";
   if (!whole_in_range(choices.start_no)) return "Start at a disk number from 1 to 999.";

@@ -96,17 +96,25 @@ bool same_directory(const std::optional<std::filesystem::path>& a,
   return a && b && std::filesystem::equivalent(*a, *b, error);
 }
 
+// The folder a drive empties, spelled the same for every drive that reaches it.
+std::string canonical_text(const std::optional<std::filesystem::path>& path) {
+  std::error_code error;
+  return path ? std::filesystem::weakly_canonical(*path, error).string() : std::string();
+}
+
 }  // namespace
 
 DriveFacts probe_target_drive(startup::ProgramRun& run, char letter) {
   const host::DriveKind kind = run.dos.drive_kind(letter);
-  if (kind == host::DriveKind::Missing) return {DriveKind::missing, false};
-  if (kind == host::DriveKind::Diskette) return {DriveKind::diskette, false};
+  if (kind == host::DriveKind::Missing) return {DriveKind::missing, false, ""};
+  if (kind == host::DriveKind::Diskette)
+    return {DriveKind::diskette, false, run.dos.drive_map().find(letter)->path};
   const auto target =
       host_directory(run.dos, std::string(1, letter) + ":\\" + run.dos.curdir(letter));
   const auto program = host_directory(run.dos, run.dos.curdrv() + "\\" + run.dos.curdir());
   const auto library = host_directory(run.dos, run.text("DEFZIPDRIV") + run.text("DEFZIPDIR"));
-  return {DriveKind::folder, same_directory(target, program) || same_directory(target, library)};
+  const bool own = same_directory(target, program) || same_directory(target, library);
+  return {DriveKind::folder, own, canonical_text(target)};
 }
 
 CopierSettings read_copier_form(startup::ProgramRun& run, int default_disks_per_diskette) {

@@ -7,18 +7,22 @@
 namespace tarnix::maintenance {
 namespace {
 
-// A: and B: are diskette drives, C: the program's folder, D: a spare folder; others missing.
+// A: and B: are diskette drives, C: the program's folder, D: a spare folder, E: the same folder
+// as D:, G: the same image set as A:; others are missing.
 DriveFacts test_drives(char letter) {
   switch (letter) {
     case 'A':
+    case 'G':
+      return {DriveKind::diskette, false, "/out/LIB%02d.IMG"};
     case 'B':
-      return {DriveKind::diskette, false};
+      return {DriveKind::diskette, false, "/out/B.IMG"};
     case 'C':
-      return {DriveKind::folder, true};
+      return {DriveKind::folder, true, "/home/ann/ed"};
     case 'D':
-      return {DriveKind::folder, false};
+    case 'E':
+      return {DriveKind::folder, false, "/srv/out"};
     default:
-      return {DriveKind::missing, false};
+      return {DriveKind::missing, false, ""};
   }
 }
 
@@ -46,6 +50,8 @@ TEST(CopierChoices, RefusesWhatTheCopierCannotWorkWith) {
        "Drive D: is a folder and cannot be formatted; answer N to formatting."},
       {"C", false, 4, 1, true,
        "Drive C: holds the program or the library files; use another drive."},
+      {"AG", true, 4, 1, true, "Drives A: and G: use the same diskettes; name only one."},
+      {"BDE", false, 4, 1, true, "Drives D: and E: use the same diskettes; name only one."},
       {"A", true, 0, 1, true, "Place from 1 to 999 \"disks\" on each physical disk."},
       {"A", true, -2, 1, true, "Place from 1 to 999 \"disks\" on each physical disk."},
       {"A", true, 1.5, 1, true, "Place from 1 to 999 \"disks\" on each physical disk."},
