@@ -131,9 +131,10 @@ void LibraryCopier::copy_all() {
   }
 }
 
-// Compared as the index keys are: three right-aligned characters order like numbers.
+// Compared as numbers, which is how the index keys order disks 0 to 999; the highest disk of
+// a diskette may lie beyond 999.
 bool LibraryCopier::belongs_to_diskette_in_hand() {
-  return !first_disk_ && disk_key(current_disk()) <= disk_key(hi_disk_);
+  return !first_disk_ && current_disk() <= hi_disk_;
 }
 
 void LibraryCopier::copy_current_product() {
