@@ -96,6 +96,25 @@ TEST_F(TextFiles, PPrintsTheFileUnchangedAndEscLeaves) {
   EXPECT_EQ(h().run().dos.curdir(), h().run().text("EXEDIR").substr(1));
 }
 
+TEST_F(TextFiles, PrintingToAPrinterThatIsNotReadyAsksToRetry) {
+  h().run().dos.set_printer(host::Printer());  // nothing can take the output
+  const testkit::Ended ended = show("README.TXT", "PN");
+  EXPECT_TRUE(ended.program_ended);
+  EXPECT_NE(h().row(0).find("Proc AFUNC line "), std::string::npos) << h().row(0);
+  EXPECT_NE(h().row(0).find(", printer not ready"), std::string::npos) << h().row(0);
+  EXPECT_SHOWN(h(), 0, 65, "Retry? (Y/N)");
+}
+
+TEST_F(TextFiles, PrintingAMissingFileIsAnOpenErrorThatCanBeRetried) {
+  const fs::path printed = h().home() / "printed.out";
+  h().run().dos.set_printer(host::Printer::file(printed.string()));
+  EXPECT_TRUE(show("LATER.TXT", "P").keys_ran_out);
+  EXPECT_NE(h().row(0).find("open error"), std::string::npos) << h().row(0);
+  write_file(h().home() / "ALPHA" / "LATER.TXT", "now here\r\n");  // the user fixes it, then Y
+  EXPECT_FALSE(show("LATER.TXT", "PY{Esc}").keys_ran_out);
+  EXPECT_EQ(read_file(printed), "now here\r\n");
+}
+
 TEST(TextFileList, HelpOnAnInstalledProductFromTheRecordScreen) {
   testkit::Product p;
   p.name = "Alpha";

@@ -3,10 +3,14 @@
 #include "record/ginstall.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cctype>
 #include <filesystem>
+#include <stdexcept>
 
+#include "host/command_interpreter.h"
+#include "host/console.h"
 #include "host/dos.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
@@ -14,6 +18,7 @@
 #include "record/gameedit.h"
 #include "record/record_text.h"
 #include "record_fixture.h"
+#include "services/command_runner.h"
 #include "startup/program_run.h"
 #include "testkit/program_harness.h"
 
@@ -234,6 +239,77 @@ TEST_F(Installer, FromTheRecordScreenTheKeyLineShowsTheInstalledProduct) {
   EXPECT_TRUE(h().call([&] { gameedit(h().run()); }).keys_ran_out);
   EXPECT_EQ(h().text_at(23, 1, 78), std::string(kInstalledKeys));
   EXPECT_SHOWN(h(), 1, 8, "Alpha");  // the screen saved before is back, then redrawn
+}
+
+// A program run whose drive A: holds a diskette image with the product's archive on it.
+class DisketteInstall : public ::testing::Test {
+ protected:
+  DisketteInstall()
+      : home_(make_home()),
+        dos_(host::DriveMap::parse("A=" + (home_ / "LIBDISK.IMG").string()), {}, false),
+        engine_(dos_.resolver()),
+        screen_(backend_, engine_),
+        console_(screen_),
+        interpreter_(dos_, console_),
+        runner_(interpreter_, dos_, screen_),
+        run_(engine_, screen_, dos_, interpreter_, runner_) {
+    testkit::write_edition(home_, {.products = {alpha()}});
+    const std::string dos_home = dos_.to_dos(home_.string());
+    dos_.cd(dos_home);
+    for (const auto& [name, value] :
+         {std::pair{"NORM", "w/b"}, {"HI", "+gr/b"}, {"REVERSE", "n/w"}}) {
+      run_.set_text(name, value);
+    }
+    run_.set_text("EXEDIR", dos_home.substr(2));
+    run_.set_text("DEFLIBLOC", "A:");
+    engine_.use("TARNIX", "DBUTIL");
+    engine_.go_top();
+    link_unzip(home_);
+  }
+  ~DisketteInstall() override { fs::remove_all(home_); }
+
+  static fs::path make_home() {
+    std::string pattern = (fs::temp_directory_path() / "tarnix-disk-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+    return pattern;
+  }
+  bool install(const std::string& keys) {
+    backend_.type(keys);
+    try {
+      ginstall(run_, "ALPHA");
+    } catch (const screen::ScriptExhausted&) {
+      return false;
+    }
+    return true;
+  }
+
+  fs::path home_;
+  host::Dos dos_;
+  table::Engine engine_;
+  screen::HeadlessBackend backend_;
+  screen::Screen screen_;
+  host::ScreenConsole console_;
+  host::CommandInterpreter interpreter_;
+  services::CommandRunner runner_;
+  startup::ProgramRun run_;
+};
+
+TEST_F(DisketteInstall, InstallsFromTheArchiveOnTheDisketteInDriveA) {
+  ASSERT_EQ(dos_.format_diskette('A', host::DisketteFormat::DD360, ""), 0);
+  write_stored_zip(home_ / "ALPHA.ZIP",
+                   {{"README.TXT", "read me\r\n"}, {"ORDER.TXT", "order\r\n"}});
+  dos_.copy_file("ALPHA.ZIP", "A:\\ALPHA.ZIP");
+  fs::remove(home_ / "ALPHA.ZIP");
+  EXPECT_TRUE(install("{Enter} ")) << screen_.row_text(24);  // drive question, diskette prompt
+  EXPECT_EQ(read_file(home_ / "ALPHA" / "ORDER.TXT"), "order\r\n");
+  EXPECT_EQ(dos_.curdir(), run_.text("EXEDIR").substr(1));
+}
+
+TEST_F(DisketteInstall, NoDisketteInTheDriveIsTheDoorOpenMessage) {
+  EXPECT_FALSE(install("{Enter} "));  // the image does not exist yet
+  EXPECT_EQ(screen_.row_text(24).substr(0, 55),
+            "Diskette drive door is open or diskette is upside-down.");
+  EXPECT_FALSE(fs::exists(home_ / "ALPHA"));
 }
 
 }  // namespace
