@@ -20,7 +20,7 @@ namespace {
 // for a drive (then any key at the diskette prompt), the directory prompt for a folder.
 std::string location_answers(const std::string& location) {
   if (location.size() < 3) return location + " ";
-  if (location.size() >= 30) return location.substr(0, 30);
+  if (location.size() == 30) return location;
   return location + "{Enter}";
 }
 
@@ -48,6 +48,10 @@ void install_command(Session& session, const Arguments& args) {
   const std::string fn = checked_fn(session);
   if (record::installed(run, fn)) throw CommandFailed{fn + " is already installed"};
   const std::string location = library_location(session, args);
+  if (location.size() > 30) {
+    throw CommandFailed{"the installer takes library locations of up to 30 characters; map a "
+                        "drive letter to the library folder with TARNIX_DRIVES"};
+  }
   run.set_text("DEFLIBLOC", location.starts_with("Z") ? std::string() : location);
   session.type_keys(location_answers(location));
   prepare_record_screen(session);

@@ -47,7 +47,8 @@ constexpr Label record_labels[] = {
 
 std::string library_location(Session& session, const Arguments& args) {
   const std::string saved = session.run().text("DEFLIBLOC");
-  std::string location = upper(record::trim(args.value("--from").value_or(saved)));
+  const auto typed = args.value("--from");
+  std::string location = upper(record::trim(typed ? screen::utf8_to_cp437(*typed) : saved));
   if (location.size() == 1) location += ':';
   if (location.size() >= 3 && location.back() == '\\') location.pop_back();
   if (location.size() < 2) throw CommandFailed{"no library location: give --from LOCATION"};
@@ -83,7 +84,7 @@ std::string padded_label(std::string_view label) {
 
 void find_product(Session& session, std::string_view catname) {
   table::Engine& engine = session.run().engine;
-  const std::string wanted = upper(record::trim(catname));
+  const std::string wanted = upper(record::trim(screen::utf8_to_cp437(catname)));
   if (wanted.empty()) throw UsageError{"give a library file name"};
   session.guarded([&] {
     engine.set_index("LIBNAME");

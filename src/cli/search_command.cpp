@@ -80,7 +80,7 @@ class Printer {
 void prefix_search(Session& session, const TextSearch& search, const std::string& text,
                    Printer& printer) {
   table::Engine& engine = session.run().engine;
-  const std::string wanted = upper_trimmed(text);
+  const std::string wanted = upper_trimmed(screen::utf8_to_cp437(text));
   session.guarded([&] {
     engine.set_index(search.index);
     table::Expression key = engine.compile(engine.index_key());
@@ -110,7 +110,7 @@ void date_search(Session& session, const TextSearch& search, const std::string& 
 // Products whose text fields contain the text, in record order, through the free-text filter.
 void text_search(Session& session, const std::string& text, Printer& printer) {
   startup::ProgramRun& run = session.run();
-  const std::string wanted = upper_trimmed(text);
+  const std::string wanted = upper_trimmed(screen::utf8_to_cp437(text));
   if (wanted.empty()) throw UsageError{"give a text to search for"};
   run.set_text("TEXT", wanted);
   session.guarded([&] {

@@ -10,12 +10,6 @@
 namespace tarnix::testkit {
 namespace {
 
-std::string dos_path(const std::filesystem::path& host) {
-  std::string path = "C:" + host.string();
-  for (char& c : path) c = c == '/' ? '\\' : c;
-  return path;
-}
-
 class CliInstall : public ::testing::Test {
  protected:
   CliInstall()
@@ -34,38 +28,40 @@ class CliInstall : public ::testing::Test {
                             "README.TXT ZEBRA.DOC && rm README.TXT ZEBRA.DOC";
     EXPECT_EQ(std::system(zip.c_str()), 0);
     std::filesystem::create_symlink("/usr/bin/unzip", edition_.home() / "UNZIP.EXE");
-    from_ = dos_path(library);
+    drives_ = "TARNIX_DRIVES=L=" + edition_.home().string();
   }
+  CommandResult tarnix(const std::vector<std::string>& args) { return edition_.tarnix(args, drives_); }
   CliEdition edition_;
-  std::string from_;
+  std::string from_ = "L:\\LIBRARY";
+  std::string drives_;
 };
 
 TEST_F(CliInstall, InstallsListsAndRemoves) {
-  const CommandResult contents = edition_.tarnix({"contents", "ZEBRA", "--from", from_});
+  const CommandResult contents = tarnix({"contents", "ZEBRA", "--from", from_});
   ASSERT_EQ(contents.status, 0) << contents.err;
   EXPECT_EQ(contents.out, "README.TXT\nZEBRA.DOC\n");
 
-  const CommandResult installed = edition_.tarnix({"install", "zebra", "--from", from_});
+  const CommandResult installed = tarnix({"install", "zebra", "--from", from_});
   ASSERT_EQ(installed.status, 0) << installed.err;
   EXPECT_TRUE(std::filesystem::exists(edition_.home() / "ZEBRA" / "README.TXT"));
-  EXPECT_TRUE(edition_.tarnix({"installed"}).out.starts_with("ZEBRA     Zebra Paint"));
+  EXPECT_TRUE(tarnix({"installed"}).out.starts_with("ZEBRA     Zebra Paint"));
   // The location is remembered as the installer remembers it.
   EXPECT_NE(edition_.read("DEFAULTS.MEM").find("LIBRARY"), std::string::npos);
-  EXPECT_EQ(edition_.tarnix({"install", "ZEBRA"}).status, 1);  // already installed
+  EXPECT_EQ(tarnix({"install", "ZEBRA"}).status, 1);  // already installed
 
-  const CommandResult removed = edition_.tarnix({"remove", "ZEBRA"});
+  const CommandResult removed = tarnix({"remove", "ZEBRA"});
   ASSERT_EQ(removed.status, 0) << removed.err;
   EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA"));
-  EXPECT_EQ(edition_.tarnix({"installed"}).out, "");
+  EXPECT_EQ(tarnix({"installed"}).out, "");
 }
 
 TEST_F(CliInstall, FailuresCarryTheInstallersMessages) {
-  const CommandResult missing = edition_.tarnix({"install", "ZEBRA", "--from", from_ + "\\NOPE"});
+  const CommandResult missing = tarnix({"install", "ZEBRA", "--from", from_ + "\\NOPE"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("The program selected was not found in"), std::string::npos)
       << missing.err;
 
-  const CommandResult unsafe = edition_.tarnix({"install", "..\\UP", "--from", from_});
+  const CommandResult unsafe = tarnix({"install", "..\\UP", "--from", from_});
   EXPECT_EQ(unsafe.status, 1);
   EXPECT_NE(unsafe.err.find("not a plain file name"), std::string::npos) << unsafe.err;
   EXPECT_FALSE(std::filesystem::exists(edition_.home().parent_path() / "UP"));

@@ -38,9 +38,10 @@ CliEdition::~CliEdition() {
   std::filesystem::remove_all(home_, ec);
 }
 
-CommandResult CliEdition::tarnix(const std::vector<std::string>& args) const {
+CommandResult CliEdition::tarnix(const std::vector<std::string>& args,
+                                 const std::string& env) const {
   const std::filesystem::path out = home_ / ".out", err = home_ / ".err";
-  std::string line = "cd / && env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG " +
+  std::string line = "cd / && env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG " + env + " " +
                      quoted(std::string(TARNIX_BINARY_DIR) + "/src/tarnix");
   for (const std::string& arg : args) line += " " + quoted(arg);
   line += " --home " + quoted(home_.string()) + " >" + quoted(out.string()) + " 2>" +

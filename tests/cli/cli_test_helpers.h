@@ -19,8 +19,9 @@ class CliEdition {
   explicit CliEdition(const EditionSpec& spec);
   ~CliEdition();
   const std::filesystem::path& home() const { return home_; }
-  // tarnix ARGS --home HOME, with a clean environment for the hardware probes.
-  CommandResult tarnix(const std::vector<std::string>& args) const;
+  // tarnix ARGS --home HOME, with a clean environment for the hardware probes; `env` holds
+  // further NAME=VALUE settings for the shell.
+  CommandResult tarnix(const std::vector<std::string>& args, const std::string& env = {}) const;
   std::string read(const std::string& name) const;
 
  private:
