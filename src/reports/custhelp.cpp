@@ -1,5 +1,6 @@
 #include "reports/custhelp.h"
 
+#include <cmath>
 #include <string>
 
 #include "menu/title_box.h"
@@ -17,8 +18,9 @@ void say_centred(screen::Screen& screen, int row, std::string_view text) {
 
 void draw_title(startup::ProgramRun& run) {
   const std::string title = run.text("TITLE");
-  // The column counts two characters more than the blanks around the title add.
-  const int col = 40 - static_cast<int>(title.size() + 4) / 2;
+  // 40 minus half of (length + 4), the fraction of the result dropped: the column counts two
+  // characters more than the blanks around the title add.
+  const int col = static_cast<int>(std::floor(40.0 - static_cast<double>(title.size() + 4) / 2));
   run.colour("HI");
   run.screen.say(0, col, " " + title + " ");
   run.colour("NORM");

@@ -20,7 +20,8 @@ TEST(MaintenanceMenu, EnterAloneReturnsAndOneRebuildsTheIndexes) {
   ASSERT_FALSE(h.start().program_ended);
   h.keys("{Enter}");
   EXPECT_FALSE(h.call([&] { gmaint(h.run()); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(2, 24, 33), "Directory and Program Maintenance");
+  // Centred: 40 - 33 / 2 = 23.5, the fraction dropped.
+  EXPECT_EQ(h.text_at(2, 23, 33), "Directory and Program Maintenance");
 
   fs::remove(h.home() / "NAME.NTX");
   h.keys("1R");
