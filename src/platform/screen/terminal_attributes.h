@@ -1,22 +1,15 @@
 #pragma once
-// DOS attribute bytes as terminal colour pairs and video attributes.
+// DOS attribute bytes as the terminal's select-graphic-rendition sequences.
 #include <cstdint>
+#include <string>
 
 namespace tarnix::screen {
 
 enum class ColourDepth { Mono, Eight, Sixteen };
 
-struct TerminalLook {
-  short pair = 0;          // colour pair number (0 in monochrome)
-  bool bold = false;
-  bool reverse = false;
-  bool underline = false;
-};
-
-// The pair numbers cover every foreground with the 8 backgrounds; pair 0 is white on black.
-int pair_count(ColourDepth depth);
-// The foreground and background of a pair, as terminal colour numbers.
-void pair_colours(ColourDepth depth, int pair, short& foreground, short& background);
-TerminalLook look_of(std::uint8_t attribute, ColourDepth depth);
+// The sequence that sets the colours of `attribute`: 16 colours use the bright foreground
+// codes 90-97; 8 colours show a bright foreground as bold; monochrome shows a coloured
+// background reversed, a bright foreground bold and blue on black underlined.
+std::string sgr_sequence(std::uint8_t attribute, ColourDepth depth);
 
 }  // namespace tarnix::screen

@@ -8,6 +8,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -60,12 +62,19 @@ struct TerminalBackend::Impl {
   CursorState cursor;
   bool shown_valid = false;
   bool too_small = false;
+  bool cursor_shown = true;
+  int current_attr = -1;
+  std::string out;                          // the bytes of one update
+  std::array<std::string, 256> sgr;         // the colour sequence of every attribute
 
   void open_terminal();
   void start_curses();
   void set_up_colours();
   void close_terminal();
-  void draw_cell(int row, int col, const Cell& cell) const;
+  void move_output(int row, int col);
+  void cell_output(const Cell& cell);
+  bool changed(int row, int col) const;
+  void write_all(std::string_view bytes) const;
   void paint();
   void paint_too_small();
   void check_size();
@@ -105,26 +114,26 @@ void TerminalBackend::Impl::start_curses() {
   nonl();
   keypad(stdscr, FALSE);
   intrflush(stdscr, FALSE);
+  typeahead(-1);  // no input checks (and output flushes) in the middle of an update
   set_escdelay(options.escape_delay_ms);
   leaveok(stdscr, FALSE);
   set_up_colours();
+  // Curses enters full-screen mode and sets the terminal modes; the cells are then written
+  // directly, so that an update is one write of only what changed.
+  clear();
+  refresh();
   const std::string leave = capability("sgr0") + capability("cnorm") + capability("rmcup");
   restore = std::make_unique<TerminalRestore>(in_fd, saved, leave, options.handle_signals);
 }
 
 void TerminalBackend::Impl::set_up_colours() {
-  if (options.monochrome || no_color_requested() || !has_colors()) return;
-  start_color();
-  depth = (COLORS >= 16 && COLOR_PAIRS >= 128) ? ColourDepth::Sixteen : ColourDepth::Eight;
-  if (COLOR_PAIRS < 64) {
-    depth = ColourDepth::Mono;
-    return;
+  const int colours = tigetnum("colors");
+  if (!options.monochrome && !no_color_requested() && colours >= 8) {
+    depth = colours >= 16 ? ColourDepth::Sixteen : ColourDepth::Eight;
   }
-  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  for (int pair = 1; pair < pair_count(depth); ++pair) {
-    short foreground = 0, background = 0;
-    pair_colours(depth, pair, foreground, background);
-    init_pair(static_cast<short>(pair), foreground, background);
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    sgr[static_cast<std::size_t>(attribute)] =
+        sgr_sequence(static_cast<std::uint8_t>(attribute), depth);
   }
 }
 
@@ -140,38 +149,68 @@ void TerminalBackend::Impl::close_terminal() {
   if (own_fd) close(in_fd);
 }
 
-void TerminalBackend::Impl::draw_cell(int row, int col, const Cell& cell) const {
-  const TerminalLook look = look_of(cell.attr, depth);
-  attr_t attributes = A_NORMAL;
-  if (look.bold) attributes |= A_BOLD;
-  if (look.reverse) attributes |= A_REVERSE;
-  if (look.underline) attributes |= A_UNDERLINE;
-  const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
-  cchar_t shown_cell;
-  setcchar(&shown_cell, glyph, attributes, look.pair, nullptr);
-  mvadd_wch(row, col, &shown_cell);
+// Appends the cursor movement to (row, col).
+void TerminalBackend::Impl::move_output(int row, int col) {
+  out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
 }
 
-// Sends the cells that differ from what the terminal shows.
+void TerminalBackend::Impl::cell_output(const Cell& cell) {
+  if (cell.attr != current_attr) {
+    out += sgr[cell.attr];
+    current_attr = cell.attr;
+  }
+  const char32_t glyph = cp437_to_unicode(cell.ch);
+  if (glyph < 0x80) {
+    out += static_cast<char>(glyph);
+  } else {
+    out += utf8_encode(glyph);
+  }
+}
+
+bool TerminalBackend::Impl::changed(int row, int col) const {
+  return !shown_valid || !(shown.at(row, col) == wanted.at(row, col));
+}
+
+// Sends the cells that differ from what the terminal shows, in one write. Unchanged cells
+// between two changed ones are sent again when that is shorter than moving the cursor.
 void TerminalBackend::Impl::paint() {
+  out.clear();
+  if (!shown_valid) out += "\x1b[0m\x1b[H\x1b[2J";
+  current_attr = -1;
   for (int row = 0; row < kRows; ++row) {
+    int written_to = -1;  // the terminal cursor follows the last cell written on this row
     for (int col = 0; col < kCols; ++col) {
-      const Cell& cell = wanted.at(row, col);
-      if (shown_valid && shown.at(row, col) == cell) continue;
-      draw_cell(row, col, cell);
-      shown.at(row, col) = cell;
+      if (!changed(row, col)) continue;
+      if (written_to < 0 || col - written_to > 6) {
+        move_output(row, col);
+      } else {
+        for (int gap = written_to; gap < col; ++gap) cell_output(wanted.at(row, gap));
+      }
+      cell_output(wanted.at(row, col));
+      written_to = col + 1;
     }
   }
+  shown = wanted;
   shown_valid = true;
-  curs_set(cursor.visible ? 1 : 0);
-  move(cursor.row, cursor.col);
-  refresh();
+  move_output(cursor.row, cursor.col);
+  if (cursor.visible != cursor_shown) {
+    out += cursor.visible ? "\x1b[?25h" : "\x1b[?25l";
+    cursor_shown = cursor.visible;
+  }
+  write_all(out);
+}
+
+void TerminalBackend::Impl::write_all(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    const auto n = write(out_fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
 }
 
 void TerminalBackend::Impl::paint_too_small() {
-  erase();
-  mvaddnstr(0, 0, kTooSmall, COLS);
-  refresh();
+  write_all(std::string("\x1b[0m\x1b[H\x1b[2J") + kTooSmall);
   shown_valid = false;
 }
 
@@ -181,10 +220,7 @@ void TerminalBackend::Impl::check_size() {
     if (is_term_resized(size.ws_row, size.ws_col)) resizeterm(size.ws_row, size.ws_col);
   }
   too_small = LINES < kRows || COLS < kCols;
-  if (!too_small) {
-    clearok(curscr, TRUE);
-    shown_valid = false;
-  }
+  shown_valid = false;
 }
 
 // Waits for terminal bytes (or a resize); false on timeout.
@@ -274,7 +310,9 @@ void TerminalBackend::resume() {
   reset_prog_mode();
   impl_->restore->set_armed(true);
   clearok(curscr, TRUE);
+  refresh();  // back into full-screen mode
   impl_->shown_valid = false;
+  impl_->cursor_shown = true;
   impl_->check_size();
   impl_->too_small ? impl_->paint_too_small() : impl_->paint();
 }
