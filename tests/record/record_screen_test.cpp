@@ -164,6 +164,27 @@ TEST(RecordScreen, BlankLibraryFileNameShowsTheNameAloneAndCountsAsNotInstalled)
   EXPECT_EQ(h.text_at(23, 1, 78), std::string(kNotInstalledKeys));
 }
 
+TEST(RecordScreen, AnUpdateEditionCaptionsTheDiskAsAnUpdateDisk) {
+  testkit::Product main_library = full_product();
+  main_library.disknum = 0;
+  testkit::ProgramHarness h({.products = {main_library, full_product()}});
+  h.start();
+  h.run().set_flag("UPDATE", true);
+  h.run().engine.go_to(1);
+  draw(h);
+  EXPECT_EQ(
+      h.row(1),
+      framed_row(
+          {{3, "Name"}, {8, "Alpha Quest"}, {39, " Main library file name:"}, {64, "ALPHA"}}));
+  h.run().engine.go_to(2);
+  draw(h);
+  EXPECT_EQ(h.row(1), framed_row({{3, "Name"},
+                                  {8, "Alpha Quest"},
+                                  {39, "Update Disk, Filename"},
+                                  {61, " 7"},
+                                  {64, "ALPHA"}}));
+}
+
 TEST(RecordScreen, InstalledProductGetsTheRunKeyLine) {
   testkit::ProgramHarness h({.products = {full_product()}});
   h.start();
