@@ -86,6 +86,7 @@ class LibraryCopier {
   void report_not_copied(const std::string& file);
   bool start_new_diskette();
   bool ask_for_diskettes();
+  bool refuse_formatting();
   void write_marker(int disk);
   void append_listing_heading();
   void finish_diskette();
@@ -193,13 +194,31 @@ bool LibraryCopier::ask_for_diskettes() {
   screen().say(7, 9, "press <Esc> to quit.");
   screen().say(8, 9, "press \"F\" to format next and all future disks.");
   screen().say(9, 9, "press \"U\" to stop formatting all future disks.");
-  screen().move_to(10, 9);
-  screen().keys().clear_typeahead();
-  const int key = screen().keys().inkey(0);
-  if (key == screen::key::Esc) return false;
-  if (key == 'F' || key == 'f') settings_.format = true;
-  if (key == 'U' || key == 'u') settings_.format = false;
-  return true;
+  for (;;) {
+    screen().move_to(10, 9);
+    screen().keys().clear_typeahead();
+    const int key = screen().keys().inkey(0);
+    if (key == screen::key::Esc) return false;
+    if (key == 'U' || key == 'u') settings_.format = false;
+    if (key != 'F' && key != 'f') return true;
+    if (refuse_formatting()) continue;
+    settings_.format = true;
+    return true;
+  }
+}
+
+// A folder drive can never show a fresh diskette's free space, so formatting it would ask for
+// a replacement for ever: "F" is refused while the drive list holds one.
+bool LibraryCopier::refuse_formatting() {
+  for (const char letter : settings_.drives) {
+    if (run_.dos.drive_kind(letter) != host::DriveKind::Folder) continue;
+    screen().bell();
+    screen().say(11, 9,
+                 std::string("Drive ") + letter +
+                     ": is a folder and cannot be formatted; press another key.");
+    return true;
+  }
+  return false;
 }
 
 void LibraryCopier::append_listing_heading() {

@@ -227,6 +227,15 @@ TEST_F(FolderDrive, EveryDisketteEmptiesTheFolderAndLeavesItsMarker) {
   EXPECT_EQ(local.tm_hour * 60 + local.tm_min, 0);
 }
 
+TEST_F(FolderDrive, FormattingCannotBeSwitchedOnAtThePrompt) {
+  // "F" is refused with a message and the prompt waits for another key.
+  const auto ended = fixture_.copy("525DD", form_keys("110224", "B", 'N', 1, 1) + "F");
+  ASSERT_TRUE(ended.keys_ran_out);
+  EXPECT_EQ(fixture_.harness().text_at(11, 9, 64),
+            "Drive B: is a folder and cannot be formatted; press another key.");
+  EXPECT_EQ(fixture_.harness().backend().bell_count(), 1);
+}
+
 class ReusedDiskettes : public ThreeDisks {
  protected:
   ReusedDiskettes() : ThreeDisks("A={out}/A%02d.IMG") {
