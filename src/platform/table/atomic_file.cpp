@@ -37,23 +37,22 @@ AtomicFile::~AtomicFile() {
 
 void AtomicFile::write(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > buffer_limit) flush();
-  if (bytes.size() >= buffer_limit) {
-    buffer_ = bytes;
-    flush();
-    return;
-  }
+  if (bytes.size() >= buffer_limit) return write_all(bytes);
   buffer_.append(bytes);
 }
 
 void AtomicFile::flush() {
-  std::string_view rest = buffer_;
+  write_all(buffer_);
+  buffer_.clear();
+}
+
+void AtomicFile::write_all(std::string_view rest) {
   while (!rest.empty()) {
     const ssize_t written = ::write(fd_, rest.data(), rest.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) fail(written < 0 ? errno : ENOSPC);
     rest.remove_prefix(static_cast<std::size_t>(written));
   }
-  buffer_.clear();
 }
 
 void AtomicFile::commit() {

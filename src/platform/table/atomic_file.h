@@ -1,6 +1,7 @@
 #pragma once
 // A file written under a temporary name beside its final name and renamed into place on
 // commit, so a failed write never leaves a damaged file behind.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,10 +16,11 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   void write(std::string_view bytes);
+  void flush();
   void commit();
 
  private:
-  void flush();
+  void write_all(std::string_view bytes);
   [[noreturn]] void fail(int error_number);
 
   std::string host_path_, shown_path_, operation_, temp_path_;

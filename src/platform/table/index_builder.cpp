@@ -1,13 +1,15 @@
 #include "platform/table/index_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <exception>
-#include <thread>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime_error.h"
 #include "platform/table/atomic_file.h"
+#include "platform/table/big_array.h"
 #include "platform/table/index_file.h"
 #include "platform/table/index_keys.h"
 #include "platform/table/parallel.h"
@@ -17,13 +19,7 @@ namespace tarnix::table {
 namespace {
 
 constexpr std::uint32_t records_per_thread = 50000;
-
-// One entry while sorting: the first key bytes decide most comparisons without touching
-// the key buffer.
-struct SortItem {
-  std::uint64_t prefix;
-  std::uint32_t recno;
-};
+constexpr std::size_t widest_inline_key = 32;  // wider keys keep their bytes in a side buffer
 
 struct KeyLayout {
   char type;
@@ -31,9 +27,58 @@ struct KeyLayout {
   std::size_t entry_size() const { return width + 4u; }
 };
 
+// One entry while sorting: the key (or its first bytes) as big-endian words, so that most
+// comparisons are a few integer compares on data that is already at hand.
+template <std::size_t Words>
+struct Item {
+  std::array<std::uint64_t, Words> key;
+  std::uint32_t recno;
+};
+
 unsigned thread_count(std::uint32_t records) {
   return std::clamp(records / records_per_thread, 1u, worker_limit());
 }
+
+template <std::size_t Words>
+void pack(const char* key, std::size_t width, Item<Words>& item) {
+  for (std::size_t w = 0; w < Words; ++w) {
+    std::uint64_t value = 0;
+    for (std::size_t b = w * 8; b < w * 8 + 8; ++b)
+      value = value << 8 | (b < width ? static_cast<unsigned char>(key[b]) : 0u);
+    item.key[w] = value;
+  }
+}
+
+template <std::size_t Words>
+void unpack(const Item<Words>& item, std::size_t width, char* key) {
+  for (std::size_t b = 0; b < width; ++b)
+    key[b] = static_cast<char>(item.key[b / 8] >> (56 - 8 * (b % 8)));
+}
+
+// Key order, then record order. Keys wider than the item's words finish the comparison in
+// the side buffer.
+template <std::size_t Words>
+class ItemOrder {
+ public:
+  ItemOrder(const BigArray<char>& side, const KeyLayout& layout)
+      : side_(side.data()), layout_(layout) {}
+  bool operator()(const Item<Words>& a, const Item<Words>& b) const {
+    for (std::size_t w = 0; w < Words; ++w)
+      if (a.key[w] != b.key[w]) return a.key[w] < b.key[w];
+    if (layout_.width > Words * 8) {
+      const int c = std::memcmp(key(a) + Words * 8, key(b) + Words * 8, layout_.width - Words * 8);
+      if (c != 0) return c < 0;
+    }
+    return a.recno < b.recno;
+  }
+  const char* key(const Item<Words>& item) const {
+    return side_ + std::size_t{item.recno - 1} * layout_.width;
+  }
+
+ private:
+  const char* side_;
+  KeyLayout layout_;
+};
 
 KeyLayout first_key(const IndexBuild& build) {
   detail::Cursor cursor;
@@ -47,8 +92,10 @@ KeyLayout first_key(const IndexBuild& build) {
   return {key->result.type, width};
 }
 
-void extract_keys(const IndexBuild& build, const KeyLayout& layout, std::vector<char>& entries,
-                  std::vector<SortItem>& items) {
+// Evaluates the key of every record on several threads, each with its own compiled copy.
+template <std::size_t Words>
+void extract_keys(const IndexBuild& build, const KeyLayout& layout, BigArray<char>& side,
+                  BigArray<Item<Words>>& items) {
   const std::uint32_t count = build.table->record_count();
   const unsigned parts = thread_count(count);
   run_parallel(parts, [&](unsigned part) {
@@ -56,81 +103,94 @@ void extract_keys(const IndexBuild& build, const KeyLayout& layout, std::vector<
     cursor.table = build.table;
     cursor.eof = false;
     auto key = build.compile(cursor);
-    const std::uint32_t first = static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
-    const std::uint32_t last =
-        static_cast<std::uint32_t>(std::uint64_t{count} * (part + 1) / parts);
+    std::array<char, 256> local{};
+    const auto first = static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
+    const auto last = static_cast<std::uint32_t>(std::uint64_t{count} * (part + 1) / parts);
     for (std::uint32_t i = first; i < last; ++i) {
       cursor.recno = i + 1;
       key->root->eval(key->result);
-      char* entry = entries.data() + std::size_t{i} * layout.entry_size();
-      encode_key(key->result, layout.type, layout.width, entry);
-      std::uint64_t prefix = 0;
-      for (std::size_t b = 0; b < 8; ++b)
-        prefix = prefix << 8 | (b < layout.width ? static_cast<unsigned char>(entry[b]) : 0u);
-      items[i] = {prefix, i + 1};
+      char* bytes = side.empty() ? local.data() : side.data() + std::size_t{i} * layout.width;
+      encode_key(key->result, layout.type, layout.width, bytes);
+      pack(bytes, layout.width, items[i]);
+      items[i].recno = i + 1;
     }
   });
 }
 
-class EntryOrder {
- public:
-  EntryOrder(const std::vector<char>& entries, const KeyLayout& layout)
-      : entries_(entries.data()), layout_(layout) {}
-  bool operator()(const SortItem& a, const SortItem& b) const {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (layout_.width > 8) {
-      const int c = std::memcmp(key(a) + 8, key(b) + 8, layout_.width - 8u);
-      if (c != 0) return c < 0;
-    }
-    return a.recno < b.recno;
-  }
-
- private:
-  const char* key(const SortItem& item) const {
-    return entries_ + std::size_t{item.recno - 1} * layout_.entry_size();
-  }
-  const char* entries_;
-  KeyLayout layout_;
-};
-
-// Sorts runs on their own threads, then merges pairs of runs until one is left.
-void sort_items(std::vector<SortItem>& items, const EntryOrder& order) {
+// Sample sort: splitters from a sorted sample cut the items into one bucket per thread; each
+// thread counts, then places, its share of the items, and finally sorts one bucket.
+template <std::size_t Words>
+void sort_items(BigArray<Item<Words>>& items, const ItemOrder<Words>& order) {
   const unsigned parts = thread_count(static_cast<std::uint32_t>(items.size()));
-  std::vector<std::size_t> bounds;
-  for (unsigned p = 0; p <= parts; ++p) bounds.push_back(items.size() * p / parts);
+  if (parts == 1) return std::sort(items.begin(), items.end(), order);
+  std::vector<Item<Words>> sample;
+  const std::size_t samples = std::size_t{parts} * 64;
+  for (std::size_t i = 0; i < samples; ++i) sample.push_back(items[i * items.size() / samples]);
+  std::sort(sample.begin(), sample.end(), order);
+  std::vector<Item<Words>> splitters;
+  for (unsigned b = 1; b < parts; ++b) splitters.push_back(sample[b * sample.size() / parts]);
+  auto bucket_of = [&](const Item<Words>& item) {
+    return static_cast<std::size_t>(
+        std::upper_bound(splitters.begin(), splitters.end(), item, order) - splitters.begin());
+  };
+  auto share = [&](unsigned p) {
+    return std::pair{items.size() * p / parts, items.size() * (p + 1) / parts};
+  };
+  std::vector<std::vector<std::size_t>> place(parts, std::vector<std::size_t>(parts, 0));
   run_parallel(parts, [&](unsigned p) {
-    std::sort(items.begin() + static_cast<long>(bounds[p]),
-              items.begin() + static_cast<long>(bounds[p + 1]), order);
+    const auto [from, to] = share(p);
+    for (std::size_t i = from; i < to; ++i) ++place[p][bucket_of(items[i])];
   });
-  std::vector<SortItem> spare(items.size());
-  while (bounds.size() > 2) {
-    std::vector<std::size_t> merged;
-    const unsigned pairs = static_cast<unsigned>((bounds.size() - 1 + 1) / 2);
-    run_parallel(pairs, [&](unsigned p) {
-      const std::size_t lo = bounds[2 * p],
-                        mid = bounds[std::min<std::size_t>(2 * p + 1, bounds.size() - 1)];
-      const std::size_t hi = bounds[std::min<std::size_t>(2 * p + 2, bounds.size() - 1)];
-      std::merge(items.begin() + static_cast<long>(lo), items.begin() + static_cast<long>(mid),
-                 items.begin() + static_cast<long>(mid), items.begin() + static_cast<long>(hi),
-                 spare.begin() + static_cast<long>(lo), order);
-    });
-    for (std::size_t i = 0; i < bounds.size(); i += 2) merged.push_back(bounds[i]);
-    if (merged.back() != bounds.back()) merged.push_back(bounds.back());
-    items.swap(spare);
-    bounds = std::move(merged);
+  std::vector<std::size_t> bucket_start(parts + 1, 0);
+  std::size_t at = 0;
+  for (unsigned b = 0; b < parts; ++b) {
+    bucket_start[b] = at;
+    for (unsigned p = 0; p < parts; ++p) at += std::exchange(place[p][b], at);
   }
+  bucket_start[parts] = at;
+  BigArray<Item<Words>> placed(items.size());
+  run_parallel(parts, [&](unsigned p) {
+    const auto [from, to] = share(p);
+    for (std::size_t i = from; i < to; ++i) placed[place[p][bucket_of(items[i])]++] = items[i];
+  });
+  items = BigArray<Item<Words>>();
+  run_parallel(parts, [&](unsigned b) {
+    std::sort(placed.begin() + bucket_start[b], placed.begin() + bucket_start[b + 1], order);
+  });
+  items = std::move(placed);
 }
 
-}  // namespace
+// The entries in sorted order, laid out by several threads side by side, then written at once.
+template <std::size_t Words>
+void write_entries(AtomicFile& file, const BigArray<Item<Words>>& items,
+                   const ItemOrder<Words>& order, const KeyLayout& layout) {
+  const std::size_t size = items.size() * layout.entry_size();
+  BigArray<char> bytes(size);
+  const unsigned parts = thread_count(static_cast<std::uint32_t>(items.size()));
+  run_parallel(parts, [&](unsigned p) {
+    const std::size_t first = items.size() * p / parts, last = items.size() * (p + 1) / parts;
+    char* out = bytes.data() + first * layout.entry_size();
+    for (std::size_t i = first; i < last; ++i, out += layout.entry_size()) {
+      if (layout.width > Words * 8)
+        std::memcpy(out, order.key(items[i]), layout.width);
+      else
+        unpack(items[i], layout.width, out);
+      for (int b = 0; b < 4; ++b)
+        out[layout.width + b] = static_cast<char>(items[i].recno >> (8 * b));
+    }
+  });
+  file.write({bytes.data(), size});
+}
 
-void build_index(const IndexBuild& build) {
+template <std::size_t Words>
+void build_with(const IndexBuild& build, const KeyLayout& layout) {
   const std::uint32_t count = build.table->record_count();
-  const KeyLayout layout = first_key(build);
-  std::vector<char> entries(std::size_t{count} * layout.entry_size());
-  std::vector<SortItem> items(count);
-  extract_keys(build, layout, entries, items);
+  BigArray<char> side(layout.width > Words * 8 ? std::size_t{count} * layout.width : 0);
+  BigArray<Item<Words>> items(count);
+  extract_keys(build, layout, side, items);
   if (build.progress) build.progress(count / 2, count);
-  sort_items(items, EntryOrder(entries, layout));
+  const ItemOrder<Words> order(side, layout);
+  sort_items(items, order);
 
   IndexHeader header;
   header.key_type = layout.type;
@@ -142,13 +202,20 @@ void build_index(const IndexBuild& build) {
   header.key_text = build.key_text;
   AtomicFile file(build.host_path, build.shown_path, "INDEX ON");
   file.write(encode_index_header(header));
-  for (const SortItem& item : items) {
-    char* entry = entries.data() + std::size_t{item.recno - 1} * layout.entry_size();
-    for (int b = 0; b < 4; ++b) entry[layout.width + b] = static_cast<char>(item.recno >> (8 * b));
-    file.write({entry, layout.entry_size()});
-  }
+  write_entries(file, items, order, layout);
   file.commit();
   if (build.progress) build.progress(count, count);
+}
+
+}  // namespace
+
+void build_index(const IndexBuild& build) {
+  const KeyLayout layout = first_key(build);
+  if (layout.width <= 8) return build_with<1>(build, layout);
+  if (layout.width <= 16) return build_with<2>(build, layout);
+  if (layout.width <= 24) return build_with<3>(build, layout);
+  if (layout.width <= widest_inline_key) return build_with<4>(build, layout);
+  build_with<2>(build, layout);
 }
 
 }  // namespace tarnix::table

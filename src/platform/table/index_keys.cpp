@@ -16,6 +16,20 @@ void encode_number(double value, char* out) {
   for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(bits >> (56 - 8 * i));
 }
 
+// YYYYMMDD, or eight blanks for the empty date.
+void encode_date(Date date, char* out) {
+  if (date.empty()) {
+    std::memset(out, ' ', 8);
+    return;
+  }
+  const YearMonthDay d = ymd(date);
+  const int parts[] = {d.year / 100, d.year % 100, d.month, d.day};
+  for (int i = 0; i < 4; ++i) {
+    out[2 * i] = static_cast<char>('0' + parts[i] / 10 % 10);
+    out[2 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+  }
+}
+
 }  // namespace
 
 std::uint16_t key_width_for(const detail::Slot& value) {
@@ -40,11 +54,8 @@ void encode_key(const detail::Slot& value, char type, std::uint16_t width, char*
     }
     case 'N':
       return encode_number(value.number, out);
-    case 'D': {
-      const std::string text = format_yyyymmdd(Date{value.date});
-      std::memcpy(out, text.data(), 8);
-      return;
-    }
+    case 'D':
+      return encode_date(Date{value.date}, out);
     default:
       out[0] = value.logical ? 'T' : 'F';
   }

@@ -69,3 +69,47 @@ TEST_F(Scan, AnErrorFarAheadSurfacesOnlyWhenReached) {
 
 }  // namespace
 }  // namespace tarnix::table
+
+namespace tarnix::table {
+namespace {
+
+// Enough records for the index build to sort on several threads.
+TEST(LargeIndex, OrderIsKeyThenRecordWhateverTheWidth) {
+  testing::TempDir dir;
+  std::vector<testing::Row> rows(150000);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::size_t k = (i * 7919) % 1000;  // many equal keys, spread over the table
+    rows[i].name = "n" + std::to_string(k);
+    rows[i].catname = std::to_string(k % 97);
+    rows[i].disknum = static_cast<int>(k % 13);
+  }
+  testing::write_products(dir, rows);
+  Engine engine{testing::resolver_in(dir)};
+  engine.use("PRODUCTS");
+  for (const char* key : {"uppe(name)", "catname", "disknum", "uppe(name)+catname+space(20)"}) {
+    SCOPED_TRACE(key);
+    engine.index_on(key, "BIG");
+    engine.set_index("BIG");
+    const Expression k = engine.compile(key);
+    std::size_t seen = 0;
+    Value previous;
+    std::uint32_t previous_recno = 0;
+    for (engine.go_top(); !engine.eof(); engine.skip(1), ++seen) {
+      const Value now = k.evaluate();
+      if (seen > 0) {
+        const bool ordered = now.type() == 'N' ? previous.as_number() <= now.as_number()
+                                               : previous.as_text() <= now.as_text();
+        ASSERT_TRUE(ordered) << engine.recno();
+        if (previous == now) {
+          ASSERT_LT(previous_recno, engine.recno());
+        }
+      }
+      previous = now;
+      previous_recno = engine.recno();
+    }
+    EXPECT_EQ(seen, rows.size());
+  }
+}
+
+}  // namespace
+}  // namespace tarnix::table
