@@ -36,8 +36,21 @@ void normalise_color_argument(ProgramRun& run) {
   }
 }
 
+// An index built before the table was replaced, or damaged, would give wrong look-ups without
+// a word; such indexes are rebuilt at once, as when NAME is missing.
+bool indexes_need_building(ProgramRun& run) {
+  if (!run.dos.file_exists("name.ntx")) return true;
+  for (const IndexStep& step : standard_indexes()) {
+    if (run.dos.file_exists(std::string(step.file) + ".ntx") &&
+        !run.engine.index_matches_table(step.file)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void open_tables(ProgramRun& run) {
-  if (!run.dos.file_exists("name.ntx")) cindex(run);
+  if (indexes_need_building(run)) cindex(run);
   run.engine.select(2);
   services::attempt(run, [&] { run.engine.use("DBTYPES", "DBTYPES"); });
   run.engine.select(1);
