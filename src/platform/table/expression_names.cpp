@@ -35,7 +35,27 @@ class FieldNode : public Node {
     }
   }
 
+  bool stored_key(std::string_view& out) override {
+    if (cursor_->table.get() != bound_ || !cursor_->on_record()) return false;
+    if (field_.type != 'C' && field_.type != 'D') return false;
+    out = cursor_->table->raw(cursor_->recno, field_);
+    return field_.type == 'C' || sound_date(out);
+  }
+
  private:
+  // Eight digits of a real date, or eight blanks: stored as its key would be.
+  static bool sound_date(std::string_view raw) {
+    if (raw == "        ") return true;
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+      if (raw[static_cast<std::size_t>(i)] < '0' || raw[static_cast<std::size_t>(i)] > '9')
+        return false;
+      digits[i] = raw[static_cast<std::size_t>(i)] - '0';
+    }
+    return valid_ymd(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+                     digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+  }
+
   void blank(Slot& out) {
     out.type = field_.type == 'M' ? 'C' : field_.type;
     out.text = field_.type == 'C' ? std::string_view(blank_) : std::string_view();

@@ -46,6 +46,9 @@ class Node {
  public:
   virtual ~Node() = default;
   virtual void eval(Slot& out) = 0;
+  // A character or date field gives its stored bytes, which are already its key bytes, when
+  // they are sound; false means: evaluate instead.
+  virtual bool stored_key(std::string_view& /*out*/) { return false; }
 };
 using NodePtr = std::unique_ptr<Node>;
 

@@ -108,9 +108,14 @@ void extract_keys(const IndexBuild& build, const KeyLayout& layout, BigArray<cha
     const auto last = static_cast<std::uint32_t>(std::uint64_t{count} * (part + 1) / parts);
     for (std::uint32_t i = first; i < last; ++i) {
       cursor.recno = i + 1;
-      key->root->eval(key->result);
       char* bytes = side.empty() ? local.data() : side.data() + std::size_t{i} * layout.width;
-      encode_key(key->result, layout.type, layout.width, bytes);
+      std::string_view stored;
+      if (key->root->stored_key(stored) && stored.size() == layout.width) {
+        std::memcpy(bytes, stored.data(), layout.width);
+      } else {
+        key->root->eval(key->result);
+        encode_key(key->result, layout.type, layout.width, bytes);
+      }
       pack(bytes, layout.width, items[i]);
       items[i].recno = i + 1;
     }
