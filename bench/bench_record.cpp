@@ -48,7 +48,7 @@ const std::string& big_text_file() {
 }
 
 void draw_window(tarnix::services::ViewerView& view) {
-  for (int row = 0; row < 24; ++row) benchmark::DoNotOptimize(view.row_text(row));
+  benchmark::DoNotOptimize(view.window_rows());
 }
 
 void BM_ViewerOpenAndFirstWindow(benchmark::State& state) {

@@ -45,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int keys[] = {24, 3, 132, 172, 4, 19, 1, 6, 210, 211, 5, 18};
   for (std::size_t i = 0; i < size && i < 64; ++i) {
     view.act(keys[data[i] % (sizeof keys / sizeof keys[0])]);
-    if (view.row_text(static_cast<int>(data[i] % 5)).size() != 20) std::abort();
+    const int row = static_cast<int>(data[i] % 5);
+    if (view.window_rows().at(static_cast<std::size_t>(row)) != view.row_text(row)) std::abort();
+    if (view.row_text(row).size() != 20) std::abort();
     if (view.horizontal_offset() < 1 || view.horizontal_offset() > 11) std::abort();
   }
   ::close(fd);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "host/dos.h"
 #include "platform/screen/screen.h"
@@ -33,8 +34,9 @@ void paint_row(screen::Screen& screen, const Window& w, int row, int attribute) 
 }
 
 void draw_rows(screen::Screen& screen, const Window& w, ViewerView& view) {
+  const std::vector<std::string> rows = view.window_rows();
   for (int row = 0; row < w.height(); ++row) {
-    std::string text = view.row_text(row);
+    const std::string& text = rows[static_cast<std::size_t>(row)];
     for (int col = 0; col < w.width(); ++col) {
       screen.put_char(w.top + row, w.left + col, static_cast<std::uint8_t>(text[col]));
     }

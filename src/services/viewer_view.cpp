@@ -45,12 +45,16 @@ bool ViewerView::act(int key) {
   }
 }
 
-bool ViewerView::scroll_forward() {
+std::int64_t ViewerView::after_last_shown() {
   std::int64_t after_last = top_;
   for (int row = 0; row < geometry_.height && file_.has_line(after_last); ++row) {
     after_last = file_.next_line(after_last);
   }
-  if (!file_.has_line(after_last)) return false;
+  return after_last;
+}
+
+bool ViewerView::scroll_forward() {
+  if (!file_.has_line(after_last_shown())) return false;
   top_ = file_.next_line(top_);
   return true;
 }
@@ -79,9 +83,15 @@ bool ViewerView::up() {
   return scroll_back();
 }
 
+// The first and the line after the last shown move together, one line at a time.
 bool ViewerView::page_down() {
+  std::int64_t after_last = after_last_shown();
   bool moved = false;
-  for (int i = 0; i < geometry_.height && scroll_forward(); ++i) moved = true;
+  for (int i = 0; i < geometry_.height && file_.has_line(after_last); ++i) {
+    top_ = file_.next_line(top_);
+    after_last = file_.next_line(after_last);
+    moved = true;
+  }
   return moved;
 }
 
@@ -115,16 +125,31 @@ bool ViewerView::shift_to(int offset) {
   return true;
 }
 
-std::string ViewerView::row_text(int row) {
-  std::int64_t at = top_;
-  for (int i = 0; i < row && file_.has_line(at); ++i) at = file_.next_line(at);
+std::string ViewerView::shown_part(std::int64_t line) {
   std::string text;
-  if (file_.has_line(at)) {
-    std::string line = file_.line_text(at, geometry_.line_width);
-    if (static_cast<int>(line.size()) >= offset_) text = line.substr(offset_ - 1);
+  if (file_.has_line(line)) {
+    std::string whole = file_.line_text(line, geometry_.line_width);
+    if (static_cast<int>(whole.size()) >= offset_) text = whole.substr(offset_ - 1);
   }
   text.resize(static_cast<std::size_t>(geometry_.width), ' ');
   return text;
+}
+
+std::string ViewerView::row_text(int row) {
+  std::int64_t at = top_;
+  for (int i = 0; i < row && file_.has_line(at); ++i) at = file_.next_line(at);
+  return shown_part(at);
+}
+
+std::vector<std::string> ViewerView::window_rows() {
+  std::vector<std::string> rows;
+  rows.reserve(static_cast<std::size_t>(geometry_.height));
+  std::int64_t at = top_;
+  for (int row = 0; row < geometry_.height; ++row) {
+    rows.push_back(shown_part(at));
+    if (file_.has_line(at)) at = file_.next_line(at);
+  }
+  return rows;
 }
 
 }  // namespace tarnix::services

@@ -3,6 +3,7 @@
 // and how each of the viewer's keys moves them. Knows nothing of the screen.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/screen/keys.h"
 #include "services/viewer_file.h"
@@ -32,6 +33,8 @@ class ViewerView {
   std::int64_t first_shown() const { return top_; }
   // The text of window row `row` from the horizontal offset on, padded to the window width.
   std::string row_text(int row);
+  // Every window row at once (one pass over the lines).
+  std::vector<std::string> window_rows();
 
  private:
   bool down();
@@ -42,8 +45,10 @@ class ViewerView {
   bool last_window();
   bool shift_to(int offset);
   int max_offset() const;
-  bool scroll_forward();  // one line, when a line follows the last shown one
-  bool scroll_back();     // one line, when the first shown line is not the file's first
+  std::int64_t after_last_shown();  // offset of the line after the window's last row
+  bool scroll_forward();            // one line, when a line follows the last shown one
+  bool scroll_back();               // one line, when the first shown line is not the file's first
+  std::string shown_part(std::int64_t line);  // from the horizontal offset, window-wide
 
   ViewerFile& file_;
   ViewerGeometry geometry_;
