@@ -69,7 +69,7 @@ TEST_F(MainMenu, HiddenScreenEscSavesDefaultLocationAndKeepsTheTitle) {
   h.keys("{#200}");
   h.keys("{Esc}");
   EXPECT_FALSE(h.call([&] { menu_pass(run); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(1, 31, 19), "Copy files to disks");
+  EXPECT_EQ(h.text_at(1, 30, 19), "Copy files to disks");
   const std::string example = "For example, H:\\TARNIX";
   EXPECT_EQ(h.text_at(15, 8, static_cast<int>(example.size())), example);
   EXPECT_EQ(h.text_at(15, 31, 20), "Z:\\TARNIX           ");
@@ -80,7 +80,7 @@ TEST_F(MainMenu, HiddenScreenEscSavesDefaultLocationAndKeepsTheTitle) {
   EXPECT_EQ(run.text("DEFZIPDIR"), "\\TARNIX");
   // The next pass shows the edition title again.
   EXPECT_TRUE(h.call([&] { menu_pass(run); }).keys_ran_out);
-  EXPECT_EQ(h.text_at(1, 9, 24), "Tarnix Product Directory");
+  EXPECT_EQ(h.text_at(1, 8, 24), "Tarnix Product Directory");
 }
 
 TEST_F(MainMenu, HiddenScreenRestoresTheSavedLocationAndSavesItTrimmedUpperCase) {
