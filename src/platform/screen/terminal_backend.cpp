@@ -51,7 +51,8 @@ struct TerminalBackend::Impl {
   int in_fd = 0;
   int out_fd = 1;
   bool own_fd = false;
-  FILE* file = nullptr;
+  FILE* file = nullptr;     // curses writes its set-up and leave sequences here
+  FILE* in_file = nullptr;
   SCREEN* term = nullptr;
   termios saved{};
   ColourDepth depth = ColourDepth::Mono;
@@ -104,10 +105,11 @@ void TerminalBackend::Impl::open_terminal() {
 void TerminalBackend::Impl::start_curses() {
   ensure_utf8_locale();
   const char* type = std::getenv("TERM");
-  FILE* in = fdopen(dup(in_fd), "r");
-  term = newterm(type != nullptr && *type ? type : "xterm", file, in);
+  in_file = fdopen(dup(in_fd), "r");
+  if (in_file == nullptr) throw std::runtime_error("cannot read the terminal");
+  fcntl(fileno(in_file), F_SETFD, FD_CLOEXEC);
+  term = newterm(type != nullptr && *type ? type : "xterm", file, in_file);
   if (term == nullptr) throw std::runtime_error("unknown terminal type");
-  fcntl(fileno(in), F_SETFD, FD_CLOEXEC);
   set_term(term);
   raw();
   noecho();
@@ -146,6 +148,7 @@ void TerminalBackend::Impl::close_terminal() {
   restore.reset();
   tcsetattr(in_fd, TCSANOW, &saved);
   if (file != nullptr) std::fclose(file);
+  if (in_file != nullptr) std::fclose(in_file);
   if (own_fd) close(in_fd);
 }
 
@@ -249,8 +252,13 @@ void TerminalBackend::Impl::read_available() {
 TerminalBackend::TerminalBackend(TerminalOptions options) : impl_(std::make_unique<Impl>()) {
   impl_->options = std::move(options);
   impl_->open_terminal();
-  impl_->start_curses();
-  impl_->check_size();
+  try {
+    impl_->start_curses();
+    impl_->check_size();
+  } catch (...) {
+    impl_->close_terminal();
+    throw;
+  }
 }
 
 TerminalBackend::~TerminalBackend() { impl_->close_terminal(); }
