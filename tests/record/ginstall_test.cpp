@@ -48,6 +48,10 @@ std::string upper(std::string text) {
   return text;
 }
 
+std::string program_directory_of(testkit::ProgramHarness& h) {
+  return h.run().dos.to_dos(h.home().string()).substr(3);
+}
+
 class Installer : public ::testing::Test {
  protected:
   Installer() : h_({.products = {alpha()}}) {
@@ -120,6 +124,11 @@ TEST_F(Installer, MissingArchiveUnzipProgramOrSubdirectory) {
   EXPECT_EQ(row24(),
             row("The UNZIP.EXE program is not in the " + h().run().text("EXEDIR") + " directory."));
 
+  h().run().set_text("EXEDIR", "");  // a program in the root directory
+  EXPECT_TRUE(install(library(), "{Enter}").keys_ran_out);
+  EXPECT_EQ(row24(), row("The UNZIP.EXE program is not in the  directory."));
+  h().run().set_text("EXEDIR", "\\" + program_directory_of(h()));
+
   link_unzip(h().home());
   write_file(subdirectory(), "a file where the subdirectory should go");
   EXPECT_TRUE(install(library(), "{Enter}").keys_ran_out);
@@ -136,6 +145,22 @@ TEST_F(Installer, UnpackingThatMissesTheLastTextFileFails) {
   EXPECT_EQ(current_directory(), program_directory());
 }
 
+TEST(InstallerDocfile, ABlankDocfileIsReportedAsFailedButLeavesTheProductInstalled) {
+  testkit::Product p = alpha();
+  p.docfile = "";
+  testkit::ProgramHarness h({.products = {p}});
+  h.start();
+  link_unzip(h.home());
+  write_stored_zip(h.home() / "LIB" / "ALPHA.ZIP", {{"README.TXT", "read me\r\n"}});
+  h.run().set_text("DEFLIBLOC", upper(dos_path(h, h.home() / "LIB")));
+  h.keys("I{Enter}");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_EQ(row(h.row(24)), row("UNZIP operation failed. Strike any key to continue."));
+  EXPECT_TRUE(fs::exists(h.home() / "ALPHA" / "README.TXT"));
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);  // drawn afresh
+  EXPECT_EQ(h.text_at(23, 1, 78), std::string(kInstalledKeys));
+}
+
 TEST_F(Installer, InstallsFromStoredAndDeflatedArchives) {
   link_unzip(h().home());
   const fs::path content = h().home() / "CONTENT";
@@ -144,7 +169,8 @@ TEST_F(Installer, InstallsFromStoredAndDeflatedArchives) {
   write_file(content / "ALPHA.EXE", std::string(3000, '\x90'));
   write_file(content / "ALPHA.ZIP", "a copy of the archive inside it");
   for (const char* method : {"-0", "-9"}) {
-    fs::remove_all(subdirectory());
+    // The second install reuses the subdirectory the first one made.
+    fs::remove(subdirectory() / "ORDER.TXT");
     fs::remove(h().home() / "LIB" / "ALPHA.ZIP");
     testing::run_zip(h().home() / "LIB" / "alpha.zip", content, method);  // name in lower case
     const testkit::Ended ended = install(library(), "{Enter}");
