@@ -132,16 +132,16 @@ TEST(RecordScreen, EveryAddressCodeAndHardwareCode) {
   const std::vector<std::pair<std::string, std::string>> hardware = {
       {"R", "Required "}, {"S", "Supported"}, {"N", "         "},
       {"", "         "},  {"S", "Supported"}, {"R", "Required "}};
-  testkit::EditionSpec spec;
+  testkit::EditionSpec edition;
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     testkit::Product p = full_product();
     p.name = "P" + std::to_string(i);
     p.goodaddres = addresses[i].first;
     p.joystick = hardware[i].first;
     p.mouse = hardware[(i + 1) % hardware.size()].first;
-    spec.products.push_back(p);
+    edition.products.push_back(p);
   }
-  testkit::ProgramHarness h(spec);
+  testkit::ProgramHarness h(edition);
   h.start();
   // From the record with the longest status on, so that each shorter one must overwrite it.
   for (std::size_t i = 0; i < addresses.size(); ++i) {
