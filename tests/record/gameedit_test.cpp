@@ -203,6 +203,18 @@ TEST(GameEdit, CommandsOnAProductThatIsNotInstalled) {
   EXPECT_FALSE(std::filesystem::exists(h.home() / "RAN.TXT"));
 }
 
+TEST(GameEdit, ABlankLibraryFileNameInstallsNothingAndEndsWithTheNotFoundMessage) {
+  testkit::ProgramHarness h({.products = {product("Alpha", "")}});
+  h.start();
+  write_file(h.home() / "LIB" / ".zip",
+             "not an archive");  // would unpack into the program directory
+  testing::link_unzip(h.home());
+  h.run().set_text("DEFLIBLOC", testing::dos_path(h, h.home() / "LIB"));
+  h.keys("I{Enter}");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_SHOWN(h, 24, 0, "The program selected was not found in ");
+}
+
 TEST(GameEdit, ALibraryFileNameThatIsNotPlainNeverCountsAsInstalled) {
   const std::string outside = "V" + std::to_string(::getpid() % 10000);
   testkit::ProgramHarness h({.products = {product("Alpha", "..\\" + outside)}});
