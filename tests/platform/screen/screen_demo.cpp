@@ -1,5 +1,8 @@
 // Draws a framed screen on the terminal and shows the code of every key typed until Esc.
-// With a file argument, the codes are also written there, one a line.
+// With a file argument, the codes are also written there, one a line. "!" hands the terminal
+// over for a moment (as for a child program) and takes it back.
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -29,6 +32,12 @@ int main(int argc, char** argv) {
       screen.say(4, 5, "Key code: " + std::to_string(code));
       screen.box(0, 0, 24, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
       if (log) log << code << std::endl;
+      if (code == '!') {
+        backend.suspend();
+        std::cout << "handed over to a child program" << std::endl;
+        usleep(300000);
+        backend.resume();
+      }
     }
   } catch (const std::exception& error) {
     std::cerr << "screen_demo: " << error.what() << "\n";

@@ -88,6 +88,19 @@ TEST_F(TerminalTest, ColoursOrMonochromeWhenNoColorIsSet) {
   EXPECT_EQ(mono->wait_for_exit(), 0);
 }
 
+TEST_F(TerminalTest, SuspendHandsTheTerminalOverAndResumeRedraws) {
+  auto session = start();
+  ASSERT_TRUE(session->wait_for_text("Screen demo"));
+  session->type("!");
+  ASSERT_TRUE(session->wait_for_text("handed over to a child program")) << session->screen();
+  EXPECT_EQ(session->query("#{alternate_on}"), "0");
+  ASSERT_TRUE(session->wait_for_text("Key code: 33")) << session->screen();
+  EXPECT_EQ(session->query("#{alternate_on}"), "1");
+  EXPECT_EQ(session->rows()[0].rfind("╔══", 0), 0u) << "redrawn in full";
+  session->press("Escape");
+  EXPECT_EQ(session->wait_for_exit(), 0);
+}
+
 TEST_F(TerminalTest, TerminalIsRestoredWhenTheProgramIsEndedBySignal) {
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
     auto session = start();
