@@ -15,7 +15,7 @@ void put16(std::string& b, std::size_t at, unsigned v) {
   b[at + 1] = static_cast<char>(v >> 8);
 }
 
-class BadInput : public ::testing::Test {
+class TableBadInput : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::write_products(dir, {{.name = "One", .descriptio = "first memo"},
@@ -39,7 +39,7 @@ class BadInput : public ::testing::Test {
   std::string dbf, dbt;
 };
 
-TEST_F(BadInput, DamagedTablesAreRefusedAtOpen) {
+TEST_F(TableBadInput, DamagedTablesAreRefusedAtOpen) {
   const std::size_t descriptor = 32;  // the first field descriptor
   std::vector<std::pair<const char*, std::string>> cases;
   cases.emplace_back("empty file", "");
@@ -78,7 +78,7 @@ TEST_F(BadInput, DamagedTablesAreRefusedAtOpen) {
   }
 }
 
-TEST_F(BadInput, OtherVersionsOpenOnlyWithoutMemos) {
+TEST_F(TableBadInput, OtherVersionsOpenOnlyWithoutMemos) {
   auto plain =
       testing::read_bytes(std::string(TARNIX_FIXTURES_DIR) + "/real-dbf/number-property.dbf");
   plain[0] = '\x30';
@@ -94,7 +94,7 @@ TEST_F(BadInput, OtherVersionsOpenOnlyWithoutMemos) {
   expect_open_error("M30.DBF", [&] { engine.use("M30"); });
 }
 
-TEST_F(BadInput, DamagedMemosAreReportedWhenRead) {
+TEST_F(TableBadInput, DamagedMemosAreReportedWhenRead) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"memo file cut inside the text", dbt.substr(0, 512 + 5)},
       {"memo file cut before the block", dbt.substr(0, 512)},
@@ -116,7 +116,7 @@ TEST_F(BadInput, DamagedMemosAreReportedWhenRead) {
   expect_open_error("PRODUCTS.DBT", [&] { engine.field("DESCRIPTIO"); });
 }
 
-TEST_F(BadInput, MissingMemoFileIsAnOpenError) {
+TEST_F(TableBadInput, MissingMemoFileIsAnOpenError) {
   std::remove(dir.path("PRODUCTS.DBT").c_str());
   try {
     engine.use("PRODUCTS");

@@ -6,7 +6,7 @@
 namespace tarnix::table {
 namespace {
 
-class Copy : public ::testing::Test {
+class TableCopy : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::write_products(
@@ -25,7 +25,7 @@ class Copy : public ::testing::Test {
   Engine engine{testing::resolver_in(dir)};
 };
 
-TEST_F(Copy, FixedColumnsInIndexOrderSkippingHiddenRecords) {
+TEST_F(TableCopy, FixedColumnsInIndexOrderSkippingHiddenRecords) {
   engine.index_on("uppe(name)", "NAME");
   engine.set_index("NAME");
   engine.set_filter("type = 'ARC'");
@@ -37,7 +37,7 @@ TEST_F(Copy, FixedColumnsInIndexOrderSkippingHiddenRecords) {
   EXPECT_TRUE(engine.eof());
 }
 
-TEST_F(Copy, DelimitedTrimsAndQuotesText) {
+TEST_F(TableCopy, DelimitedTrimsAndQuotesText) {
   engine.copy_to_text("DATABASE.DEL", CopyFormat::Delimited);
   EXPECT_EQ(testing::read_bytes(dir.path("DATABASE.DEL")),
             "\"Zed \"Q\"\",\"ARC\",19930115,7,\"ZED\",F\r\n"
@@ -48,7 +48,7 @@ TEST_F(Copy, DelimitedTrimsAndQuotesText) {
   EXPECT_EQ(testing::read_bytes(dir.path("OUT.TXT")).substr(0, 11), "'Zed \"Q\"','");
 }
 
-TEST_F(Copy, EmptySelectionWritesOnlyTheEndMark) {
+TEST_F(TableCopy, EmptySelectionWritesOnlyTheEndMark) {
   engine.set_filter("disknum > 500");
   engine.copy_to_text("NONE.TXT", CopyFormat::Sdf);
   EXPECT_EQ(testing::read_bytes(dir.path("NONE.TXT")), "\x1A");

@@ -8,7 +8,7 @@
 namespace tarnix::table {
 namespace {
 
-class Expressions : public ::testing::Test {
+class TableExpressions : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::write_products(dir, {{.name = "Tetris",
@@ -29,7 +29,7 @@ class Expressions : public ::testing::Test {
   Engine engine{testing::resolver_in(dir)};
 };
 
-TEST_F(Expressions, TextResults) {
+TEST_F(TableExpressions, TextResults) {
   const std::pair<const char*, const char*> cases[] = {
       {"uppe(name)", "TETRIS      "},
       {"upper(trim(name)) + '!'", "TETRIS!"},
@@ -56,7 +56,7 @@ TEST_F(Expressions, TextResults) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(eval(text).as_text(), expected) << text;
 }
 
-TEST_F(Expressions, NumericAndLogicalResults) {
+TEST_F(TableExpressions, NumericAndLogicalResults) {
   const std::pair<const char*, double> numbers[] = {
       {"disknum * 2 + 1", 15}, {"-disknum + 10 / 4", -4.5}, {"2 ** 3 ^ 2", 512}, {"7 % 4", 3},
       {"len(name)", 12},       {"val(' 12.5xyz')", 12.5},   {"recno()", 1},      {"reccount()", 1},
@@ -86,14 +86,14 @@ TEST_F(Expressions, NumericAndLogicalResults) {
     EXPECT_EQ(eval(text).as_logical(), expected) << text;
 }
 
-TEST_F(Expressions, ExactModeIgnoresTrailingBlanksOnly) {
+TEST_F(TableExpressions, ExactModeIgnoresTrailingBlanksOnly) {
   engine.set_exact(true);
   EXPECT_FALSE(eval("name = 'Tet'").as_logical());
   EXPECT_TRUE(eval("name = 'Tetris'").as_logical());
   EXPECT_TRUE(eval("'ABC' > 'AB'").as_logical());
 }
 
-TEST_F(Expressions, NamesPreferFieldsThenVariables) {
+TEST_F(TableExpressions, NamesPreferFieldsThenVariables) {
   engine.vars().set("NAME", Value::text("variable"));
   EXPECT_EQ(eval("trim(name)").as_text(), "Tetris");
   EXPECT_EQ(eval("trim(m->name)").as_text(), "variable");
@@ -103,7 +103,7 @@ TEST_F(Expressions, NamesPreferFieldsThenVariables) {
   EXPECT_EQ(eval("descriptio").as_number(), 1);
 }
 
-TEST_F(Expressions, CompiledExpressionSeesCurrentValues) {
+TEST_F(TableExpressions, CompiledExpressionSeesCurrentValues) {
   const Expression e = engine.compile("text $ uppe(descriptio)");
   EXPECT_TRUE(e.test());
   engine.vars().set("TEXT", Value::text("TETRIS"));
@@ -115,7 +115,7 @@ TEST_F(Expressions, CompiledExpressionSeesCurrentValues) {
   EXPECT_EQ(e.text(), "text $ uppe(descriptio)");
 }
 
-TEST_F(Expressions, ErrorsHaveTheirKinds) {
+TEST_F(TableExpressions, ErrorsHaveTheirKinds) {
   struct Case {
     const char* text;
     ErrorKind kind;
@@ -151,7 +151,7 @@ TEST_F(Expressions, ErrorsHaveTheirKinds) {
   }
 }
 
-TEST(Dates, DayNumbersAndTexts) {
+TEST(TableDates, DayNumbersAndTexts) {
   EXPECT_EQ(from_ymd(2000, 1, 1).day, 2451545);
   EXPECT_EQ(ymd(Date{2451545}), (YearMonthDay{2000, 1, 1}));
   EXPECT_TRUE(from_ymd(1993, 2, 29).empty());

@@ -13,7 +13,7 @@ namespace {
 using testing::walk;
 using Recnos = std::vector<std::uint32_t>;
 
-class Index : public ::testing::Test {
+class TableIndex : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::write_products(
@@ -41,7 +41,7 @@ class Index : public ::testing::Test {
   Engine engine{testing::resolver_in(dir)};
 };
 
-TEST_F(Index, EqualKeysKeepRecordOrder) {
+TEST_F(TableIndex, EqualKeysKeepRecordOrder) {
   index("uppe(name)", "NAME");
   EXPECT_EQ(walk(engine), (Recnos{2, 3, 5, 4, 1}));
   EXPECT_EQ(engine.index_key(), "uppe(name)");
@@ -54,7 +54,7 @@ TEST_F(Index, EqualKeysKeepRecordOrder) {
   EXPECT_EQ(engine.recno(), 5u);
 }
 
-TEST_F(Index, SeekMatchesPrefixesOfCharacterKeys) {
+TEST_F(TableIndex, SeekMatchesPrefixesOfCharacterKeys) {
   index("uppe(name)", "NAME");
   struct Case {
     const char* sought;
@@ -73,7 +73,7 @@ TEST_F(Index, SeekMatchesPrefixesOfCharacterKeys) {
   EXPECT_TRUE(engine.seek(Value::text("ALPHAB")));
 }
 
-TEST_F(Index, SoftSeekStopsOnTheNextHigherKey) {
+TEST_F(TableIndex, SoftSeekStopsOnTheNextHigherKey) {
   index("reldate", "RELDATE");
   EXPECT_EQ(walk(engine), (Recnos{2, 3, 1, 5, 4}));  // the blank date sorts first
   engine.set_softseek(true);
@@ -88,7 +88,7 @@ TEST_F(Index, SoftSeekStopsOnTheNextHigherKey) {
   EXPECT_TRUE(engine.eof());
 }
 
-TEST_F(Index, SeekSkipsHiddenRecordsForward) {
+TEST_F(TableIndex, SeekSkipsHiddenRecordsForward) {
   index("uppe(name)", "NAME");
   engine.set_filter("type <> 'EDU'");
   EXPECT_TRUE(engine.seek(Value::text("ALPHA")));
@@ -101,7 +101,7 @@ TEST_F(Index, SeekSkipsHiddenRecordsForward) {
   EXPECT_EQ(engine.recno(), 4u);
 }
 
-TEST_F(Index, NumericAndCompoundKeys) {
+TEST_F(TableIndex, NumericAndCompoundKeys) {
   index("disknum", "TEMP");
   EXPECT_EQ(walk(engine), (Recnos{4, 2, 3, 1, 5}));
   EXPECT_TRUE(engine.seek(Value::number(12)));
@@ -116,7 +116,7 @@ TEST_F(Index, NumericAndCompoundKeys) {
   EXPECT_EQ(engine.recno(), 3u);  // "alpha" is stored in lower case
 }
 
-TEST_F(Index, FingerprintTellsAStaleIndex) {
+TEST_F(TableIndex, FingerprintTellsAStaleIndex) {
   engine.index_on("uppe(name)", "NAME");
   EXPECT_TRUE(engine.index_matches_table("NAME"));
   EXPECT_FALSE(engine.index_matches_table("MISSING"));
@@ -127,7 +127,7 @@ TEST_F(Index, FingerprintTellsAStaleIndex) {
   EXPECT_FALSE(engine.index_matches_table("NAME"));
 }
 
-TEST_F(Index, DamagedOrForeignIndexIsCorrupted) {
+TEST_F(TableIndex, DamagedOrForeignIndexIsCorrupted) {
   engine.index_on("uppe(name)", "NAME");
   const std::string good = testing::read_bytes(dir.path("NAME.NTX"));
   auto recno_patched = good;
@@ -152,7 +152,7 @@ TEST_F(Index, DamagedOrForeignIndexIsCorrupted) {
   EXPECT_THROW(engine.set_index("MISSING"), RuntimeError);
 }
 
-TEST_F(Index, EmptyTableGivesAnEmptyIndex) {
+TEST_F(TableIndex, EmptyTableGivesAnEmptyIndex) {
   testing::write_products(dir, {}, "EMPTY");
   engine.use("EMPTY");
   index("uppe(name)", "NAME");
@@ -160,7 +160,7 @@ TEST_F(Index, EmptyTableGivesAnEmptyIndex) {
   EXPECT_TRUE(engine.eof());
 }
 
-TEST_F(Index, ZeroLengthKeyIsRefused) {
+TEST_F(TableIndex, ZeroLengthKeyIsRefused) {
   try {
     engine.index_on("substr(name,20)", "BAD");
     FAIL();

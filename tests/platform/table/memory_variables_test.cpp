@@ -28,7 +28,7 @@ std::string le_double(double d) {
   return b;
 }
 
-TEST(MemoryFile, SavesMatchingVariablesInTheirLayout) {
+TEST(TableMemoryFile, SavesMatchingVariablesInTheirLayout) {
   testing::TempDir dir;
   MemoryVariables vars;
   vars.declare_public("DEFLIBLOC");
@@ -49,7 +49,7 @@ TEST(MemoryFile, SavesMatchingVariablesInTheirLayout) {
             header("ZIPSOURCE", 'C', 10, 0) + std::string("Z:\\TARNIX\0", 10) + "\x1A");
 }
 
-TEST(MemoryFile, LongTextKeepsItsLengthInTwoBytes) {
+TEST(TableMemoryFile, LongTextKeepsItsLengthInTwoBytes) {
   testing::TempDir dir;
   MemoryVariables vars;
   vars.set("LONG", Value::text(std::string(300, 'x')));
@@ -62,7 +62,7 @@ TEST(MemoryFile, LongTextKeepsItsLengthInTwoBytes) {
   EXPECT_EQ(back.get("long")->as_text(), std::string(300, 'x'));
 }
 
-TEST(MemoryFile, RestoreAddsAndKeepsScopes) {
+TEST(TableMemoryFile, RestoreAddsAndKeepsScopes) {
   testing::TempDir dir;
   MemoryVariables saved;
   saved.set("DEFLIBLOC", Value::text("A:"));
@@ -83,7 +83,7 @@ TEST(MemoryFile, RestoreAddsAndKeepsScopes) {
   EXPECT_FALSE(vars.defined("DEFZIPDRIV"));
 }
 
-TEST(MemoryFile, DamagedFilesAreOpenErrorsAndChangeNothing) {
+TEST(TableMemoryFile, DamagedFilesAreOpenErrorsAndChangeNothing) {
   testing::TempDir dir;
   const std::string good = header("A", 'C', 2, 0) + std::string("x\0", 2) + "\x1A";
   const std::vector<std::string> bad = {
@@ -113,7 +113,7 @@ TEST(MemoryFile, DamagedFilesAreOpenErrorsAndChangeNothing) {
   EXPECT_THROW(vars.restore(dir.path("MISSING.MEM")), RuntimeError);
 }
 
-TEST(MemoryVariables, ScopesAndNames) {
+TEST(TableMemoryVariables, ScopesAndNames) {
   MemoryVariables vars;
   vars.set("fn", Value::text("outer"));
   vars.enter_level();

@@ -11,7 +11,7 @@ using testing::Row;
 using testing::walk;
 using Recnos = std::vector<std::uint32_t>;
 
-class Navigation : public ::testing::Test {
+class TableNavigation : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::write_products(dir, {{.name = "Delta", .type = "ARC"},
@@ -24,7 +24,7 @@ class Navigation : public ::testing::Test {
   Engine engine{testing::resolver_in(dir)};
 };
 
-TEST_F(Navigation, SkipMovesToEofAndBackToTheLastRecord) {
+TEST_F(TableNavigation, SkipMovesToEofAndBackToTheLastRecord) {
   EXPECT_EQ(walk(engine), (Recnos{1, 2, 3, 4}));  // the deleted record stays visible
   EXPECT_TRUE(engine.eof());
   EXPECT_EQ(engine.recno(), 5u);
@@ -36,7 +36,7 @@ TEST_F(Navigation, SkipMovesToEofAndBackToTheLastRecord) {
   EXPECT_EQ(engine.recno(), 4u);
 }
 
-TEST_F(Navigation, SkipBackFromTheFirstRecordSetsBof) {
+TEST_F(TableNavigation, SkipBackFromTheFirstRecordSetsBof) {
   engine.go_top();
   engine.skip(-1);
   EXPECT_TRUE(engine.bof());
@@ -51,7 +51,7 @@ TEST_F(Navigation, SkipBackFromTheFirstRecordSetsBof) {
   EXPECT_EQ(engine.recno(), 1u);
 }
 
-TEST_F(Navigation, FilterHidesRecordsAndReadsTheVariableEachTime) {
+TEST_F(TableNavigation, FilterHidesRecordsAndReadsTheVariableEachTime) {
   engine.vars().set("WANT", Value::text("ARC"));
   engine.set_filter("type = want");
   EXPECT_EQ(walk(engine), (Recnos{1, 3}));
@@ -72,7 +72,7 @@ TEST_F(Navigation, FilterHidesRecordsAndReadsTheVariableEachTime) {
   EXPECT_EQ(walk(engine).size(), 4u);
 }
 
-TEST_F(Navigation, FilterAppliesFromTheNextMove) {
+TEST_F(TableNavigation, FilterAppliesFromTheNextMove) {
   engine.go_to(2);
   engine.set_filter("type = 'ARC'");
   EXPECT_EQ(engine.recno(), 2u);
@@ -80,7 +80,7 @@ TEST_F(Navigation, FilterAppliesFromTheNextMove) {
   EXPECT_EQ(engine.recno(), 3u);
 }
 
-TEST_F(Navigation, WorkAreasByNumberAndAlias) {
+TEST_F(TableNavigation, WorkAreasByNumberAndAlias) {
   testing::write_products(dir, {{.name = "T1"}}, "DBTYPES");
   engine.select(2);
   engine.use("DBTYPES");
@@ -103,7 +103,7 @@ TEST_F(Navigation, WorkAreasByNumberAndAlias) {
   }
 }
 
-TEST_F(Navigation, EmptyTableIsAtBothEnds) {
+TEST_F(TableNavigation, EmptyTableIsAtBothEnds) {
   testing::write_products(dir, {}, "EMPTY");
   engine.use("EMPTY");
   engine.go_top();
@@ -115,7 +115,7 @@ TEST_F(Navigation, EmptyTableIsAtBothEnds) {
   EXPECT_TRUE(engine.eof());
 }
 
-TEST_F(Navigation, MissingTableIsAnOpenErrorWithPathAndErrno) {
+TEST_F(TableNavigation, MissingTableIsAnOpenErrorWithPathAndErrno) {
   try {
     engine.use("NOSUCH");
     FAIL();

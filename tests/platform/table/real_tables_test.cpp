@@ -13,9 +13,9 @@ namespace {
 
 const std::string fixtures = std::string(TARNIX_FIXTURES_DIR) + "/real-dbf/";
 
-class RealTable : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+class TableRealTable : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 
-TEST_P(RealTable, ReadsAsTheExpectedCsv) {
+TEST_P(TableRealTable, ReadsAsTheExpectedCsv) {
   const auto [dbf, memo] = GetParam();
   const std::string base = fixtures + dbf;
   const std::string stem = base.substr(0, base.rfind('.'));
@@ -25,7 +25,7 @@ TEST_P(RealTable, ReadsAsTheExpectedCsv) {
   EXPECT_EQ(csv.str(), testing::read_bytes(stem + ".expected.csv"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RealTable,
+INSTANTIATE_TEST_SUITE_P(Fixtures, TableRealTable,
                          ::testing::Values(std::pair{"dbase_83.dbf", ".dbt"},
                                            std::pair{"dbase_03.dbf", ".dbt"},
                                            std::pair{"PYACFL.DBF", ".DBT"},
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RealTable,
                                            std::pair{"number-property.dbf", ".dbt"}));
 
 // Values through the engine: numbers, dates, logicals and memo text as expressions see them.
-TEST(RealTableValues, EngineGivesTypedValues) {
+TEST(TableRealTableValues, EngineGivesTypedValues) {
   Engine engine;
   engine.use(fixtures + "PYACFL.DBF");
   EXPECT_EQ(engine.reccount(), 45u);

@@ -9,7 +9,7 @@ namespace {
 
 using Recnos = std::vector<std::uint32_t>;
 
-class Scan : public ::testing::Test {
+class TableScan : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<testing::Row> rows(60000);
@@ -25,7 +25,7 @@ class Scan : public ::testing::Test {
   Engine engine{testing::resolver_in(dir)};
 };
 
-TEST_F(Scan, FindsEverySparseMatchInOrder) {
+TEST_F(TableScan, FindsEverySparseMatchInOrder) {
   engine.vars().set("TEXT", Value::text("NEEDLE"));
   engine.set_filter("text $ upper(name + descriptio)");
   const Recnos expected = {4322, 13322, 22322, 31322, 40322, 49322, 58322};
@@ -36,7 +36,7 @@ TEST_F(Scan, FindsEverySparseMatchInOrder) {
   EXPECT_EQ(engine.recno(), 49322u);
 }
 
-TEST_F(Scan, AChangedVariableIsReadOnTheNextMove) {
+TEST_F(TableScan, AChangedVariableIsReadOnTheNextMove) {
   engine.vars().set("TEXT", Value::text("NEEDLE"));
   engine.set_filter("text $ upper(descriptio)");
   engine.go_top();
@@ -59,7 +59,7 @@ TEST_F(Scan, AChangedVariableIsReadOnTheNextMove) {
   EXPECT_EQ(engine.recno(), 50000u);  // "P50000" begins with "P5000"
 }
 
-TEST_F(Scan, AnErrorFarAheadSurfacesOnlyWhenReached) {
+TEST_F(TableScan, AnErrorFarAheadSurfacesOnlyWhenReached) {
   // Records with DISKNUM 996 divide by zero; the first is record 997.
   engine.set_filter("1 / (996 - disknum) > 0 .and. disknum = 995");
   engine.go_top();
@@ -74,7 +74,7 @@ namespace tarnix::table {
 namespace {
 
 // Enough records for the index build to sort on several threads.
-TEST(LargeIndex, OrderIsKeyThenRecordWhateverTheWidth) {
+TEST(TableLargeIndex, OrderIsKeyThenRecordWhateverTheWidth) {
   testing::TempDir dir;
   std::vector<testing::Row> rows(150000);
   for (std::size_t i = 0; i < rows.size(); ++i) {
