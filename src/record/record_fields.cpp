@@ -23,9 +23,11 @@ std::string fitted(std::string text, int width) {
 }  // namespace
 
 std::string number_shown(double value, int width, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, std::max(decimals, 0), value);
-  std::string text = buffer;
+  const int places = std::max(decimals, 0);
+  const int length = std::snprintf(nullptr, 0, "%*.*f", width, places, value);
+  std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%*.*f", width, places, value);
+  text.pop_back();
   if (static_cast<int>(text.size()) > width)
     return std::string(static_cast<std::size_t>(width), '*');
   return text;
