@@ -121,6 +121,19 @@ std::optional<std::string> CommandContext::read_line() {
   return line;
 }
 
+bool CommandContext::ask_yes_no(std::string_view question) {
+  for (;;) {
+    write(question);
+    const auto answer = read_line();
+    write("\r\n");
+    if (!answer) return false;
+    const auto first = answer->find_first_not_of(" \t");
+    const char letter = first == std::string::npos ? '\0' : (*answer)[first];
+    if (letter == 'y' || letter == 'Y') return true;
+    if (letter == 'n' || letter == 'N') return false;
+  }
+}
+
 std::string_view CommandContext::locate_error(std::string_view name) {
   const auto parsed = parse_dos_path(name);
   if (parsed && parsed->drive != 0 && !dos().drive_exists(parsed->drive))

@@ -30,6 +30,10 @@ class CommandContext {
   // One line of standard input, without its line end; nullopt at its end (or 0x1A).
   std::optional<std::string> read_line();
 
+  // Writes a "(Y/N)?" question and reads answers until one begins with Y or N; an empty or
+  // other answer asks again, as DOS does. The end of input counts as no.
+  bool ask_yes_no(std::string_view question);
+
   Dos& dos();
   Console& console();
   CommandInterpreter& interpreter() { return interpreter_; }

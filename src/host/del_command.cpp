@@ -13,10 +13,8 @@ bool deletes_everything(std::string_view name) {
 }
 
 bool confirmed(CommandContext& context) {
-  context.write("All files in directory will be deleted!\r\nAre you sure (Y/N)?");
-  const auto answer = context.read_line();
-  context.write("\r\n");
-  return answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y');
+  context.write("All files in directory will be deleted!\r\n");
+  return context.ask_yes_no("Are you sure (Y/N)?");
 }
 
 // The mask to delete: a directory stands for all of its files.

@@ -21,10 +21,6 @@ std::optional<char> drive_operand(const std::vector<std::string>& operands) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
-bool yes(const std::optional<std::string>& answer) {
-  return answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y');
-}
-
 std::string label_answer(CommandContext& context) {
   if (const auto given = context.switch_value("V:")) return to_upper_ascii(given->substr(0, 11));
   context.write("\r\nVolume label (11 characters, ENTER for none)? ");
@@ -102,10 +98,8 @@ int format_command(CommandContext& context) {
   }
   for (;;) {
     if (!format_one(context, *drive, size)) return 4;
-    context.write("\r\nFormat another (Y/N)?");
-    const auto again = context.read_line();
     context.write("\r\n");
-    if (!yes(again)) return 0;
+    if (!context.ask_yes_no("Format another (Y/N)?")) return 0;
     dos.change_diskette(*drive);
   }
 }

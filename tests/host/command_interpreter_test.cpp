@@ -47,10 +47,20 @@ class InterpreterTest : public ::testing::Test {
 };
 
 TEST_F(InterpreterTest, DelAllFilesReadsItsAnswerFromTheAnswerFile) {
-  EXPECT_EQ(run("del game10\\*.* <y.$$$ >nul"), "");
-  EXPECT_FALSE(testing::host_exists(tmp / "ed/GAME10/GAME.EXE"));
+  // The answer files of the record screen and of the removal of everything: an empty line
+  // before the answer is asked again, as DOS asks again.
+  for (std::string_view answers : {"y\r\x1a", "\r\nY\r\n\x1a"}) {
+    testing::write_host_file(tmp / "ed/GAME10/GAME.EXE", "MZ");
+    testing::write_host_file(tmp / "ed/y.$$$", answers);
+    EXPECT_EQ(run("del game10\\*.* <y.$$$ >nul"), "");
+    EXPECT_FALSE(testing::host_exists(tmp / "ed/GAME10/GAME.EXE"));
+    EXPECT_TRUE(testing::host_exists(tmp / "ed/GAME10"));  // directories stay
+  }
   EXPECT_FALSE(testing::host_exists(tmp / "ed/GAME10/readme.txt"));
-  EXPECT_TRUE(testing::host_exists(tmp / "ed/GAME10"));  // directories stay
+  testing::write_host_file(tmp / "ed/GAME10/GAME.EXE", "MZ");
+  testing::write_host_file(tmp / "ed/y.$$$", "\r\n\x1a");  // no answer at all counts as no
+  run("del game10\\*.* <y.$$$ >nul");
+  EXPECT_TRUE(testing::host_exists(tmp / "ed/GAME10/GAME.EXE"));
 }
 
 TEST_F(InterpreterTest, DelAsksAndKeepsTheFilesOnNo) {
