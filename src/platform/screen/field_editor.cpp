@@ -39,7 +39,7 @@ bool FieldEditor::handle(int code, FieldExit& exit) {
     case key::Left: move_left(); return false;
     case key::Right: move_right(); return false;
     case key::Home: first_position(); return false;
-    case key::End: pos_ = field_.shown.size() - 1; return false;
+    case key::End: last_position(); return false;
     case key::Ins: insert_ = !insert_; return false;
     case key::Del: delete_at(pos_); return false;
     case key::Backspace: {
@@ -100,6 +100,11 @@ void FieldEditor::move_left() {
       return;
     }
   }
+}
+
+void FieldEditor::last_position() {
+  pos_ = field_.shown.size() - 1;
+  while (pos_ > 0 && !editable(picture_, field_.type, pos_)) --pos_;
 }
 
 void FieldEditor::first_position() {

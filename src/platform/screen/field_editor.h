@@ -25,6 +25,7 @@ class FieldEditor {
   void move_right();
   void move_left();
   void first_position();
+  void last_position();
   void delete_at(std::size_t i);
   bool at_end() const { return pos_ >= field_.shown.size(); }
 
