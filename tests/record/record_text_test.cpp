@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "record/afunc.h"
+#include "record/record_fields.h"
 
 namespace tarnix::record {
 namespace {
@@ -60,6 +61,13 @@ TEST(RecordText, WarningsComeInTheirOrderAndOnlyWhenTheMachineLacksTheNeed) {
     EXPECT_EQ(hardware_warnings(c.needs, c.machine), c.expected)
         << c.needs.display << " on " << c.machine.monitor;
   }
+}
+
+TEST(RecordText, NumbersAtTheirFieldWidth) {
+  EXPECT_EQ(number_shown(7, 3, 0), "  7");
+  EXPECT_EQ(number_shown(12345, 8, 0), "   12345");
+  EXPECT_EQ(number_shown(2.5, 5, 2), " 2.50");
+  EXPECT_EQ(number_shown(1234, 3, 0), "***");  // too wide for its field
 }
 
 TEST(RecordText, PlainFileNames) {
