@@ -40,6 +40,40 @@ void test_share(const Area& a, FilterWorker& w, std::uint32_t from, std::uint32_
   }
 }
 
+// The filter's copies for the worker threads, made once per filter.
+void prepare_workers(Engine::State& state, Area& a, unsigned parts) {
+  while (a.filter_workers.size() < parts) {
+    auto w = std::make_unique<FilterWorker>();
+    w->cursor.table = a.cursor.table;  // fields bind by the table's layout
+    w->filter = state.compile(a.filter->text, w->cursor);
+    a.filter_workers.push_back(std::move(w));
+  }
+}
+
+// Tests [from, from + batch) on the workers: the positions that pass, in order, and where
+// testing stopped (from + batch, or the first position whose evaluation failed).
+std::pair<std::vector<std::uint32_t>, std::uint32_t> test_batch(Area& a, std::uint32_t from,
+                                                                std::uint32_t batch,
+                                                                std::vector<Share>& shares) {
+  const auto parts = static_cast<unsigned>(shares.size());
+  run_parallel(parts, [&](unsigned p) {
+    FilterWorker& w = *a.filter_workers[p];
+    w.cursor.table = a.cursor.table;
+    w.cursor.eof = false;
+    const auto lo = from + static_cast<std::uint32_t>(std::uint64_t{batch} * p / parts);
+    const auto hi = from + static_cast<std::uint32_t>(std::uint64_t{batch} * (p + 1) / parts);
+    test_share(a, w, lo, hi, shares[p]);
+  });
+  std::vector<std::uint32_t> passing;
+  std::uint32_t stop = from;
+  for (const Share& s : shares) {
+    passing.insert(passing.end(), s.passing.begin(), s.passing.end());
+    stop = s.stop;
+    if (s.stop != s.end) break;
+  }
+  return {std::move(passing), stop};
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> Engine::State::scan_ahead(Area& a, std::uint32_t from) {
@@ -56,36 +90,21 @@ std::optional<std::uint32_t> Engine::State::scan_ahead(Area& a, std::uint32_t fr
       if (visible(a, a.recno_at(from))) return from;
   }
   const unsigned parts = worker_limit();
-  while (a.filter_workers.size() < parts) {
-    auto w = std::make_unique<FilterWorker>();
-    w->cursor.table = a.cursor.table;  // fields bind by the table's layout
-    w->filter = compile(a.filter->text, w->cursor);
-    a.filter_workers.push_back(std::move(w));
-  }
+  prepare_workers(*this, a, parts);
   std::vector<Share> shares(parts);
   for (std::uint32_t share = first_share; from < count;
        share = std::min(share * 2, largest_share)) {
     const auto batch = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(std::uint64_t{share} * parts, count - from));
-    run_parallel(parts, [&](unsigned p) {
-      FilterWorker& w = *a.filter_workers[p];
-      w.cursor.table = a.cursor.table;
-      w.cursor.eof = false;
-      const auto lo = from + static_cast<std::uint32_t>(std::uint64_t{batch} * p / parts);
-      const auto hi = from + static_cast<std::uint32_t>(std::uint64_t{batch} * (p + 1) / parts);
-      test_share(a, w, lo, hi, shares[p]);
-    });
-    cache = ScanCache{from, from, {}, vars.changes(), exact};
-    for (const Share& s : shares) {
-      cache.passing.insert(cache.passing.end(), s.passing.begin(), s.passing.end());
-      cache.to = s.stop;
-      if (s.stop != s.end) break;
-    }
-    if (!cacheable) cache.to = cache.from;
-    if (!cache.passing.empty()) return cache.passing.front();
-    if (cache.to < from + batch) {
-      // An evaluation failed there: test in place from that record on.
-      for (std::uint32_t pos = cache.to; pos < count; ++pos)
+    auto [passing, stop] = test_batch(a, from, batch, shares);
+    const std::optional<std::uint32_t> first =
+        passing.empty() ? std::nullopt : std::optional(passing.front());
+    cache =
+        cacheable ? ScanCache{from, stop, std::move(passing), vars.changes(), exact} : ScanCache{};
+    if (first) return first;
+    if (stop < from + batch) {
+      // An evaluation failed there: test in place from that record on, so it surfaces.
+      for (std::uint32_t pos = stop; pos < count; ++pos)
         if (visible(a, a.recno_at(pos))) return pos;
       return std::nullopt;
     }

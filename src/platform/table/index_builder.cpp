@@ -122,18 +122,40 @@ void extract_keys(const IndexBuild& build, const KeyLayout& layout, BigArray<cha
   });
 }
 
-// Sample sort: splitters from a sorted sample cut the items into one bucket per thread; each
-// thread counts, then places, its share of the items, and finally sorts one bucket.
+// Every 1/parts-th item of a sorted sample: bucket b holds the items below splitter b.
 template <std::size_t Words>
-void sort_items(BigArray<Item<Words>>& items, const ItemOrder<Words>& order) {
-  const unsigned parts = thread_count(static_cast<std::uint32_t>(items.size()));
-  if (parts == 1) return std::sort(items.begin(), items.end(), order);
+std::vector<Item<Words>> choose_splitters(const BigArray<Item<Words>>& items,
+                                          const ItemOrder<Words>& order, unsigned parts) {
   std::vector<Item<Words>> sample;
   const std::size_t samples = std::size_t{parts} * 64;
   for (std::size_t i = 0; i < samples; ++i) sample.push_back(items[i * items.size() / samples]);
   std::sort(sample.begin(), sample.end(), order);
   std::vector<Item<Words>> splitters;
   for (unsigned b = 1; b < parts; ++b) splitters.push_back(sample[b * sample.size() / parts]);
+  return splitters;
+}
+
+// Turns counts[share][bucket] into the place where that share's items of that bucket start;
+// returns where each bucket starts (and the end).
+std::vector<std::size_t> bucket_offsets(std::vector<std::vector<std::size_t>>& counts) {
+  const std::size_t parts = counts.size();
+  std::vector<std::size_t> bucket_start(parts + 1, 0);
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < parts; ++b) {
+    bucket_start[b] = at;
+    for (std::size_t p = 0; p < parts; ++p) at += std::exchange(counts[p][b], at);
+  }
+  bucket_start[parts] = at;
+  return bucket_start;
+}
+
+// Sample sort: splitters cut the items into one bucket per thread; each thread counts, then
+// places, its share of the items, and finally sorts one bucket. Three meeting points in all.
+template <std::size_t Words>
+void sort_items(BigArray<Item<Words>>& items, const ItemOrder<Words>& order) {
+  const unsigned parts = thread_count(static_cast<std::uint32_t>(items.size()));
+  if (parts == 1) return std::sort(items.begin(), items.end(), order);
+  const auto splitters = choose_splitters(items, order, parts);
   auto bucket_of = [&](const Item<Words>& item) {
     return static_cast<std::size_t>(
         std::upper_bound(splitters.begin(), splitters.end(), item, order) - splitters.begin());
@@ -143,20 +165,12 @@ void sort_items(BigArray<Item<Words>>& items, const ItemOrder<Words>& order) {
   };
   std::vector<std::vector<std::size_t>> place(parts, std::vector<std::size_t>(parts, 0));
   run_parallel(parts, [&](unsigned p) {
-    const auto [from, to] = share(p);
-    for (std::size_t i = from; i < to; ++i) ++place[p][bucket_of(items[i])];
+    for (auto [i, to] = share(p); i < to; ++i) ++place[p][bucket_of(items[i])];
   });
-  std::vector<std::size_t> bucket_start(parts + 1, 0);
-  std::size_t at = 0;
-  for (unsigned b = 0; b < parts; ++b) {
-    bucket_start[b] = at;
-    for (unsigned p = 0; p < parts; ++p) at += std::exchange(place[p][b], at);
-  }
-  bucket_start[parts] = at;
+  const std::vector<std::size_t> bucket_start = bucket_offsets(place);
   BigArray<Item<Words>> placed(items.size());
   run_parallel(parts, [&](unsigned p) {
-    const auto [from, to] = share(p);
-    for (std::size_t i = from; i < to; ++i) placed[place[p][bucket_of(items[i])]++] = items[i];
+    for (auto [i, to] = share(p); i < to; ++i) placed[place[p][bucket_of(items[i])]++] = items[i];
   });
   items = BigArray<Item<Words>>();
   run_parallel(parts, [&](unsigned b) {

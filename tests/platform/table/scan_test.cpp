@@ -59,6 +59,24 @@ TEST_F(TableScan, AChangedVariableIsReadOnTheNextMove) {
   EXPECT_EQ(engine.recno(), 50000u);  // "P50000" begins with "P5000"
 }
 
+TEST_F(TableScan, FilterReadingAnotherAreaFollowsItsRecord) {
+  engine.select(2);
+  engine.use("PRODUCTS", "SECOND");
+  engine.go_to(997);  // DISKNUM 996
+  engine.select(1);
+  engine.set_filter("disknum = second->disknum");
+  const Recnos seen = testing::walk(engine);
+  ASSERT_EQ(seen.size(), 60u);
+  EXPECT_EQ(seen.front(), 997u);
+  EXPECT_EQ(seen.back(), 59820u);
+  engine.select(2);
+  engine.go_to(1);  // DISKNUM 0: the filter now passes other records
+  engine.select(1);
+  engine.go_to(997);
+  engine.skip(1);
+  EXPECT_EQ(engine.recno(), 998u);
+}
+
 TEST_F(TableScan, AnErrorFarAheadSurfacesOnlyWhenReached) {
   // Records with DISKNUM 996 divide by zero; the first is record 997.
   engine.set_filter("1 / (996 - disknum) > 0 .and. disknum = 995");
