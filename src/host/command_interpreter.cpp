@@ -19,7 +19,7 @@ constexpr CommandEntry commands[] = {
     {"DEL", del_command},       {"ERASE", del_command}, {"REN", ren_command},
     {"RENAME", ren_command},    {"ECHO", echo_command}, {"DIR", dir_command},
     {"COPY", copy_command},     {"FORMAT", format_command}, {"FD", fd_command},
-    {"UNZIP", unzip_command},
+    {"UNZIP", unzip_command},   {"CD", cd_command},     {"CHDIR", cd_command},
 };
 
 // FORMAT, FD and UNZIP are programs on DOS: a path before them (C:\ED\unzip) and an extension
@@ -43,14 +43,25 @@ const CommandEntry* find_command(std::string_view word) {
   return nullptr;
 }
 
-// "ECHO." and "ECHO:" are ECHO with the punctuation as its separator.
-CommandLine split_echo_punctuation(CommandLine line) {
+// "ECHO." and "ECHO:" are ECHO with the punctuation as its separator; "CD\" and "CD.." are CD.
+CommandLine split_attached_arguments(CommandLine line) {
   if (line.word.size() > 4 && equals_ignore_case(line.word.substr(0, 4), "ECHO") &&
       (line.word[4] == '.' || line.word[4] == ':')) {
     line.tail = line.word.substr(4) + line.tail;
     line.word = line.word.substr(0, 4);
   }
+  if (line.word.size() > 2 && equals_ignore_case(line.word.substr(0, 2), "CD") &&
+      (line.word[2] == '.' || line.word[2] == '\\')) {
+    line.tail = " " + line.word.substr(2) + line.tail;
+    line.word = line.word.substr(0, 2);
+  }
   return line;
+}
+
+// "A:" alone selects a drive.
+bool is_drive_change(const CommandLine& line) {
+  return line.word.size() == 2 && line.word[1] == ':' &&
+         line.tail.find_first_not_of(" \t") == std::string::npos;
 }
 
 bool is_blank_line(std::string_view line) {
@@ -64,9 +75,15 @@ CommandInterpreter::CommandInterpreter(Dos& dos, Console& console, Emulator emul
 
 int CommandInterpreter::run(std::string_view command_line) {
   if (is_blank_line(command_line)) return interactive();
-  CommandContext context(*this, split_echo_punctuation(parse_command_line(command_line)));
+  CommandContext context(*this, split_attached_arguments(parse_command_line(command_line)));
   if (context.command().pipe) {
     console_.write("Pipes are not supported\r\n");
+    return command_status::ran;
+  }
+  if (is_drive_change(context.command())) {
+    const char letter = to_upper_ascii(context.command().word)[0];
+    if (!dos_.drive_exists(letter)) console_.write("Invalid drive specification\r\n");
+    dos_.setdrv(context.command().word);
     return command_status::ran;
   }
   const auto* entry = find_command(context.command().word);
@@ -118,17 +135,6 @@ int CommandInterpreter::interactive() {
     const auto word = to_upper_ascii(line->substr(start));
     if (word.rfind("EXIT", 0) == 0 && word.find_first_not_of(" \t", 4) == std::string::npos)
       return command_status::ran;
-    if (word.size() == 2 && word[1] == ':') {
-      dos_.setdrv(word);
-      continue;
-    }
-    if (word.rfind("CD", 0) == 0 && (word.size() == 2 || !std::isalnum(static_cast<unsigned char>(word[2])))) {
-      const auto target = line->substr(start + 2);
-      const auto from = target.find_first_not_of(" \t");
-      if (from != std::string::npos && dos_.cd(target.substr(from)) != 0)
-        console_.write("Invalid directory\r\n");
-      continue;
-    }
     (void)run(*line);
   }
 }

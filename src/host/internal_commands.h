@@ -17,6 +17,7 @@ int copy_command(CommandContext& context);
 int format_command(CommandContext& context);
 int fd_command(CommandContext& context);
 int unzip_command(CommandContext& context);
+int cd_command(CommandContext& context);
 
 // DOS listing figures: "1,457,664"; dates "12-22-26"; times " 1:45p".
 std::string group_thousands(std::uint64_t value);

@@ -198,12 +198,16 @@ TEST_F(InterpreterTest, RedirectionFailuresStopTheCommand) {
 }
 
 TEST_F(InterpreterTest, ABlankLineStartsThePromptUntilExit) {
-  console.lines = {"echo inside", "cd game10", "dir /b *.exe", "exit", "echo after"};
+  console.lines = {"echo inside", "cd game10", "dir /b *.exe", "cd..", "cd nowhere",
+                   "a:", "cd", "exit", "echo after"};
   EXPECT_EQ(interpreter.run("  "), 0);
   EXPECT_NE(console.output.find("D:\\>echo inside\r\ninside\r\n"), std::string::npos)
       << console.output;
   EXPECT_NE(console.output.find("D:\\GAME10>dir /b *.exe\r\nGAME.EXE\r\n"), std::string::npos)
       << console.output;
+  EXPECT_NE(console.output.find("D:\\>cd nowhere\r\nInvalid directory\r\n"), std::string::npos);
+  EXPECT_NE(console.output.find("A:\\>cd\r\nA:\\\r\n"), std::string::npos) << console.output;
+  EXPECT_EQ(dos.curdrv(), "A:");
   EXPECT_EQ(console.lines.size(), 1u);  // EXIT returned before the last line
 }
 
