@@ -38,7 +38,8 @@ class PseudoTerminal {
   std::size_t drain() {
     std::size_t total = 0;
     char buffer[65536];
-    for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) total += static_cast<std::size_t>(n);
+    for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;)
+      total += static_cast<std::size_t>(n);
     return total;
   }
 
@@ -89,7 +90,9 @@ void draw_record(screen::Screen& s, int variant, const char* normal = "w/b",
   s.set_colour(normal);
 }
 
-void set_terminal_type() { setenv("TERM", "xterm-256color", 0); }
+void set_terminal_type() {
+  setenv("TERM", "xterm-256color", 0);
+}
 
 void BM_FullRecordRedrawAndFlush(benchmark::State& state) {
   set_terminal_type();
@@ -142,7 +145,8 @@ void BM_OneFieldChangeFlush(benchmark::State& state) {
   std::size_t bytes = 0;
   int variant = 0;
   for (auto _ : state) {
-    s.say_in(1, 8, variant++ % 2 ? "Star Trader 1                 " : "Star Trader 2                 ",
+    s.say_in(1, 8,
+             variant++ % 2 ? "Star Trader 1                 " : "Star Trader 2                 ",
              s.enhanced());
     s.refresh();
     bytes += pty.drain();

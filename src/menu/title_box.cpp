@@ -14,9 +14,13 @@ void titlebox(screen::Screen& screen, int lines) {
 }
 
 // 40 - length / 2 with the fraction of the result dropped, so an odd length leans left.
-int center_column(std::string_view text) { return 40 - (static_cast<int>(text.size()) + 1) / 2; }
+int center_column(std::string_view text) {
+  return 40 - (static_cast<int>(text.size()) + 1) / 2;
+}
 
-int center(std::string_view text) { return center_column(text); }
+int center(std::string_view text) {
+  return center_column(text);
+}
 
 int center(screen::Screen& screen, int row, std::string_view text) {
   screen.say(row, std::max(center_column(text), 0), text);

@@ -13,7 +13,8 @@
 namespace tarnix::testkit {
 namespace {
 
-constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view kLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr std::string_view kColourHeading = "-- colours --\n";
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -76,7 +77,8 @@ std::string screen_text(const screen::CellBuffer& cells) {
   }
   std::ifstream in(fixture, std::ios::binary);
   if (!in) return ::testing::AssertionFailure() << "no fixture " << fixture << ":\n" << actual;
-  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string expected((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
   if (expected == actual) return ::testing::AssertionSuccess();
   const auto want = lines_of(expected);
   const auto got = lines_of(actual);

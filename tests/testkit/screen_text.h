@@ -1,10 +1,10 @@
 #pragma once
 // A whole screen as a readable text fixture: 25 rows of characters (UTF-8), then a colour map
 // of 25 rows with one letter per cell and a legend naming each letter's colour.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/screen/backend.h"
 

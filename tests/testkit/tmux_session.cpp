@@ -63,13 +63,24 @@ std::filesystem::path make_private_directory() {
 TmuxSession::TmuxSession(std::vector<std::string> argv) : TmuxSession(std::move(argv), Options{}) {}
 
 TmuxSession::TmuxSession(std::vector<std::string> argv, Options options)
-    : directory_(make_private_directory()), socket_(directory_ / "socket"), options_(std::move(options)) {
+    : directory_(make_private_directory()),
+      socket_(directory_ / "socket"),
+      options_(std::move(options)) {
   const auto config = directory_ / "tmux.conf";
   std::ofstream(config) << "set -g status off\nset -g remain-on-exit on\nset -sg escape-time 0\n"
                         << "set -g default-terminal \"" << options_.terminal << "\"\n";
-  std::vector<std::string> command = {"tmux", "-f", config.string(), "-S", socket_.string(),
-                                      "new-session", "-d", "-s", "e2e", "-x",
-                                      std::to_string(options_.width), "-y",
+  std::vector<std::string> command = {"tmux",
+                                      "-f",
+                                      config.string(),
+                                      "-S",
+                                      socket_.string(),
+                                      "new-session",
+                                      "-d",
+                                      "-s",
+                                      "e2e",
+                                      "-x",
+                                      std::to_string(options_.width),
+                                      "-y",
                                       std::to_string(options_.height)};
   if (!options_.directory.empty()) {
     command.insert(command.end(), {"-c", options_.directory.string()});
@@ -81,8 +92,8 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, Options options)
   // A small wrapper records the exit status in a file: the tmux server does not always reap a
   // program that ends soon after a key, and its pane then never shows as dead. The arguments
   // reach the program as they are ("$@"), never re-parsed.
-  command.insert(command.end(), {"/bin/sh", "-c", "\"$@\"; echo $? > \"$0\"",
-                                 (directory_ / "status").string()});
+  command.insert(command.end(),
+                 {"/bin/sh", "-c", "\"$@\"; echo $? > \"$0\"", (directory_ / "status").string()});
   command.insert(command.end(), argv.begin(), argv.end());
   if (run_program(command).status != 0) {
     std::filesystem::remove_all(directory_);
@@ -96,7 +107,9 @@ TmuxSession::~TmuxSession() {
   std::filesystem::remove_all(directory_, ignored);
 }
 
-bool TmuxSession::available() { return run_program({"tmux", "-V"}).status == 0; }
+bool TmuxSession::available() {
+  return run_program({"tmux", "-V"}).status == 0;
+}
 
 std::string TmuxSession::tmux(const std::vector<std::string>& arguments, bool check) {
   std::vector<std::string> command = {"tmux", "-S", socket_.string()};

@@ -17,8 +17,8 @@ class TmuxSession {
     int width = 80;
     int height = 25;
     std::map<std::string, std::string> environment;  // added to the program's environment
-    std::string terminal = "tmux-256color";           // TERM inside the session
-    std::filesystem::path directory;                  // working directory ("" = current)
+    std::string terminal = "tmux-256color";          // TERM inside the session
+    std::filesystem::path directory;                 // working directory ("" = current)
   };
 
   // Starts `argv` (no shell involved). Throws std::runtime_error when tmux cannot start it.

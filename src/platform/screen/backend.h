@@ -14,7 +14,7 @@ constexpr int kRows = 25;
 constexpr int kCols = 80;
 
 struct Cell {
-  std::uint8_t ch = ' ';    // code page 437 byte
+  std::uint8_t ch = ' ';     // code page 437 byte
   std::uint8_t attr = 0x07;  // DOS attribute: background << 4 | foreground
   friend bool operator==(const Cell&, const Cell&) = default;
 };

@@ -30,9 +30,12 @@ std::string value_text(const table::Value& value, const Column& column) {
       std::snprintf(text, sizeof text, "%*.*f", column.width, column.decimals, value.as_number());
       return text;
     }
-    case 'D': return table::format_mmddyy(value.as_date());
-    case 'L': return value.as_logical() ? "T" : "F";
-    default: return value.as_text();
+    case 'D':
+      return table::format_mmddyy(value.as_date());
+    case 'L':
+      return value.as_logical() ? "T" : "F";
+    default:
+      return value.as_text();
   }
 }
 
@@ -121,7 +124,8 @@ void BrowseRun::draw_row(int screen_row, bool highlighted, bool blank) {
     text += cell;
   }
   text.resize(static_cast<std::size_t>(grid_.right - grid_.left + 1), ' ');
-  screen_.say_in(screen_row, grid_.left, text, highlighted ? screen_.enhanced() : screen_.standard());
+  screen_.say_in(screen_row, grid_.left, text,
+                 highlighted ? screen_.enhanced() : screen_.standard());
 }
 
 void BrowseRun::draw_rows() {
@@ -161,11 +165,24 @@ void BrowseRun::move(int code) {
       engine_.skip(-1);
       if (!engine_.bof()) row_ = std::max(row_ - 1, 0);
       break;
-    case key::PgDn: engine_.skip(height_); break;
-    case key::PgUp: engine_.skip(-height_); break;
-    case key::Home: case key::CtrlPgUp: engine_.go_top(); row_ = 0; break;
-    case key::End: case key::CtrlPgDn: engine_.go_bottom(); row_ = height_ - 1; break;
-    default: return;
+    case key::PgDn:
+      engine_.skip(height_);
+      break;
+    case key::PgUp:
+      engine_.skip(-height_);
+      break;
+    case key::Home:
+    case key::CtrlPgUp:
+      engine_.go_top();
+      row_ = 0;
+      break;
+    case key::End:
+    case key::CtrlPgDn:
+      engine_.go_bottom();
+      row_ = height_ - 1;
+      break;
+    default:
+      return;
   }
   if (engine_.eof()) engine_.go_bottom();
   if (engine_.bof()) row_ = 0;
@@ -192,6 +209,8 @@ void BrowseRun::run() {
 
 }  // namespace
 
-void browse(Screen& screen, const BrowseGrid& grid) { BrowseRun(screen, grid).run(); }
+void browse(Screen& screen, const BrowseGrid& grid) {
+  BrowseRun(screen, grid).run();
+}
 
 }  // namespace tarnix::screen

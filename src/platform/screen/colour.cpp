@@ -19,15 +19,35 @@ Side parse_side(std::string_view letters, bool& bright) {
   Side side;
   for (const char c : letters) {
     switch (std::toupper(static_cast<unsigned char>(c))) {
-      case 'N': case 'X': case ' ': case '*': break;
-      case 'B': side.colour |= 1; break;
-      case 'G': side.colour |= 2; break;
-      case 'R': side.colour |= 4; break;
-      case 'W': side.colour |= 7; break;
-      case 'U': side.colour |= 1; break;
-      case 'I': side.inverse = true; break;
-      case '+': bright = true; break;
-      default: side.ok = false; break;
+      case 'N':
+      case 'X':
+      case ' ':
+      case '*':
+        break;
+      case 'B':
+        side.colour |= 1;
+        break;
+      case 'G':
+        side.colour |= 2;
+        break;
+      case 'R':
+        side.colour |= 4;
+        break;
+      case 'W':
+        side.colour |= 7;
+        break;
+      case 'U':
+        side.colour |= 1;
+        break;
+      case 'I':
+        side.inverse = true;
+        break;
+      case '+':
+        bright = true;
+        break;
+      default:
+        side.ok = false;
+        break;
     }
   }
   return side;
@@ -44,7 +64,9 @@ std::vector<std::string_view> split_groups(std::string_view text) {
   }
 }
 
-bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+bool blank(std::string_view s) {
+  return s.find_first_not_of(' ') == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -53,8 +75,8 @@ bool parse_colour_group(std::string_view group, std::uint8_t& attribute) {
   const auto slash = group.find('/');
   bool bright = false;
   const Side fore = parse_side(group.substr(0, slash), bright);
-  const Side back = slash == std::string_view::npos ? Side{}
-                                                    : parse_side(group.substr(slash + 1), bright);
+  const Side back =
+      slash == std::string_view::npos ? Side{} : parse_side(group.substr(slash + 1), bright);
   if (!fore.ok || !back.ok) return false;
   int fg = fore.colour;
   int bg = back.colour;
@@ -67,9 +89,8 @@ bool parse_colour_group(std::string_view group, std::uint8_t& attribute) {
 }
 
 ColourSetting apply_colour_text(std::string_view text, ColourSetting current) {
-  const std::array<std::uint8_t*, 5> slots = {&current.standard, &current.enhanced,
-                                              &current.border, &current.background,
-                                              &current.unselected};
+  const std::array<std::uint8_t*, 5> slots = {&current.standard, &current.enhanced, &current.border,
+                                              &current.background, &current.unselected};
   const auto groups = split_groups(text);
   for (std::size_t i = 0; i < groups.size() && i < slots.size(); ++i) {
     std::uint8_t attribute = 0;

@@ -9,8 +9,8 @@ namespace tarnix::screen {
 // The colours of the screen: standard (say, console, boxes) and enhanced (input fields),
 // plus the border, background and unselected groups a colour text may carry.
 struct ColourSetting {
-  std::uint8_t standard = 0x07;    // white on black
-  std::uint8_t enhanced = 0x70;    // black on white
+  std::uint8_t standard = 0x07;  // white on black
+  std::uint8_t enhanced = 0x70;  // black on white
   std::uint8_t border = 0x00;
   std::uint8_t background = 0x00;
   std::uint8_t unselected = 0x70;
@@ -33,7 +33,11 @@ std::string colour_text(const ColourSetting& setting);
 constexpr std::uint8_t make_attribute(int foreground, int background) {
   return static_cast<std::uint8_t>(((background & 0x0F) << 4) | (foreground & 0x0F));
 }
-constexpr int foreground_of(std::uint8_t attribute) { return attribute & 0x0F; }
-constexpr int background_of(std::uint8_t attribute) { return (attribute >> 4) & 0x0F; }
+constexpr int foreground_of(std::uint8_t attribute) {
+  return attribute & 0x0F;
+}
+constexpr int background_of(std::uint8_t attribute) {
+  return (attribute >> 4) & 0x0F;
+}
 
 }  // namespace tarnix::screen

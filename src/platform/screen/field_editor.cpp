@@ -12,7 +12,9 @@ FieldEditor::FieldEditor(Screen& screen, Form::Field& field)
 
 void FieldEditor::draw() const {
   screen_.say_in(field_.row, field_.col, field_.shown, screen_.enhanced());
-  screen_.move_to(field_.row, field_.col + static_cast<int>(std::min(pos_, field_.shown.size() ? field_.shown.size() - 1 : 0)));
+  screen_.move_to(field_.row,
+                  field_.col + static_cast<int>(std::min(
+                                   pos_, field_.shown.size() ? field_.shown.size() - 1 : 0)));
 }
 
 FieldExit FieldEditor::edit() {
@@ -31,17 +33,41 @@ FieldExit FieldEditor::edit() {
 // Returns true when the key leaves the field (`exit` says how).
 bool FieldEditor::handle(int code, FieldExit& exit) {
   switch (code) {
-    case key::Enter: exit = FieldExit::Next; return true;
-    case key::Down: exit = FieldExit::Next; return true;
-    case key::Up: exit = FieldExit::Previous; return true;
-    case key::Esc: exit = FieldExit::Escape; return true;
-    case key::PgUp: case key::PgDn: case key::CtrlW: exit = FieldExit::Save; return true;
-    case key::Left: move_left(); return false;
-    case key::Right: move_right(); return false;
-    case key::Home: first_position(); return false;
-    case key::End: last_position(); return false;
-    case key::Ins: insert_ = !insert_; return false;
-    case key::Del: delete_at(pos_); return false;
+    case key::Enter:
+      exit = FieldExit::Next;
+      return true;
+    case key::Down:
+      exit = FieldExit::Next;
+      return true;
+    case key::Up:
+      exit = FieldExit::Previous;
+      return true;
+    case key::Esc:
+      exit = FieldExit::Escape;
+      return true;
+    case key::PgUp:
+    case key::PgDn:
+    case key::CtrlW:
+      exit = FieldExit::Save;
+      return true;
+    case key::Left:
+      move_left();
+      return false;
+    case key::Right:
+      move_right();
+      return false;
+    case key::Home:
+      first_position();
+      return false;
+    case key::End:
+      last_position();
+      return false;
+    case key::Ins:
+      insert_ = !insert_;
+      return false;
+    case key::Del:
+      delete_at(pos_);
+      return false;
     case key::Backspace: {
       const std::size_t before = pos_;
       move_left();

@@ -37,5 +37,4 @@ class FieldEditor {
   bool untouched_ = true;  // a numeric field is cleared by the first character typed
 };
 
-
 }  // namespace tarnix::screen

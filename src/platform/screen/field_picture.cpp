@@ -5,44 +5,70 @@
 namespace tarnix::screen {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_alpha(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
 char upper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 bool template_char(char t) {
   switch (t) {
-    case '9': case '#': case '!': case 'A': case 'N': case 'X': case 'L': case 'Y': return true;
-    default: return false;
+    case '9':
+    case '#':
+    case '!':
+    case 'A':
+    case 'N':
+    case 'X':
+    case 'L':
+    case 'Y':
+      return true;
+    default:
+      return false;
   }
 }
 
 // What a type takes without a template.
 std::optional<char> by_type(char type, std::size_t i, char c) {
   switch (type) {
-    case 'N': return (is_digit(c) || c == '.' || c == '-' || c == ' ') ? std::optional(c) : std::nullopt;
-    case 'D': return (i == 2 || i == 5) ? std::nullopt : (is_digit(c) || c == ' ') ? std::optional(c) : std::nullopt;
+    case 'N':
+      return (is_digit(c) || c == '.' || c == '-' || c == ' ') ? std::optional(c) : std::nullopt;
+    case 'D':
+      return (i == 2 || i == 5)          ? std::nullopt
+             : (is_digit(c) || c == ' ') ? std::optional(c)
+                                         : std::nullopt;
     case 'L': {
       const char u = upper(c);
       return (u == 'T' || u == 'F' || u == 'Y' || u == 'N') ? std::optional(u) : std::nullopt;
     }
-    default: return c;
+    default:
+      return c;
   }
 }
 
 std::optional<char> by_template(char t, char c) {
   switch (t) {
-    case '9': return is_digit(c) ? std::optional(c) : std::nullopt;
-    case '#': return (is_digit(c) || c == ' ' || c == '+' || c == '-' || c == '.') ? std::optional(c) : std::nullopt;
-    case '!': return upper(c);
-    case 'A': return is_alpha(c) ? std::optional(c) : std::nullopt;
-    case 'N': return (is_alpha(c) || is_digit(c)) ? std::optional(c) : std::nullopt;
-    case 'L': case 'Y': {
+    case '9':
+      return is_digit(c) ? std::optional(c) : std::nullopt;
+    case '#':
+      return (is_digit(c) || c == ' ' || c == '+' || c == '-' || c == '.') ? std::optional(c)
+                                                                           : std::nullopt;
+    case '!':
+      return upper(c);
+    case 'A':
+      return is_alpha(c) ? std::optional(c) : std::nullopt;
+    case 'N':
+      return (is_alpha(c) || is_digit(c)) ? std::optional(c) : std::nullopt;
+    case 'L':
+    case 'Y': {
       const char u = upper(c);
       return (u == 'T' || u == 'F' || u == 'Y' || u == 'N') ? std::optional(u) : std::nullopt;
     }
-    default: return c;
+    default:
+      return c;
   }
 }
 
@@ -75,7 +101,8 @@ std::optional<char> accept_char(const FieldPicture& picture, char type, std::siz
                                    ? by_template(picture.positions[i], typed)
                                    : by_type(type, i, typed);
   if (stored && type == 'N' && i < picture.positions.size() && picture.positions[i] == '9') {
-    stored = (is_digit(typed) || typed == '-' || typed == '.') ? std::optional(typed) : std::nullopt;
+    stored =
+        (is_digit(typed) || typed == '-' || typed == '.') ? std::optional(typed) : std::nullopt;
   }
   if (stored && type == 'D') stored = by_type('D', i, *stored);
   if (stored && picture.upper_all) stored = upper(*stored);

@@ -36,15 +36,18 @@ std::string shown_text(const table::Value& value, std::string_view picture) {
   const FieldPicture parsed = parse_picture(picture);
   switch (value.type()) {
     case 'N': {
-      const int width = parsed.positions.empty() ? kNumberWidth
-                                                 : static_cast<int>(parsed.positions.size());
+      const int width =
+          parsed.positions.empty() ? kNumberWidth : static_cast<int>(parsed.positions.size());
       const int decimals = decimals_of(parsed.positions, value.as_number());
       const int shown_width = parsed.positions.empty() && decimals > 0 ? width + 3 : width;
       return format_number(value.as_number(), shown_width, decimals);
     }
-    case 'D': return table::format_mmddyy(value.as_date());
-    case 'L': return value.as_logical() ? "T" : "F";
-    default: return value.as_text();
+    case 'D':
+      return table::format_mmddyy(value.as_date());
+    case 'L':
+      return value.as_logical() ? "T" : "F";
+    default:
+      return value.as_text();
   }
 }
 
@@ -67,8 +70,10 @@ std::optional<table::Value> field_value(const Form::Field& field) {
       if (!date) return std::nullopt;
       return table::Value::date(*date);
     }
-    case 'L': return table::Value::logical(field.shown == "T" || field.shown == "Y");
-    default: return table::Value::text(field.shown);
+    case 'L':
+      return table::Value::logical(field.shown == "T" || field.shown == "Y");
+    default:
+      return table::Value::text(field.shown);
   }
 }
 

@@ -16,14 +16,27 @@ struct ScriptName {
 };
 
 constexpr std::array<ScriptName, 21> kScriptNames = {{
-    {"Up", NamedKey::Up}, {"Down", NamedKey::Down}, {"Left", NamedKey::Left},
-    {"Right", NamedKey::Right}, {"PgUp", NamedKey::PgUp}, {"PgDn", NamedKey::PgDn},
-    {"Home", NamedKey::Home}, {"End", NamedKey::End}, {"Ins", NamedKey::Ins},
-    {"Del", NamedKey::Del}, {"CtrlLeft", NamedKey::CtrlLeft}, {"CtrlRight", NamedKey::CtrlRight},
-    {"CtrlHome", NamedKey::CtrlHome}, {"CtrlEnd", NamedKey::CtrlEnd},
-    {"CtrlPgUp", NamedKey::CtrlPgUp}, {"CtrlPgDn", NamedKey::CtrlPgDn},
-    {"ShiftTab", NamedKey::ShiftTab}, {"Backspace", NamedKey::Backspace}, {"Tab", NamedKey::Tab},
-    {"Enter", NamedKey::Enter}, {"Esc", NamedKey::Esc},
+    {"Up", NamedKey::Up},
+    {"Down", NamedKey::Down},
+    {"Left", NamedKey::Left},
+    {"Right", NamedKey::Right},
+    {"PgUp", NamedKey::PgUp},
+    {"PgDn", NamedKey::PgDn},
+    {"Home", NamedKey::Home},
+    {"End", NamedKey::End},
+    {"Ins", NamedKey::Ins},
+    {"Del", NamedKey::Del},
+    {"CtrlLeft", NamedKey::CtrlLeft},
+    {"CtrlRight", NamedKey::CtrlRight},
+    {"CtrlHome", NamedKey::CtrlHome},
+    {"CtrlEnd", NamedKey::CtrlEnd},
+    {"CtrlPgUp", NamedKey::CtrlPgUp},
+    {"CtrlPgDn", NamedKey::CtrlPgDn},
+    {"ShiftTab", NamedKey::ShiftTab},
+    {"Backspace", NamedKey::Backspace},
+    {"Tab", NamedKey::Tab},
+    {"Enter", NamedKey::Enter},
+    {"Esc", NamedKey::Esc},
 }};
 
 std::optional<int> number_after(std::string_view name, std::string_view prefix) {
@@ -102,7 +115,8 @@ void HeadlessBackend::flush(const CellBuffer& buffer, CursorState cursor) {
   ++flushes_;
 }
 
-std::optional<KeyPress> HeadlessBackend::read_key(std::optional<std::chrono::milliseconds> timeout) {
+std::optional<KeyPress> HeadlessBackend::read_key(
+    std::optional<std::chrono::milliseconds> timeout) {
   if (script_.empty()) {
     if (!timeout) throw ScriptExhausted();
     return std::nullopt;

@@ -20,8 +20,8 @@ struct ScriptExhausted : std::runtime_error {
 // as code page 437 where it maps, so "╚" is 200), and names in braces stand for keys:
 // {Enter} {Esc} {Up} {Down} {Left} {Right} {PgUp} {PgDn} {Home} {End} {Ins} {Del} {Tab}
 // {ShiftTab} {Backspace} {CtrlLeft} {CtrlRight} {CtrlHome} {CtrlEnd} {CtrlPgUp} {CtrlPgDn}
-// {CtrlW} {F1}..{F12} {ShiftF1}.. {CtrlF1}.. {AltF1}.. {AltA}.. {Alt1}.. {#200} (a code) {{} (a brace).
-// Throws std::invalid_argument on an unknown name.
+// {CtrlW} {F1}..{F12} {ShiftF1}.. {CtrlF1}.. {AltF1}.. {AltA}.. {Alt1}.. {#200} (a code) {{} (a
+// brace). Throws std::invalid_argument on an unknown name.
 std::vector<KeyPress> parse_key_script(std::string_view script);
 
 class HeadlessBackend : public Backend {

@@ -19,8 +19,12 @@ struct Scan {
   std::size_t consumed = 0;  // bytes the key or the skipped sequence took
 };
 
-Scan key_of(KeyPress key, std::size_t consumed) { return {Scan::Key, key, consumed}; }
-Scan skip(std::size_t consumed) { return {Scan::Skip, {}, consumed}; }
+Scan key_of(KeyPress key, std::size_t consumed) {
+  return {Scan::Key, key, consumed};
+}
+Scan skip(std::size_t consumed) {
+  return {Scan::Skip, {}, consumed};
+}
 
 // Modifier bits of the xterm parameter (value - 1): 1 shift, 2 alt, 4 ctrl.
 struct Modifiers {
@@ -69,31 +73,62 @@ KeyPress modified_function_key(int n, Modifiers m) {
 // Final letters of CSI and SS3 sequences: A-D arrows, H Home, F End, P-S F1-F4.
 std::optional<KeyPress> letter_key(char final_byte, Modifiers m) {
   switch (final_byte) {
-    case 'A': return cursor_key(Base::Up, m);
-    case 'B': return cursor_key(Base::Down, m);
-    case 'C': return cursor_key(Base::Right, m);
-    case 'D': return cursor_key(Base::Left, m);
-    case 'H': return cursor_key(Base::Home, m);
-    case 'F': return cursor_key(Base::End, m);
-    case 'P': case 'Q': case 'R': case 'S':
+    case 'A':
+      return cursor_key(Base::Up, m);
+    case 'B':
+      return cursor_key(Base::Down, m);
+    case 'C':
+      return cursor_key(Base::Right, m);
+    case 'D':
+      return cursor_key(Base::Left, m);
+    case 'H':
+      return cursor_key(Base::Home, m);
+    case 'F':
+      return cursor_key(Base::End, m);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
       return modified_function_key(final_byte - 'P' + 1, m);
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
 // "ESC [ n ~" keys of xterm, tmux/screen, rxvt and the linux console.
 std::optional<KeyPress> tilde_key(int n, Modifiers m) {
   switch (n) {
-    case 1: case 7: return cursor_key(Base::Home, m);
-    case 2: return cursor_key(Base::Ins, m);
-    case 3: return cursor_key(Base::Del, m);
-    case 4: case 8: return cursor_key(Base::End, m);
-    case 5: return cursor_key(Base::PgUp, m);
-    case 6: return cursor_key(Base::PgDn, m);
-    case 11: case 12: case 13: case 14: case 15: return modified_function_key(n - 10, m);
-    case 17: case 18: case 19: case 20: case 21: return modified_function_key(n - 11, m);
-    case 23: case 24: return modified_function_key(n - 12, m);
-    default: return std::nullopt;
+    case 1:
+    case 7:
+      return cursor_key(Base::Home, m);
+    case 2:
+      return cursor_key(Base::Ins, m);
+    case 3:
+      return cursor_key(Base::Del, m);
+    case 4:
+    case 8:
+      return cursor_key(Base::End, m);
+    case 5:
+      return cursor_key(Base::PgUp, m);
+    case 6:
+      return cursor_key(Base::PgDn, m);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return modified_function_key(n - 10, m);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return modified_function_key(n - 11, m);
+    case 23:
+    case 24:
+      return modified_function_key(n - 12, m);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -156,7 +191,8 @@ Scan scan_ss3(std::string_view bytes, bool timed_out) {
   if (final_byte == 'M') return key_of(named_key(NamedKey::Enter), i + 1);
   // rxvt sends Ctrl+arrows as "ESC O a" .. "ESC O d".
   if (final_byte >= 'a' && final_byte <= 'd') {
-    const auto key = letter_key(static_cast<char>(final_byte - 'a' + 'A'), Modifiers{false, false, true});
+    const auto key =
+        letter_key(static_cast<char>(final_byte - 'a' + 'A'), Modifiers{false, false, true});
     return key_of(*key, i + 1);
   }
   const auto key = letter_key(final_byte, modifiers_of(modifier));
@@ -166,7 +202,8 @@ Scan scan_ss3(std::string_view bytes, bool timed_out) {
 // Esc followed by an ordinary character: Alt with that key where the codes have one.
 Scan scan_alt(std::string_view bytes) {
   const char ch = bytes[1];
-  if (ch == kEsc || static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7F) {
+  if (ch == kEsc || static_cast<unsigned char>(ch) < 0x20 ||
+      static_cast<unsigned char>(ch) >= 0x7F) {
     return key_of(named_key(NamedKey::Esc), 1);
   }
   const KeyPress alt = alt_key(ch);
@@ -216,7 +253,9 @@ Scan scan(std::string_view bytes, bool timed_out) {
 
 }  // namespace
 
-void KeyDecoder::feed(std::string_view bytes) { bytes_.append(bytes); }
+void KeyDecoder::feed(std::string_view bytes) {
+  bytes_.append(bytes);
+}
 
 std::optional<KeyPress> KeyDecoder::next(bool timed_out) {
   while (!bytes_.empty()) {

@@ -40,7 +40,9 @@ constexpr std::array<NamedRow, 21> kNamed = {{
     {NamedKey::Esc, {key::Esc, key::Esc}},
 }};
 
-bool in_range(int n, int last) { return n >= 1 && n <= last; }
+bool in_range(int n, int last) {
+  return n >= 1 && n <= last;
+}
 
 }  // namespace
 

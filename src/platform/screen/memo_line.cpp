@@ -29,8 +29,8 @@ std::string expand_tabs(std::string_view line, int tab_size) {
       out += c;
       continue;
     }
-    const std::size_t next = (out.size() / static_cast<std::size_t>(tab_size) + 1) *
-                             static_cast<std::size_t>(tab_size);
+    const std::size_t next =
+        (out.size() / static_cast<std::size_t>(tab_size) + 1) * static_cast<std::size_t>(tab_size);
     out.resize(next, ' ');
   }
   return out;

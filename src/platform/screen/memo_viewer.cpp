@@ -13,7 +13,8 @@ namespace {
 class MemoView {
  public:
   MemoView(Screen& screen, std::string_view text, const MemoWindow& window)
-      : screen_(screen), window_(window),
+      : screen_(screen),
+        window_(window),
         width_(std::max(window.right - window.left + 1, 1)),
         height_(std::max(window.bottom - window.top + 1, 1)),
         lines_(memo_lines(text, width_, window.tab_size, true)) {
@@ -46,17 +47,41 @@ class MemoView {
   bool move(int code) {
     const int page = height_;
     switch (code) {
-      case key::Up: set_row(window_.editable ? row_ - 1 : top_ - 1, true); return true;
-      case key::Down: set_row(window_.editable ? row_ + 1 : top_ + height_, true); return true;
-      case key::PgUp: scroll(-page); return true;
-      case key::PgDn: scroll(page); return true;
-      case key::CtrlPgUp: case key::CtrlHome: top_ = 0; row_ = 0; col_ = 0; return true;
-      case key::CtrlPgDn: scroll(static_cast<int>(lines_.size())); return true;
-      case key::Left: col_ = std::max(col_ - 1, 0); return true;
-      case key::Right: col_ = std::min(col_ + 1, width_ - 1); return true;
-      case key::Home: col_ = 0; return true;
-      case key::End: col_ = line_length(); return true;
-      default: return false;
+      case key::Up:
+        set_row(window_.editable ? row_ - 1 : top_ - 1, true);
+        return true;
+      case key::Down:
+        set_row(window_.editable ? row_ + 1 : top_ + height_, true);
+        return true;
+      case key::PgUp:
+        scroll(-page);
+        return true;
+      case key::PgDn:
+        scroll(page);
+        return true;
+      case key::CtrlPgUp:
+      case key::CtrlHome:
+        top_ = 0;
+        row_ = 0;
+        col_ = 0;
+        return true;
+      case key::CtrlPgDn:
+        scroll(static_cast<int>(lines_.size()));
+        return true;
+      case key::Left:
+        col_ = std::max(col_ - 1, 0);
+        return true;
+      case key::Right:
+        col_ = std::min(col_ + 1, width_ - 1);
+        return true;
+      case key::Home:
+        col_ = 0;
+        return true;
+      case key::End:
+        col_ = line_length();
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -90,11 +115,14 @@ class MemoView {
       set_row(row_ + 1, true);
       col_ = 0;
     } else if (code == key::Backspace && col_ > 0) {
-      if (static_cast<std::size_t>(col_) <= line.size()) line.erase(static_cast<std::size_t>(col_ - 1), 1);
+      if (static_cast<std::size_t>(col_) <= line.size())
+        line.erase(static_cast<std::size_t>(col_ - 1), 1);
       --col_;
     } else if (code >= 32 && code < 256) {
-      if (line.size() < static_cast<std::size_t>(col_)) line.resize(static_cast<std::size_t>(col_), ' ');
-      if (static_cast<int>(line.size()) < width_) line.insert(static_cast<std::size_t>(col_), 1, static_cast<char>(code));
+      if (line.size() < static_cast<std::size_t>(col_))
+        line.resize(static_cast<std::size_t>(col_), ' ');
+      if (static_cast<int>(line.size()) < width_)
+        line.insert(static_cast<std::size_t>(col_), 1, static_cast<char>(code));
       col_ = std::min(col_ + 1, width_ - 1);
     }
   }

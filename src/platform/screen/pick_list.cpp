@@ -16,9 +16,8 @@ class PickListRun {
 
  private:
   bool can_pick(int i) const {
-    return list_.selectable.empty() ||
-           (static_cast<std::size_t>(i) < list_.selectable.size() &&
-            list_.selectable[static_cast<std::size_t>(i)]);
+    return list_.selectable.empty() || (static_cast<std::size_t>(i) < list_.selectable.size() &&
+                                        list_.selectable[static_cast<std::size_t>(i)]);
   }
   void draw() const;
   int move_key(int code);  // mode after a movement key, -1 when the key is no movement
@@ -52,7 +51,7 @@ void PickListRun::draw() const {
     const int item = first + r;
     std::string text = item < count_ ? list_.entries[static_cast<std::size_t>(item)] : "";
     text.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
-    const std::uint8_t attribute = item == current_ ? screen_.enhanced()
+    const std::uint8_t attribute = item == current_                   ? screen_.enhanced()
                                    : item < count_ && !can_pick(item) ? screen_.colours().unselected
                                                                       : screen_.standard();
     screen_.say_in(list_.top + r, list_.left, text, attribute);
@@ -70,7 +69,9 @@ void PickListRun::go_to(int item) {
 int PickListRun::move_key(int code) {
   const int before = current_;
   switch (code) {
-    case key::Up: go_to(current_ - 1); return before == 0 ? pick_mode::PastTop : pick_mode::Idle;
+    case key::Up:
+      go_to(current_ - 1);
+      return before == 0 ? pick_mode::PastTop : pick_mode::Idle;
     case key::Down:
       go_to(current_ + 1);
       return before == count_ - 1 ? pick_mode::PastBottom : pick_mode::Idle;
@@ -80,9 +81,17 @@ int PickListRun::move_key(int code) {
     case key::PgDn:
       go_to(current_ + height_);
       return before == count_ - 1 ? pick_mode::PastBottom : pick_mode::Idle;
-    case key::Home: case key::CtrlPgUp: go_to(0); row_ = 0; return pick_mode::Idle;
-    case key::End: case key::CtrlPgDn: go_to(count_ - 1); return pick_mode::Idle;
-    default: return -1;
+    case key::Home:
+    case key::CtrlPgUp:
+      go_to(0);
+      row_ = 0;
+      return pick_mode::Idle;
+    case key::End:
+    case key::CtrlPgDn:
+      go_to(count_ - 1);
+      return pick_mode::Idle;
+    default:
+      return -1;
   }
 }
 
@@ -109,10 +118,15 @@ std::optional<int> PickListRun::without_user_function(int code) {
 
 std::optional<int> PickListRun::reply(int mode) {
   switch (list_.user_function(mode, current_ + 1, row_)) {
-    case pick_reply::Abort: return 0;
-    case pick_reply::Select: return current_ + 1;
-    case pick_reply::GotoMatch: jump_to_letter(screen_.keys().lastkey()); return std::nullopt;
-    default: return std::nullopt;
+    case pick_reply::Abort:
+      return 0;
+    case pick_reply::Select:
+      return current_ + 1;
+    case pick_reply::GotoMatch:
+      jump_to_letter(screen_.keys().lastkey());
+      return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -137,6 +151,8 @@ int PickListRun::run() {
 
 }  // namespace
 
-int achoice(Screen& screen, const PickList& list) { return PickListRun(screen, list).run(); }
+int achoice(Screen& screen, const PickList& list) {
+  return PickListRun(screen, list).run();
+}
 
 }  // namespace tarnix::screen

@@ -8,9 +8,13 @@
 namespace tarnix::screen {
 namespace {
 
-bool on_screen(int row, int col) { return row >= 0 && row < kRows && col >= 0 && col < kCols; }
+bool on_screen(int row, int col) {
+  return row >= 0 && row < kRows && col >= 0 && col < kCols;
+}
 
-int clamp_row(int row) { return std::clamp(row, 0, kRows - 1); }
+int clamp_row(int row) {
+  return std::clamp(row, 0, kRows - 1);
+}
 
 // The name with ".TXT" added when its last component has no extension.
 std::string with_default_extension(std::string_view path) {
@@ -40,7 +44,9 @@ void Screen::say(int row, int col, std::string_view text) {
   say_in(row, col, text, colours_.standard);
 }
 
-void Screen::say(std::string_view text) { say(cursor_.row, cursor_.col, text); }
+void Screen::say(std::string_view text) {
+  say(cursor_.row, cursor_.col, text);
+}
 
 void Screen::say_in(int row, int col, std::string_view text, std::uint8_t attribute) {
   int c = col;
@@ -55,7 +61,9 @@ void Screen::set_colour(std::string_view colour_text_value) {
   colours_ = apply_colour_text(colour_text_value, colours_);
 }
 
-std::string Screen::colour() const { return colour_text(colours_); }
+std::string Screen::colour() const {
+  return colour_text(colours_);
+}
 
 void Screen::clear() {
   clear_region(0, 0, kRows - 1, kCols - 1);
@@ -110,20 +118,26 @@ void Screen::move_to(int row, int col) {
   cursor_.col = std::clamp(col, 0, kCols);
 }
 
-SavedScreen Screen::save() const { return SavedScreen{cells_, cursor_}; }
+SavedScreen Screen::save() const {
+  return SavedScreen{cells_, cursor_};
+}
 
 void Screen::restore(const SavedScreen& saved) {
   cells_ = saved.cells;
   cursor_ = saved.cursor;
 }
 
-void Screen::save_default() { default_save_ = save(); }
+void Screen::save_default() {
+  default_save_ = save();
+}
 
 void Screen::restore_default() {
   if (default_save_) restore(*default_save_);
 }
 
-void Screen::bell() { backend_.bell(); }
+void Screen::bell() {
+  backend_.bell();
+}
 
 void Screen::qout(std::string_view text) {
   if (console_) {
@@ -145,16 +159,25 @@ void Screen::console_write(std::string_view bytes) {
 
 void Screen::console_char(char ch) {
   switch (ch) {
-    case '\r': cursor_.col = 0; return;
-    case '\n': console_newline(); return;
-    case '\a': bell(); return;
-    case '\b': cursor_.col = std::max(cursor_.col - 1, 0); return;
+    case '\r':
+      cursor_.col = 0;
+      return;
+    case '\n':
+      console_newline();
+      return;
+    case '\a':
+      bell();
+      return;
+    case '\b':
+      cursor_.col = std::max(cursor_.col - 1, 0);
+      return;
     case '\t': {
       const int next = std::min((cursor_.col / 8 + 1) * 8, kCols);
       while (cursor_.col < next) console_char(' ');
       return;
     }
-    default: break;
+    default:
+      break;
   }
   if (cursor_.col >= kCols) {
     cursor_.col = 0;
@@ -228,7 +251,9 @@ std::string Screen::text_at(int row, int col, int length) const {
   return text;
 }
 
-std::string Screen::row_text(int row) const { return text_at(row, 0, kCols); }
+std::string Screen::row_text(int row) const {
+  return text_at(row, 0, kCols);
+}
 
 std::uint8_t Screen::attribute_at(int row, int col) const {
   return on_screen(row, col) ? cells_.at(row, col).attr : 0;

@@ -44,7 +44,7 @@ class Screen {
   void say_in(int row, int col, std::string_view text, std::uint8_t attribute);
 
   void set_colour(std::string_view colour_text);  // applies a colour text
-  std::string colour() const;                      // the setting as a colour text
+  std::string colour() const;                     // the setting as a colour text
   const ColourSetting& colours() const { return colours_; }
   void set_colours(const ColourSetting& setting) { colours_ = setting; }
   std::uint8_t standard() const { return colours_.standard; }
@@ -52,8 +52,8 @@ class Screen {
 
   // Clears the screen in the standard colour, cursor to (0,0), and drops pending fields.
   void clear();
-  void clear_row_from(int row, int col);                      // to the end of the row
-  void clear_to_bottom(int row, int col);                     // to the bottom-right corner
+  void clear_row_from(int row, int col);                        // to the end of the row
+  void clear_to_bottom(int row, int col);                       // to the bottom-right corner
   void clear_region(int top, int left, int bottom, int right);  // a rectangle
   // Eight frame characters clockwise from top-left (top-left, top, top-right, right,
   // bottom-right, bottom, bottom-left, left); a ninth fills the inside.
@@ -94,7 +94,7 @@ class Screen {
   // Direct cell access (the text viewer writes its window this way).
   const CellBuffer& cells() const { return cells_; }
   void put(int row, int col, std::uint8_t ch, std::uint8_t attribute);
-  void put_char(int row, int col, std::uint8_t ch);  // keeps the attribute
+  void put_char(int row, int col, std::uint8_t ch);              // keeps the attribute
   void set_attribute(int row, int col, std::uint8_t attribute);  // keeps the character
 
   // For tests: the characters and attributes shown.

@@ -44,29 +44,31 @@ constexpr const char* kTooSmall = "This program needs a terminal of at least 80 
 
 }  // namespace
 
-bool no_color_requested() { return std::getenv("NO_COLOR") != nullptr; }
+bool no_color_requested() {
+  return std::getenv("NO_COLOR") != nullptr;
+}
 
 struct TerminalBackend::Impl {
   TerminalOptions options;
   int in_fd = 0;
   int out_fd = 1;
   bool own_fd = false;
-  FILE* file = nullptr;     // curses writes its set-up and leave sequences here
+  FILE* file = nullptr;  // curses writes its set-up and leave sequences here
   FILE* in_file = nullptr;
   SCREEN* term = nullptr;
   termios saved{};
   ColourDepth depth = ColourDepth::Mono;
   std::unique_ptr<TerminalRestore> restore;
   KeyDecoder decoder;
-  CellBuffer shown;       // what the terminal shows
-  CellBuffer wanted;      // what the program drew last
+  CellBuffer shown;   // what the terminal shows
+  CellBuffer wanted;  // what the program drew last
   CursorState cursor;
   bool shown_valid = false;
   bool too_small = false;
   bool cursor_shown = true;
   int current_attr = -1;
-  std::string out;                          // the bytes of one update
-  std::array<std::string, 256> sgr;         // the colour sequence of every attribute
+  std::string out;                   // the bytes of one update
+  std::array<std::string, 256> sgr;  // the colour sequence of every attribute
 
   void open_terminal();
   void start_curses();
@@ -261,7 +263,9 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : impl_(std::make_uniq
   }
 }
 
-TerminalBackend::~TerminalBackend() { impl_->close_terminal(); }
+TerminalBackend::~TerminalBackend() {
+  impl_->close_terminal();
+}
 
 void TerminalBackend::flush(const CellBuffer& buffer, CursorState cursor) {
   impl_->wanted = buffer;
@@ -273,18 +277,24 @@ void TerminalBackend::flush(const CellBuffer& buffer, CursorState cursor) {
   }
 }
 
-void TerminalBackend::bell() { beep(); }
+void TerminalBackend::bell() {
+  beep();
+}
 
-bool TerminalBackend::has_colour() const { return impl_->depth != ColourDepth::Mono; }
+bool TerminalBackend::has_colour() const {
+  return impl_->depth != ColourDepth::Mono;
+}
 
-std::optional<KeyPress> TerminalBackend::read_key(std::optional<std::chrono::milliseconds> timeout) {
+std::optional<KeyPress> TerminalBackend::read_key(
+    std::optional<std::chrono::milliseconds> timeout) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
   for (;;) {
     if (auto key = impl_->decoder.next(false)) return key;
     int wait_ms = -1;
     if (timeout) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       wait_ms = static_cast<int>(std::max<long>(left.count(), 0));
     }
     if (impl_->decoder.has_pending_bytes()) {

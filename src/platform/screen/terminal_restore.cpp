@@ -1,13 +1,13 @@
 #include "platform/screen/terminal_restore.h"
 
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 
 namespace tarnix::screen {
 namespace {
@@ -20,7 +20,8 @@ struct RestoreState {
   std::size_t leave_length = 0;
   std::atomic<bool> armed{false};
   int resize_pipe[2] = {-1, -1};
-  struct sigaction old_int {}, old_term{}, old_hup{}, old_winch{};
+  struct sigaction old_int {
+  }, old_term{}, old_hup{}, old_winch{};
 };
 
 RestoreState g_restore;  // NOLINT: signal handlers need static state
@@ -29,7 +30,8 @@ bool g_exit_hook_installed = false;
 void restore_now() {
   if (!g_restore.armed.exchange(false)) return;
   if (g_restore.leave_length > 0) {
-    [[maybe_unused]] const auto n = write(g_restore.fd, g_restore.leave.data(), g_restore.leave_length);
+    [[maybe_unused]] const auto n =
+        write(g_restore.fd, g_restore.leave.data(), g_restore.leave_length);
   }
   tcsetattr(g_restore.fd, TCSANOW, &g_restore.saved);
 }
@@ -92,8 +94,12 @@ TerminalRestore::~TerminalRestore() {
   }
 }
 
-void TerminalRestore::set_armed(bool armed) { g_restore.armed = armed; }
+void TerminalRestore::set_armed(bool armed) {
+  g_restore.armed = armed;
+}
 
-int TerminalRestore::resize_fd() const { return g_restore.resize_pipe[0]; }
+int TerminalRestore::resize_fd() const {
+  return g_restore.resize_pipe[0];
+}
 
 }  // namespace tarnix::screen

@@ -1,8 +1,9 @@
 #pragma once
 // Puts the terminal back when the program is ended by a signal or leaves through exit():
 // the terminal modes saved at start and the sequences that leave full-screen mode.
-#include <string>
 #include <termios.h>
+
+#include <string>
 
 namespace tarnix::screen {
 

@@ -25,8 +25,8 @@ TEST_F(FormTest, OneCharacterFieldEndsOnTheFirstAcceptedKey) {
     int lastkey;
   };
   const Case cases[] = {
-      {"h", "H", 'h'},          // upper-cased by "!"
-      {"x7", "7", '7'},         // x refused by the valid text, the field stays open
+      {"h", "H", 'h'},               // upper-cased by "!"
+      {"x7", "7", '7'},              // x refused by the valid text, the field stays open
       {"{Enter}", "R", key::Enter},  // Enter keeps what is shown
       {"{Esc}", "R", key::Esc},
       {"╚", "\xC8", 200},
@@ -77,9 +77,9 @@ TEST_F(FormTest, FillingAFieldMovesOnAndUpDownEnterMove) {
   vars().set("ZIPSOURCE", Value::text("Z:\\TARNIX           "));
   form.get(12, 22, "ANSR", "!!!!!");
   form.get(15, 30, "ZIPSOURCE");
-  backend.type("525dd");        // fills the first field: on to the second
-  backend.type("{Up}35hd ");    // back up, retype, filled again
-  backend.type("{Down}");       // Down past the last field ends the read
+  backend.type("525dd");      // fills the first field: on to the second
+  backend.type("{Up}35hd ");  // back up, retype, filled again
+  backend.type("{Down}");     // Down past the last field ends the read
   form.read();
   EXPECT_EQ(text("ANSR"), "35HD ");
   EXPECT_EQ(text("ZIPSOURCE"), "Z:\\TARNIX           ");

@@ -29,7 +29,8 @@ TEST(GoldenScreen, RecordLikeScreen) {
       "through pirate space; a very_long_word_without_any_blank_that_must_be_cut_somewhere_"
       "near_the_edge ends it.";
   for (int n = 1; n <= 4; ++n) screen.say(9 + n, 3, memoline(description, 74, n, 4, true));
-  screen.say(23, 1, " <PgDn>-Next  <PgUp>-Previous  I-Install Program onto Hard Disk  <Esc>-Exit   ");
+  screen.say(23, 1,
+             " <PgDn>-Next  <PgUp>-Previous  I-Install Program onto Hard Disk  <Esc>-Exit   ");
   form.clear();
   EXPECT_TRUE(testkit::matches_screen_fixture(screen.cells(),
                                               SCREEN_FIXTURES_DIR "/record_like_screen.txt"));

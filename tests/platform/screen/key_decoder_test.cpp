@@ -11,7 +11,9 @@ struct SequenceCase {
   KeyPress expected;
 };
 
-KeyPress k(NamedKey name) { return named_key(name); }
+KeyPress k(NamedKey name) {
+  return named_key(name);
+}
 
 // What each terminal sends, from their terminfo entries and their documented extra keys.
 const SequenceCase kSequences[] = {
@@ -56,7 +58,10 @@ const SequenceCase kSequences[] = {
     {"xterm", "\x1b[21;5~", ctrl_function_key(10)},
     {"xterm", "\x1b[15;3~", alt_function_key(5)},
     {"xterm", "\x1bx", alt_key('x')},
-    {"xterm", "\x1b" "1", alt_key('1')},
+    {"xterm",
+     "\x1b"
+     "1",
+     alt_key('1')},
     {"xterm", "\x1b-", alt_key('-')},
     {"tmux/screen", "\x1b[1~", k(NamedKey::Home)},
     {"tmux/screen", "\x1b[4~", k(NamedKey::End)},
@@ -89,7 +94,8 @@ TEST(KeyDecoder, EverySequenceOfTheCommonTerminals) {
   for (const auto& c : kSequences) {
     const auto keys = decode_all(c.bytes);
     ASSERT_EQ(keys.size(), 1u) << c.terminal << " " << testing::PrintToString(std::string(c.bytes));
-    EXPECT_EQ(keys[0], c.expected) << c.terminal << " " << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(keys[0], c.expected)
+        << c.terminal << " " << testing::PrintToString(std::string(c.bytes));
   }
 }
 
@@ -107,6 +113,45 @@ TEST(KeyDecoder, KeysCarryInkeyAndViewerCodes) {
   EXPECT_EQ(alt_key('z').viewer, 209);
   EXPECT_EQ(alt_key('9').viewer, 128);
   EXPECT_EQ(alt_key('=').viewer, 131);
+}
+
+// xterm's function keys with every modifier the tables give codes for, and Alt with every
+// letter and digit, checked against both code tables.
+TEST(KeyDecoder, EveryFunctionKeyAndAltKeyOfTheTables) {
+  const std::string f5_to_f10[] = {"15", "17", "18", "19", "20", "21"};
+  auto sequence = [&](int n, int modifier) {
+    if (n <= 4) {
+      const char letter = "PQRS"[n - 1];
+      return modifier == 1 ? std::string("\x1bO") + letter
+                           : "\x1b[1;" + std::to_string(modifier) + letter;
+    }
+    const std::string code = f5_to_f10[n - 5];
+    return modifier == 1 ? "\x1b[" + code + "~"
+                         : "\x1b[" + code + ";" + std::to_string(modifier) + "~";
+  };
+  for (int n = 1; n <= 10; ++n) {
+    const auto plain = decode_all(sequence(n, 1));
+    const auto shifted = decode_all(sequence(n, 2));
+    const auto alt = decode_all(sequence(n, 3));
+    const auto ctrl = decode_all(sequence(n, 5));
+    ASSERT_EQ(plain.size() + shifted.size() + alt.size() + ctrl.size(), 4u) << n;
+    EXPECT_EQ(plain[0], (KeyPress{n == 1 ? 28 : 1 - n, n == 10 ? 140 : 140 + n})) << n;
+    EXPECT_EQ(shifted[0], (KeyPress{-(n + 9), 0})) << n;
+    EXPECT_EQ(ctrl[0], (KeyPress{-(n + 19), 159 + n})) << n;
+    EXPECT_EQ(alt[0], (KeyPress{-(n + 29), n == 10 ? 150 : 150 + n})) << n;
+  }
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    const auto keys = decode_all(std::string("\x1b") + letter);
+    ASSERT_EQ(keys.size(), 1u) << letter;
+    EXPECT_EQ(keys[0].viewer, 184 + (letter - 'a')) << letter;
+    EXPECT_GT(keys[0].code, 256) << letter;
+  }
+  const int digit_viewer[] = {129, 176, 177, 178, 179, 180, 181, 182, 183, 128};
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    const auto keys = decode_all(std::string("\x1b") + digit);
+    ASSERT_EQ(keys.size(), 1u) << digit;
+    EXPECT_EQ(keys[0].viewer, digit_viewer[digit - '0']) << digit;
+  }
 }
 
 TEST(KeyDecoder, LoneEscWaitsOnlyForTheEscapeDelay) {

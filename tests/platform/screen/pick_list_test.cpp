@@ -26,7 +26,7 @@ TEST_F(PickListTest, WithoutUserFunction) {
     int result;
   };
   const Case cases[] = {
-      {"{Down}{Down}{Enter}", 3}, {"{Esc}", 0}, {"c{Enter}", 3}, {"{End}{Enter}", 3},
+      {"{Down}{Down}{Enter}", 3}, {"{Esc}", 0},       {"c{Enter}", 3}, {"{End}{Enter}", 3},
       {"{Down}{Home}{Enter}", 1}, {"{Up}{Enter}", 1},  // nothing above the first
   };
   for (const auto& c : cases) {
@@ -50,9 +50,9 @@ TEST_F(PickListTest, UserFunctionSeesEveryModeAfterEachKey) {
   };
   backend.type("{Up}{Down}{Down}{Down}x{Enter}");
   EXPECT_EQ(achoice(screen, list), 0);
-  const std::vector<Call> expected = {
-      {pick_mode::PastTop, 1, 0},    {pick_mode::Idle, 2, 1},      {pick_mode::Idle, 3, 2},
-      {pick_mode::PastBottom, 3, 2}, {pick_mode::Exception, 3, 2}, {pick_mode::Exception, 3, 2}};
+  const std::vector<Call> expected = {{pick_mode::PastTop, 1, 0},   {pick_mode::Idle, 2, 1},
+                                      {pick_mode::Idle, 3, 2},      {pick_mode::PastBottom, 3, 2},
+                                      {pick_mode::Exception, 3, 2}, {pick_mode::Exception, 3, 2}};
   EXPECT_EQ(calls, expected);
 }
 

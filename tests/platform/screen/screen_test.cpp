@@ -87,9 +87,7 @@ TEST_F(ScreenTest, ConsoleWrapsAtTheRightEdgeAndScrollsAtTheBottom) {
 TEST_F(ScreenTest, ConsoleOffKeepsTheScreenButNotTheAlternateFile) {
   const auto dir = std::filesystem::temp_directory_path() / "tarnix-screen-alt";
   std::filesystem::create_directories(dir);
-  {
-    std::ofstream(dir / "OLD.TXT") << "previous contents";
-  }
+  { std::ofstream(dir / "OLD.TXT") << "previous contents"; }
   screen.set_alternate_file((dir / "OLD").string());  // ".TXT" added, file made anew
   screen.set_alternate(true);
   screen.set_console(false);
@@ -143,10 +141,15 @@ TEST_F(ScreenTest, WaitingForAKeyShowsTheScreenFirst) {
 
 TEST(KeyScript, NamesAndCharacters) {
   const auto keys = parse_key_script("a{Enter}{PgDn}{F10}{CtrlW}{#200}╚{{}{AltX}");
-  const std::vector<KeyPress> expected = {
-      char_key('a'), named_key(NamedKey::Enter), named_key(NamedKey::PgDn), function_key(10),
-      char_key(23),  char_key(200),              char_key(200),              char_key('{'),
-      alt_key('x')};
+  const std::vector<KeyPress> expected = {char_key('a'),
+                                          named_key(NamedKey::Enter),
+                                          named_key(NamedKey::PgDn),
+                                          function_key(10),
+                                          char_key(23),
+                                          char_key(200),
+                                          char_key(200),
+                                          char_key('{'),
+                                          alt_key('x')};
   EXPECT_EQ(keys, expected);
   EXPECT_THROW(parse_key_script("{Nope}"), std::invalid_argument);
   EXPECT_THROW(parse_key_script("{Enter"), std::invalid_argument);

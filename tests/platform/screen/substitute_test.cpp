@@ -21,8 +21,8 @@ TEST(Substitute, NamesWithAndWithoutThePeriod) {
   const Case cases[] = {
       {"&norm", "w/b"},
       {"&exedir.\\&fn", "\\GAMES\\STARTRD"},
-      {"del &fn..zip", "del STARTRD.zip"},       // the period ends the name and is dropped
-      {"&defzipdrive", "Z:"},                    // a longer name means its first ten characters
+      {"del &fn..zip", "del STARTRD.zip"},           // the period ends the name and is dropped
+      {"&defzipdrive", "Z:"},                        // a longer name means its first ten characters
       {"&nosuch and &count", "&nosuch and &count"},  // undefined or not text: as written
       {"a && b &", "a && b &"},
       {"&FN&FN", "STARTRDSTARTRD"},

@@ -1,6 +1,5 @@
 // The terminal backend through a real terminal: the demo program in tmux.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <filesystem>
@@ -47,7 +46,8 @@ TEST_F(TerminalTest, KeysArriveAsDosCodesUnderSeveralTerminalTypes) {
     ASSERT_TRUE(session->wait_for_text("Screen demo")) << terminal << "\n" << session->screen();
     EXPECT_EQ(session->rows()[0].rfind("╔══", 0), 0u) << terminal;
     session->type("╚");
-    for (const char* name : {"Down", "Up", "Home", "End", "PageDown", "C-Left", "F1", "Enter", "Escape"}) {
+    for (const char* name :
+         {"Down", "Up", "Home", "End", "PageDown", "C-Left", "F1", "Enter", "Escape"}) {
       session->press(name);
     }
     ASSERT_EQ(session->wait_for_exit(), 0) << terminal;

@@ -39,8 +39,7 @@ TEST_F(MemoViewerTest, EditsShowButAreDropped) {
 class BrowseTest : public ::testing::Test, protected ScreenFixture {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tarnix-browse-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() / ("tarnix-browse-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     tools::TableWriter writer;
     writer.add_field("TYPE", 'C', 6);
