@@ -47,15 +47,10 @@ int del_command(CommandContext& context) {
   for (const auto& entry : dos.directory(mask)) {
     if (entry.attributes.find_first_of("DHSV") != std::string::npos) continue;
     ++found;
-    auto path = target->directory;
-    path.push_back(entry.name);
-    const auto full = format_dos_path(target->drive, path);
-    if (entry.attributes.find('R') != std::string::npos) {
-      context.line(message::access_denied);
-      continue;
-    }
-    dos.erase(full);
+    if (entry.attributes.find('R') != std::string::npos) context.line(message::access_denied);
   }
+  // The erase works on the stored names, so names differing only in case all go.
+  dos.erase(mask);
   if (found == 0) context.line(message::file_not_found);
   return found == 0 ? 1 : 0;
 }

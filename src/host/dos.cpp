@@ -45,9 +45,10 @@ Dos::Dos(DriveMap drives, std::vector<std::string> args, bool follow_cwd)
   std::error_code error;
   const auto here = std::filesystem::current_path(error);
   const auto dos = error ? std::string{} : to_dos(here.string());
-  if (!dos.empty()) {
+  const auto parsed = parse_dos_path(dos);  // a host name DOS cannot spell leaves the root
+  if (!dos.empty() && parsed) {
     current_ = dos[0];
-    cwd_[current_] = parse_dos_path(dos)->components;
+    cwd_[current_] = parsed->components;
   } else if (drive_exists('C')) {
     current_ = 'C';
   } else if (!drives_.drives().empty()) {

@@ -25,6 +25,11 @@ bool is_file(const VolumeEntry& entry) {
   return (entry.attributes & (fat_attr::directory | fat_attr::volume)) == 0;
 }
 
+// What a wildcard erase takes, as DEL does: plain files, not hidden or system ones.
+bool is_erasable(const VolumeEntry& entry) {
+  return is_file(entry) && (entry.attributes & (fat_attr::hidden | fat_attr::system)) == 0;
+}
+
 }  // namespace
 
 bool Dos::file_exists(std::string_view name) const {
@@ -57,7 +62,7 @@ void Dos::erase(std::string_view name) {
   const auto entries = drive->list(location->directory);
   if (!entries) return;
   for (const auto& entry : *entries) {
-    if (!is_file(entry) || !wildcard_match(location->name, entry.name)) continue;
+    if (!is_erasable(entry) || !wildcard_match(location->name, entry.name)) continue;
     auto path = location->directory;
     path.push_back(entry.name);
     (void)drive->remove(path);

@@ -77,6 +77,16 @@ TEST_F(InterpreterTest, DelAsksAndKeepsTheFilesOnNo) {
   EXPECT_EQ(run("del game10\\*.exe"), "Access denied\r\n");
 }
 
+TEST_F(InterpreterTest, DelTakesNamesDifferingInCaseAndLeavesHiddenFiles) {
+  testing::write_host_file(tmp / "ed/GAME10/README.TXT", "upper");
+  testing::write_host_file(tmp / "ed/GAME10/.hidden", "");
+  EXPECT_EQ(run("del game10\\*.* <y.$$$ >nul"), "");
+  EXPECT_FALSE(testing::host_exists(tmp / "ed/GAME10/README.TXT"));
+  EXPECT_FALSE(testing::host_exists(tmp / "ed/GAME10/readme.txt"));
+  EXPECT_TRUE(testing::host_exists(tmp / "ed/GAME10/.hidden"));  // as DOS keeps hidden files
+  EXPECT_EQ(dos.rd("game10"), -1);
+}
+
 TEST_F(InterpreterTest, DelOnADiskette) {
   dos.write_file("A:\\ONE.ZIP", std::string(3000, '1'));
   dos.write_file("A:\\DISK.001", "x");
