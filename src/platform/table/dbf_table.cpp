@@ -141,7 +141,7 @@ std::string_view DbfTable::memo_text(std::string_view pointer) const {
       memo_damaged();
   }
   if (block == 0) return {};
-  if (block >= memo_.size() / memo_block + 1 || block * memo_block >= memo_.size()) memo_damaged();
+  if (block * memo_block >= memo_.size()) memo_damaged();  // ten digits cannot overflow
   const std::string_view rest = memo_.substr(block * memo_block);
   for (std::size_t at = rest.find('\x1A'); at != std::string_view::npos;
        at = rest.find('\x1A', at + 1)) {

@@ -122,6 +122,9 @@ void replicate(Call& c, Slot& out) {
 
 // Right-aligned in `width` with `decimals` places; asterisks when it does not fit.
 void format_number(std::string& buffer, double value, int width, int decimals) {
+  // Halves round away from zero (2.5 gives 3), as the table's numbers are written.
+  const double scale = std::pow(10.0, decimals);
+  if (std::fabs(value * scale) < 1e15) value = std::round(value * scale) / scale;
   char text[400];
   const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
   if (length < 0 || length > width) {
@@ -148,6 +151,7 @@ void str(Call& c, Slot& out) {
 void val(Call& c, Slot& out) {
   std::string_view text = text_arg(c, 0).text;
   text = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;
   std::from_chars(text.data(), text.data() + text.size(), value);
   set_number(out, value);

@@ -37,6 +37,7 @@ TEST_F(TableExpressions, TextResults) {
       {"str(disknum)", "         7"},
       {"str(n,6,2)", "  2.50"},
       {"str(12345,3)", "***"},
+      {"str(2.5,3) + str(-2.5,3) + str(0.125,5,2)", "  3 -3 0.13"},
       {"substr(name,2,3)", "etr"},
       {"subs(name,5)", "is      "},
       {"ltrim('  a ') + rtrim(' b  ') + alltrim('  c  ')", "a  bc"},
@@ -58,9 +59,13 @@ TEST_F(TableExpressions, TextResults) {
 
 TEST_F(TableExpressions, NumericAndLogicalResults) {
   const std::pair<const char*, double> numbers[] = {
-      {"disknum * 2 + 1", 15}, {"-disknum + 10 / 4", -4.5}, {"2 ** 3 ^ 2", 512}, {"7 % 4", 3},
-      {"len(name)", 12},       {"val(' 12.5xyz')", 12.5},   {"recno()", 1},      {"reccount()", 1},
-      {"at('tr', name)", 3},   {"year(reldate)", 1993},     {"asc('A')", 65},    {"(1 + 2) * 3", 9},
+      {"disknum * 2 + 1", 15},     {"-disknum + 10 / 4", -4.5},
+      {"2 ** 3 ^ 2", 512},         {"7 % 4", 3},
+      {"len(name)", 12},           {"val(' 12.5xyz')", 12.5},
+      {"val('+7') + val('x')", 7}, {"recno()", 1},
+      {"reccount()", 1},           {"at('tr', name)", 3},
+      {"year(reldate)", 1993},     {"asc('A')", 65},
+      {"(1 + 2) * 3", 9},
   };
   for (const auto& [text, expected] : numbers)
     EXPECT_DOUBLE_EQ(eval(text).as_number(), expected) << text;
