@@ -58,8 +58,7 @@ void BM_Fat12WriteInMemory(benchmark::State& state) {
 BENCHMARK(BM_Fat12WriteInMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseCommandLine(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(parse_command_line("del GAME10\\*.* <y.$$$ >nul"));
+  for (auto _ : state) benchmark::DoNotOptimize(parse_command_line("del GAME10\\*.* <y.$$$ >nul"));
 }
 BENCHMARK(BM_ParseCommandLine);
 

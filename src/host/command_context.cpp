@@ -36,8 +36,12 @@ std::deque<std::string> split_input(std::string_view bytes) {
 CommandContext::CommandContext(CommandInterpreter& interpreter, CommandLine line)
     : interpreter_(interpreter), line_(std::move(line)), args_(split_arguments(line_.tail)) {}
 
-Dos& CommandContext::dos() { return interpreter_.dos(); }
-Console& CommandContext::console() { return interpreter_.console(); }
+Dos& CommandContext::dos() {
+  return interpreter_.dos();
+}
+Console& CommandContext::console() {
+  return interpreter_.console();
+}
 
 bool CommandContext::open() {
   if (!line_.error.empty()) {
@@ -158,7 +162,8 @@ std::vector<std::string> CommandContext::operands() const {
 
 bool CommandContext::has_switch(std::string_view name) const {
   for (const auto& arg : args_)
-    if (arg.front() == '/' && equals_ignore_case(std::string_view(arg).substr(1), name)) return true;
+    if (arg.front() == '/' && equals_ignore_case(std::string_view(arg).substr(1), name))
+      return true;
   return false;
 }
 

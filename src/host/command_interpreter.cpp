@@ -16,10 +16,10 @@ struct CommandEntry {
 
 // The commands carried out here; aliases are rows of their own.
 constexpr CommandEntry commands[] = {
-    {"DEL", del_command},       {"ERASE", del_command}, {"REN", ren_command},
-    {"RENAME", ren_command},    {"ECHO", echo_command}, {"DIR", dir_command},
-    {"COPY", copy_command},     {"FORMAT", format_command}, {"FD", fd_command},
-    {"UNZIP", unzip_command},   {"CD", cd_command},     {"CHDIR", cd_command},
+    {"DEL", del_command},     {"ERASE", del_command},     {"REN", ren_command},
+    {"RENAME", ren_command},  {"ECHO", echo_command},     {"DIR", dir_command},
+    {"COPY", copy_command},   {"FORMAT", format_command}, {"FD", fd_command},
+    {"UNZIP", unzip_command}, {"CD", cd_command},         {"CHDIR", cd_command},
 };
 
 // FORMAT, FD and UNZIP are programs on DOS: a path before them (C:\ED\unzip) and an extension
@@ -35,8 +35,8 @@ const CommandEntry* find_command(std::string_view word) {
   }
   for (const auto& entry : commands) {
     if (!equals_ignore_case(entry.name, base)) continue;
-    const bool program = entry.run == format_command || entry.run == fd_command ||
-                         entry.run == unzip_command;
+    const bool program =
+        entry.run == format_command || entry.run == fd_command || entry.run == unzip_command;
     if ((has_path || base != word) && !program) return nullptr;
     return &entry;
   }

@@ -5,8 +5,12 @@
 namespace tarnix::host {
 namespace {
 
-bool is_blank(char ch) { return ch == ' ' || ch == '\t'; }
-bool is_redirection(char ch) { return ch == '<' || ch == '>' || ch == '|'; }
+bool is_blank(char ch) {
+  return ch == ' ' || ch == '\t';
+}
+bool is_redirection(char ch) {
+  return ch == '<' || ch == '>' || ch == '|';
+}
 bool ends_word(char ch) {
   return is_blank(ch) || is_redirection(ch) || ch == '/' || ch == ',' || ch == ';' || ch == '=';
 }

@@ -5,7 +5,9 @@
 
 namespace tarnix::host {
 
-void ScreenConsole::write(std::string_view bytes) { screen_.console_write(bytes); }
+void ScreenConsole::write(std::string_view bytes) {
+  screen_.console_write(bytes);
+}
 
 std::optional<std::string> ScreenConsole::read_line() {
   std::string line;

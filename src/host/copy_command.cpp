@@ -41,7 +41,9 @@ std::string target_of(Dos& dos, const std::string& target, const Source& source)
   return target;
 }
 
-std::string copied(int count) { return right(std::to_string(count), 9) + " file(s) copied"; }
+std::string copied(int count) {
+  return right(std::to_string(count), 9) + " file(s) copied";
+}
 
 // Copies one file; false (with the message written) when the copy must stop.
 bool copy_one(CommandContext& context, const Source& source, const std::string& target) {
@@ -60,10 +62,10 @@ bool copy_one(CommandContext& context, const Source& source, const std::string& 
     (void)dos.set_time(target, source.written);
     return true;
   }
-  context.line(code == dos_error::disk_full           ? message::insufficient_space
-               : code == dos_error::path_not_found   ? message::path_not_found
-               : code == dos_error::write_protect    ? "Write protect error"
-                                                     : message::access_denied);
+  context.line(code == dos_error::disk_full        ? message::insufficient_space
+               : code == dos_error::path_not_found ? message::path_not_found
+               : code == dos_error::write_protect  ? "Write protect error"
+                                                   : message::access_denied);
   return false;
 }
 

@@ -51,13 +51,14 @@ void header(CommandContext& context, const Listing& listing) {
 }
 
 std::string entry_line(const DirEntry& entry) {
-  const auto dot = entry.name == "." || entry.name == ".." ? std::string::npos : entry.name.rfind('.');
+  const auto dot =
+      entry.name == "." || entry.name == ".." ? std::string::npos : entry.name.rfind('.');
   std::string base = entry.name.substr(0, dot);
   std::string ext = dot == std::string::npos ? std::string{} : entry.name.substr(dot + 1);
-  std::string name = base.size() <= 8 && ext.size() <= 3
-                         ? base + std::string(9 - base.size(), ' ') + ext +
-                               std::string(3 - ext.size(), ' ')
-                         : entry.name;
+  std::string name =
+      base.size() <= 8 && ext.size() <= 3
+          ? base + std::string(9 - base.size(), ' ') + ext + std::string(3 - ext.size(), ' ')
+          : entry.name;
   const bool directory = entry.attributes.find('D') != std::string::npos;
   const std::string size = directory ? " <DIR>        " : right(group_thousands(entry.size), 14);
   return name + size + " " + dos_date_text(entry.written) + "  " + dos_time_text(entry.written);

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-char upper(char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); }
+char upper(char ch) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+}
 
 // The host path made absolute and free of "." and "..", without following links.
 std::string lexical_absolute(std::string_view host_path) {
@@ -78,7 +80,9 @@ DriveKind Dos::drive_kind(char letter) const {
   return mapping == nullptr ? DriveKind::Missing : mapping->kind;
 }
 
-int Dos::curdrive() const { return current_ - 'A'; }
+int Dos::curdrive() const {
+  return current_ - 'A';
+}
 
 void Dos::setdrive(int drive) {
   if (drive < 0 || drive >= 26) return;
@@ -88,7 +92,9 @@ void Dos::setdrive(int drive) {
   follow_current_directory();
 }
 
-std::string Dos::curdrv() const { return std::string{current_, ':'}; }
+std::string Dos::curdrv() const {
+  return std::string{current_, ':'};
+}
 
 bool Dos::setdrv(std::string_view text) {
   const auto position = text.empty() ? std::string_view::npos : letters.find(upper(text[0]));
@@ -170,8 +176,8 @@ void Dos::set_program_path(std::string_view host_dir, std::string_view file_name
 
 void Dos::follow_current_directory() const {
   if (!follow_cwd_ || drive_kind(current_) != DriveKind::Folder) return;
-  const auto path = volume(current_)->host_path(cwd_.contains(current_) ? cwd_.at(current_)
-                                                                        : Components{});
+  const auto path =
+      volume(current_)->host_path(cwd_.contains(current_) ? cwd_.at(current_) : Components{});
   if (path) (void)::chdir(path->c_str());
 }
 

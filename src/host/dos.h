@@ -69,13 +69,13 @@ class Dos {
   Dos& operator=(const Dos&) = delete;
 
   // --- drives and directories ---
-  int curdrive() const;             // 0 = A
-  void setdrive(int drive);         // a drive that does not exist is ignored
-  std::string curdrv() const;       // "C:"
+  int curdrive() const;                // 0 = A
+  void setdrive(int drive);            // a drive that does not exist is ignored
+  std::string curdrv() const;          // "C:"
   bool setdrv(std::string_view text);  // first character's letter; always true
-  int cd(std::string_view path);    // 0 or -1
+  int cd(std::string_view path);       // 0 or -1
   int md(std::string_view path);
-  int rd(std::string_view path);    // fails on a non-empty or current directory
+  int rd(std::string_view path);  // fails on a non-empty or current directory
   // Current directory of a drive (0 = current drive) without drive and leading backslash.
   std::string curdir(char drive = 0) const;
   // The argument list: 0 <= n < count gives it unchanged, otherwise "".
@@ -110,7 +110,7 @@ class Dos {
   // --- files ---
   bool file_exists(std::string_view name) const;  // files only; wildcards allowed
   bool directory_exists(std::string_view name) const;
-  void erase(std::string_view name);              // silent when missing
+  void erase(std::string_view name);  // silent when missing
   // Copies unchanged; `to` may be "PRN" (the printer). Throws RuntimeError: Open when the
   // source cannot be read or the target written (a full diskette leaves no partial file),
   // Print when the printer is not ready.

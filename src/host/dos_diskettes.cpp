@@ -10,7 +10,9 @@
 namespace tarnix::host {
 namespace {
 
-char upper(char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); }
+char upper(char ch) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+}
 
 int folder_ready(const std::string& path) {
   struct stat info {};

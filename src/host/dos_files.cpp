@@ -75,7 +75,9 @@ std::optional<std::string> Dos::read_file(std::string_view name) const {
   return volume(location->drive)->read(full_path(*location));
 }
 
-std::string Dos::read_text(std::string_view name) const { return read_file(name).value_or(""); }
+std::string Dos::read_text(std::string_view name) const {
+  return read_file(name).value_or("");
+}
 
 int Dos::write_file(std::string_view name, std::string_view bytes, bool append) {
   const auto location = locate(name);
@@ -84,7 +86,9 @@ int Dos::write_file(std::string_view name, std::string_view bytes, bool append) 
   return volume(location->drive)->write(full_path(*location), bytes, append);
 }
 
-int Dos::create_file(std::string_view name) { return write_file(name, {}, false); }
+int Dos::create_file(std::string_view name) {
+  return write_file(name, {}, false);
+}
 
 void Dos::copy_file(std::string_view from, std::string_view to) {
   const auto bytes = read_file(from);

@@ -6,14 +6,18 @@
 namespace tarnix::host {
 namespace {
 
-bool is_separator(char ch) { return ch == '\\' || ch == '/'; }
+bool is_separator(char ch) {
+  return ch == '\\' || ch == '/';
+}
 
 bool is_forbidden(char ch) {
   const auto byte = static_cast<unsigned char>(ch);
   return byte < 0x20 || ch == '<' || ch == '>' || ch == '|' || ch == '"';
 }
 
-char upper(char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); }
+char upper(char ch) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+}
 
 // One part (name or extension) against its mask part.
 bool match_part(std::string_view mask, std::string_view name) {
@@ -98,12 +102,13 @@ std::string to_upper_ascii(std::string_view text) {
 }
 
 bool equals_ignore_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upper(x) == upper(y);
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return upper(x) == upper(y); });
 }
 
-bool has_wildcards(std::string_view name) { return name.find_first_of("*?") != name.npos; }
+bool has_wildcards(std::string_view name) {
+  return name.find_first_of("*?") != name.npos;
+}
 
 bool wildcard_match(std::string_view mask, std::string_view name) {
   const auto [mask_name, mask_ext] = split_extension(mask);

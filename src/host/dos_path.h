@@ -9,8 +9,8 @@
 namespace tarnix::host {
 
 struct DosPath {
-  char drive = 0;         // upper-case letter, 0 when the text names none
-  bool absolute = false;  // begins with a backslash (after the drive)
+  char drive = 0;                       // upper-case letter, 0 when the text names none
+  bool absolute = false;                // begins with a backslash (after the drive)
   std::vector<std::string> components;  // as written, "." and ".." included
   bool trailing_separator = false;
 };

@@ -21,7 +21,9 @@ std::time_t host_time_from_dos(const DosTime& when) {
   return std::mktime(&local);
 }
 
-DosTime dos_time_now() { return dos_time_from_host(std::time(nullptr)); }
+DosTime dos_time_now() {
+  return dos_time_from_host(std::time(nullptr));
+}
 
 DosTime clamp_to_fat_range(const DosTime& when) {
   if (when.year < 1980) return DosTime{};

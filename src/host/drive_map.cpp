@@ -69,8 +69,8 @@ std::optional<DriveMapping> parse_pair(std::string_view pair) {
     // An existing image tells the drive's format by its size.
     struct stat info {};
     if (::stat(probe.c_str(), &info) == 0)
-      mapping.format = format_of_size(static_cast<std::uint64_t>(info.st_size))
-                           .value_or(DisketteFormat::HD1440);
+      mapping.format =
+          format_of_size(static_cast<std::uint64_t>(info.st_size)).value_or(DisketteFormat::HD1440);
   }
   return mapping;
 }
@@ -92,7 +92,9 @@ std::string numbered_image_path(std::string_view pattern, int number) {
   return out;
 }
 
-DriveMap::DriveMap() { set(DriveMapping{'C', DriveKind::Folder, "/", false}); }
+DriveMap::DriveMap() {
+  set(DriveMapping{'C', DriveKind::Folder, "/", false});
+}
 
 DriveMap DriveMap::parse(std::string_view spec) {
   DriveMap map;

@@ -20,7 +20,7 @@ enum class DriveKind { Missing, Folder, Diskette };
 struct DriveMapping {
   char letter = 0;  // upper case
   DriveKind kind = DriveKind::Missing;
-  std::string path;  // folder or image path; for a numbered set, the pattern
+  std::string path;       // folder or image path; for a numbered set, the pattern
   bool numbered = false;  // path holds one "%d"-style number
   DisketteFormat format = DisketteFormat::HD1440;
 };

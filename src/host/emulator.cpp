@@ -77,7 +77,8 @@ EmulatorSettings EmulatorSettings::from_environment(const Environment& env) {
     return value && !value->empty();
   };
   settings.display_available = settings.headless || has("DISPLAY") || has("WAYLAND_DISPLAY");
-  if (const auto timeout = env("TARNIX_EMULATOR_TIMEOUT")) settings.timeout_seconds = std::atoi(timeout->c_str());
+  if (const auto timeout = env("TARNIX_EMULATOR_TIMEOUT"))
+    settings.timeout_seconds = std::atoi(timeout->c_str());
   return settings;
 }
 
@@ -109,9 +110,11 @@ std::string Emulator::batch_text(std::string_view command_line) {
 
 EmulatorResult Emulator::run(const std::string& host_dir, std::string_view command_line,
                              Console& console) const {
-  const auto program = settings_.program.empty() ? std::nullopt : find_program(settings_.program[0]);
+  const auto program =
+      settings_.program.empty() ? std::nullopt : find_program(settings_.program[0]);
   if (!program) return EmulatorResult{emulator_status::not_found, std::nullopt};
-  if (!settings_.display_available) return EmulatorResult{emulator_status::no_display, std::nullopt};
+  if (!settings_.display_available)
+    return EmulatorResult{emulator_status::no_display, std::nullopt};
   WorkDir work;
   std::error_code error;
   // C: is reached through a link, so no character of the host path can upset the mount line.
@@ -134,8 +137,8 @@ EmulatorResult Emulator::run(const std::string& host_dir, std::string_view comma
   if (result.start_error != 0)
     return EmulatorResult{result.start_error == ENOMEM || result.start_error == EAGAIN
                               ? emulator_status::no_memory
-                              : result.start_error == ENOENT ? emulator_status::not_found
-                                                             : result.start_error,
+                          : result.start_error == ENOENT ? emulator_status::not_found
+                                                         : result.start_error,
                           std::nullopt};
   return EmulatorResult{emulator_status::started, read_errorlevel(work.file("y"))};
 }

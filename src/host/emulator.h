@@ -20,16 +20,16 @@ class Console;
 struct EmulatorSettings {
   std::vector<std::string> program{"dosbox"};
   bool display_available = true;
-  bool headless = false;  // SDL_VIDEODRIVER given: keep the terminal, no display needed
+  bool headless = false;    // SDL_VIDEODRIVER given: keep the terminal, no display needed
   int timeout_seconds = 0;  // 0: wait as long as the program runs
   static EmulatorSettings from_environment(const Environment& env = process_environment());
 };
 
 namespace emulator_status {
 constexpr int started = 0;
-constexpr int not_found = 6;       // no emulator program
-constexpr int no_memory = 19;      // the system refused to start it for lack of memory
-constexpr int no_display = 1000;   // nothing started: no graphical display
+constexpr int not_found = 6;      // no emulator program
+constexpr int no_memory = 19;     // the system refused to start it for lack of memory
+constexpr int no_display = 1000;  // nothing started: no graphical display
 }  // namespace emulator_status
 
 struct EmulatorResult {
@@ -47,8 +47,7 @@ class Emulator {
   EmulatorResult run(const std::string& host_dir, std::string_view command_line,
                      Console& console) const;
   // The configuration text and batch lines it would use (for tests and diagnostics).
-  static std::string configuration_text(const std::string& host_dir,
-                                        const std::string& work_dir);
+  static std::string configuration_text(const std::string& host_dir, const std::string& work_dir);
   static std::string batch_text(std::string_view command_line);
 
  private:

@@ -5,7 +5,9 @@
 namespace tarnix::host::fat12 {
 namespace {
 
-bool power_of_two(std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+bool power_of_two(std::uint32_t value) {
+  return value != 0 && (value & (value - 1)) == 0;
+}
 
 FatGeometry read_geometry(const std::vector<std::uint8_t>& bytes) {
   FatGeometry g;
@@ -143,8 +145,8 @@ std::uint16_t fat_time(const DosTime& when) {
 }
 
 DosTime from_fat(std::uint16_t date, std::uint16_t time) {
-  return DosTime{1980 + (date >> 9),        (date >> 5) & 0x0F, date & 0x1F,
-                 time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2};
+  return DosTime{1980 + (date >> 9), (date >> 5) & 0x0F, date & 0x1F,
+                 time >> 11,         (time >> 5) & 0x3F, (time & 0x1F) * 2};
 }
 
 }  // namespace tarnix::host::fat12

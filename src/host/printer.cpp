@@ -27,7 +27,9 @@ std::vector<std::string> words(std::string_view text) {
   return out;
 }
 
-[[noreturn]] void not_ready() { throw RuntimeError(ErrorKind::Print, "printer not ready", "PRN"); }
+[[noreturn]] void not_ready() {
+  throw RuntimeError(ErrorKind::Print, "printer not ready", "PRN");
+}
 
 }  // namespace
 

@@ -27,9 +27,13 @@ Environment process_environment() {
   };
 }
 
-int ismouse(const Environment& env) { return flag(env, "TARNIX_MOUSE", 1); }
+int ismouse(const Environment& env) {
+  return flag(env, "TARNIX_MOUSE", 1);
+}
 
-int gameport(const Environment& env) { return flag(env, "TARNIX_GAMEPORT", 0); }
+int gameport(const Environment& env) {
+  return flag(env, "TARNIX_GAMEPORT", 0);
+}
 
 std::string vmonitor(const Environment& env) {
   const auto value = env("TARNIX_MONITOR");

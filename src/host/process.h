@@ -8,13 +8,13 @@
 namespace tarnix::host {
 
 struct ProcessSpec {
-  std::vector<std::string> argv;  // argv[0] is a path or a name found on PATH
-  std::string working_dir;        // "" keeps the current one
+  std::vector<std::string> argv;           // argv[0] is a path or a name found on PATH
+  std::string working_dir;                 // "" keeps the current one
   std::optional<std::string> stdin_path;   // else /dev/null, or the terminal with inherit_stdio
   std::optional<std::string> stdin_bytes;  // fed through a pipe (wins over stdin_path)
-  bool capture_output = false;  // stdout and stderr together into ProcessResult::output
+  bool capture_output = false;             // stdout and stderr together into ProcessResult::output
   std::optional<std::string> output_path;  // else /dev/null (when not captured or inherited)
-  bool inherit_stdio = false;   // the child gets the program's terminal
+  bool inherit_stdio = false;              // the child gets the program's terminal
   std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
   int timeout_seconds = 0;  // > 0: the child is killed after that long (exit 128 + SIGKILL)
 };

@@ -115,7 +115,9 @@ bool archive_is_safe(CommandContext& context, const std::string& unzip, const st
   return false;
 }
 
-int start_code(int error) { return error == ENOMEM || error == EAGAIN ? 19 : 6; }
+int start_code(int error) {
+  return error == ENOMEM || error == EAGAIN ? 19 : 6;
+}
 
 }  // namespace
 

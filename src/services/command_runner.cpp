@@ -36,11 +36,13 @@ ParkArguments sort_park_arguments(std::span<const table::Value> args) {
   int texts = 0;
   for (std::size_t position = 0; position < args.size(); ++position) {
     const auto& value = args[position];
-    if (value.type() == 'N' && position < 2 && !sorted.memory_kb) sorted.memory_kb = value.as_number();
+    if (value.type() == 'N' && position < 2 && !sorted.memory_kb)
+      sorted.memory_kb = value.as_number();
     if (value.type() != 'C') continue;
     ++texts;
     if (texts == 1) sorted.locations = trimmed(value.as_text()).substr(0, list_limit);
-    if (texts == 2 && position <= 2) sorted.command = trimmed(value.as_text()).substr(0, command_limit);
+    if (texts == 2 && position <= 2)
+      sorted.command = trimmed(value.as_text()).substr(0, command_limit);
   }
   return sorted;
 }

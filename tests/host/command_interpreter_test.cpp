@@ -128,7 +128,8 @@ TEST_F(InterpreterTest, DirListsVolumeEntriesCountAndFreeSpace) {
   EXPECT_NE(listing.find(" Directory of A:\\\r\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("DISK     001            28 "), std::string::npos) << listing;
   EXPECT_NE(listing.find("GAME10   ZIP         5,000 "), std::string::npos) << listing;
-  EXPECT_NE(listing.find("       2 file(s)          5,028 bytes\r\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("       2 file(s)          5,028 bytes\r\n"), std::string::npos)
+      << listing;
   // 362,496 less one 1,024-byte cluster for the marker and five for the archive.
   EXPECT_NE(listing.find("356,352 bytes free\r\n"), std::string::npos) << listing;
   const auto sub = run("dir game10");
@@ -208,8 +209,8 @@ TEST_F(InterpreterTest, RedirectionFailuresStopTheCommand) {
 }
 
 TEST_F(InterpreterTest, ABlankLineStartsThePromptUntilExit) {
-  console.lines = {"echo inside", "cd game10", "dir /b *.exe", "cd..", "cd nowhere",
-                   "a:", "cd", "exit", "echo after"};
+  console.lines = {"echo inside", "cd game10", "dir /b *.exe", "cd..",      "cd nowhere",
+                   "a:",          "cd",        "exit",         "echo after"};
   EXPECT_EQ(interpreter.run("  "), 0);
   EXPECT_NE(console.output.find("D:\\>echo inside\r\ninside\r\n"), std::string::npos)
       << console.output;

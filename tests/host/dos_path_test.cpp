@@ -23,7 +23,7 @@ TEST(DosPath, ParsesAndNormalisesAgainstTheCurrentDirectory) {
       {"..\\GAME", {"ED", "SUB"}, true, 0, {"ED", "GAME"}},
       {".\\x\\.\\y\\", {}, true, 0, {"x", "y"}},
       {"C:/ed/unzip", {}, true, 'C', {"ed", "unzip"}},  // DOS takes "/" as well
-      {"..", {}, false, 0, {}},                          // above the root
+      {"..", {}, false, 0, {}},                         // above the root
       {"1:\\x", {}, false, 0, {}},
       {"a\\b:c", {}, false, 0, {}},
       {"bad|name", {}, false, 0, {}},
@@ -51,11 +51,11 @@ TEST(DosPath, WildcardsMatchNameAndExtensionApart) {
     bool match;
   };
   const Case cases[] = {
-      {"*.*", "README.TXT", true},  {"*.*", "GAMES", true},      {"*.*", "..", true},
-      {"*", "GAMES", true},         {"*", "README.TXT", false},  {"disk.*", "DISK.001", true},
+      {"*.*", "README.TXT", true},    {"*.*", "GAMES", true},         {"*.*", "..", true},
+      {"*", "GAMES", true},           {"*", "README.TXT", false},     {"disk.*", "DISK.001", true},
       {"disk.*", "DISKS.001", false}, {"DISK.0?1", "disk.001", true}, {"A?.TXT", "A.TXT", true},
-      {"A?.TXT", "ABC.TXT", false}, {"*.ZIP", "game.zip", true}, {"*.", "NOEXT", true},
-      {"*.", "X.Y", false},         {"x.tar.*", "x.tar.gz", true},
+      {"A?.TXT", "ABC.TXT", false},   {"*.ZIP", "game.zip", true},    {"*.", "NOEXT", true},
+      {"*.", "X.Y", false},           {"x.tar.*", "x.tar.gz", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(wildcard_match(c.mask, c.name), c.match) << c.mask << " vs " << c.name;
@@ -103,11 +103,11 @@ TEST(CommandLine, FlagsMissingTargetsAndPipes) {
 }
 
 TEST(CommandLine, ArgumentsAndDevices) {
-  EXPECT_EQ(split_arguments(" a:/u,b;c=d "),
-            (std::vector<std::string>{"a:", "/u", "b", "c", "d"}));
+  EXPECT_EQ(split_arguments(" a:/u,b;c=d "), (std::vector<std::string>{"a:", "/u", "b", "c", "d"}));
   EXPECT_EQ(split_arguments("a:disk.* /d12-22-26 /t00:00:00"),
             (std::vector<std::string>{"a:disk.*", "/d12-22-26", "/t00:00:00"}));
-  for (std::string_view nul : {"nul", "NUL:", "c:\\nul", "nul.txt"}) EXPECT_TRUE(is_null_device(nul));
+  for (std::string_view nul : {"nul", "NUL:", "c:\\nul", "nul.txt"})
+    EXPECT_TRUE(is_null_device(nul));
   EXPECT_FALSE(is_null_device("null"));
   EXPECT_TRUE(is_printer_device("prn"));
   EXPECT_TRUE(is_printer_device("LPT1:"));

@@ -40,7 +40,9 @@ void save(const std::string& path, const Fat12Image& image) {
   testing::write_host_file(path, std::string(b.begin(), b.end()));
 }
 
-int fsck(const std::string& image) { return testing::run_tool({"fsck.fat", "-n", image}).status; }
+int fsck(const std::string& image) {
+  return testing::run_tool({"fsck.fat", "-n", image}).status;
+}
 
 TEST(Fat12Image, FreshImagesOfEveryToolShowTheExactFreeSpace) {
   TempDir dir;
@@ -81,8 +83,9 @@ TEST(Fat12Image, FilesWeWriteAreReadByMtoolsAndPassFsck) {
     EXPECT_NE(listing.output.find("2026-12-22"), std::string::npos) << listing.output;
     std::string digits = listing.output;  // mdir groups thousands by the locale
     std::erase_if(digits, [](char ch) { return ch == ' ' || ch == ',' || ch == '.'; });
-    EXPECT_NE(digits.find(std::to_string(f.fresh_free - 100352 - image.cluster_bytes()) + "bytesfree"),
-              std::string::npos)
+    EXPECT_NE(
+        digits.find(std::to_string(f.fresh_free - 100352 - image.cluster_bytes()) + "bytesfree"),
+        std::string::npos)
         << listing.output;
     EXPECT_EQ(testing::run_tool({"mtype", "-i", path, "::GAME.ZIP"}, mtools_env).output, big);
     EXPECT_EQ(testing::run_tool({"mtype", "-i", path, "::DISK.001"}, mtools_env).output,
@@ -93,13 +96,14 @@ TEST(Fat12Image, FilesWeWriteAreReadByMtoolsAndPassFsck) {
 TEST(Fat12Image, ReadsWhatMcopyWritesIncludingSubdirectories) {
   TempDir dir;
   const auto path = dir / "m.img";
-  ASSERT_EQ(testing::run_tool({"mformat", "-C", "-f", "1440", "-i", path, "::"}, mtools_env).status, 0);
+  ASSERT_EQ(testing::run_tool({"mformat", "-C", "-f", "1440", "-i", path, "::"}, mtools_env).status,
+            0);
   testing::write_host_file(dir / "readme.txt", "hello\r\n");
   ASSERT_EQ(testing::run_tool({"mmd", "-i", path, "::SUB"}, mtools_env).status, 0);
-  ASSERT_EQ(testing::run_tool({"mcopy", "-i", path, dir / "readme.txt", "::SUB/README.TXT"},
-                              mtools_env)
-                .status,
-            0);
+  ASSERT_EQ(
+      testing::run_tool({"mcopy", "-i", path, dir / "readme.txt", "::SUB/README.TXT"}, mtools_env)
+          .status,
+      0);
   Fat12Image image(load(path));
   const auto root = image.list({});
   ASSERT_TRUE(root);

@@ -18,7 +18,8 @@ using testing::TempDir;
 
 // Builds an archive with Python's zipfile: members as (name, text) pairs; a name starting with
 // "@" becomes a symbolic link whose target is the text.
-void make_zip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members) {
+void make_zip(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& members) {
   std::string script =
       "import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
@@ -65,7 +66,8 @@ class UnzipTest : public ::testing::Test {
 };
 
 TEST_F(UnzipTest, UnpacksIntoTheCurrentDirectoryFindingTheArchiveInAnyCase) {
-  make_zip(tmp / "lib/game.zip", {{"GAME.EXE", "MZ"}, {"README.TXT", "read me"}, {"DATA/LEVEL1.DAT", "1"}});
+  make_zip(tmp / "lib/game.zip",
+           {{"GAME.EXE", "MZ"}, {"README.TXT", "read me"}, {"DATA/LEVEL1.DAT", "1"}});
   EXPECT_EQ(run("D:\\unzip Z:\\GAME >nul"), 0);
   EXPECT_EQ(console.output, "");
   EXPECT_EQ(testing::read_host_file(tmp / "ed/GAME/README.TXT"), "read me");
@@ -88,7 +90,8 @@ TEST_F(UnzipTest, RefusesArchivesThatReachOutside) {
     SCOPED_TRACE(c.why);
     make_zip(tmp / "lib/BAD.ZIP", c.members);
     EXPECT_EQ(run("unzip z:\\bad"), 0);
-    EXPECT_NE(console.output.find("UNZIP refused Z:\\BAD.ZIP"), std::string::npos) << console.output;
+    EXPECT_NE(console.output.find("UNZIP refused Z:\\BAD.ZIP"), std::string::npos)
+        << console.output;
     EXPECT_NE(console.output.find(c.why), std::string::npos) << console.output;
     EXPECT_EQ(interpreter.errorlevel(), 3);
     EXPECT_TRUE(std::filesystem::is_empty(tmp / "ed/GAME"));  // nothing unpacked at all
@@ -98,7 +101,8 @@ TEST_F(UnzipTest, RefusesArchivesThatReachOutside) {
 
 TEST_F(UnzipTest, MissingArchiveDamagedArchiveAndMissingUnzip) {
   EXPECT_EQ(run("unzip z:\\none"), 0);
-  EXPECT_EQ(console.output, "unzip:  cannot find or open z:\\none, z:\\none.zip or z:\\none.ZIP.\r\n");
+  EXPECT_EQ(console.output,
+            "unzip:  cannot find or open z:\\none, z:\\none.zip or z:\\none.ZIP.\r\n");
   testing::write_host_file(tmp / "lib/BROKEN.ZIP", "PK\x03\x04 not really");
   EXPECT_EQ(run("unzip z:\\broken"), 0);
   EXPECT_NE(interpreter.errorlevel(), 0);
@@ -122,7 +126,8 @@ TEST_F(UnzipTest, ArchivesOnADisketteAndNativeUnzipPrograms) {
   testing::write_host_file(tmp / "ed/UNZIP", "#!/bin/sh\necho native \"$@\" > ran.txt\n");
   ::chmod((tmp / "ed/UNZIP").c_str(), 0755);
   EXPECT_EQ(run("D:\\UNZIP Z:\\GOOD"), 0);
-  EXPECT_EQ(testing::read_host_file(tmp / "ed/GAME/ran.txt"), "native " + tmp / "lib/GOOD.ZIP" + "\n");
+  EXPECT_EQ(testing::read_host_file(tmp / "ed/GAME/ran.txt"),
+            "native " + tmp / "lib/GOOD.ZIP" + "\n");
 }
 
 TEST(UnzipSafety, NamesAndListings) {

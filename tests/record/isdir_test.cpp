@@ -55,9 +55,9 @@ TEST_F(IsdirTest, WhatCannotTakeAFileIsFalse) {
   EXPECT_FALSE(std::filesystem::exists(root + "/ED/MISSING"));
   EXPECT_FALSE(isdir(*dos, "LOCKED"));  // read-only
   std::ofstream(root + "/ED/FILE") << "x";
-  EXPECT_FALSE(isdir(*dos, "FILE"));    // names a file
-  EXPECT_FALSE(isdir(*dos, "Q:\\"));    // no such drive
-  EXPECT_FALSE(isdir(*dos, "A:\\"));    // no diskette in the drive
+  EXPECT_FALSE(isdir(*dos, "FILE"));  // names a file
+  EXPECT_FALSE(isdir(*dos, "Q:\\"));  // no such drive
+  EXPECT_FALSE(isdir(*dos, "A:\\"));  // no diskette in the drive
   ASSERT_EQ(dos->format_diskette('A', host::DisketteFormat::DD360, ""), 0);
   EXPECT_TRUE(isdir(*dos, "A:\\"));
   EXPECT_EQ(dos->directory("A:\\*.*").size(), 0u);

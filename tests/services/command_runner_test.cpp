@@ -19,7 +19,8 @@ using table::Value;
 class TempTree {
  public:
   TempTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-runner-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tarnix-runner-XXXXXX").string();
     path = ::mkdtemp(pattern.data());
     std::filesystem::create_directories(path + "/GAME");
   }
@@ -61,7 +62,9 @@ TEST(ParkArguments, SortedByTypeAndPositionTrimmedAndCut) {
       {{Value::number(10), Value::text("C:\\"), Value::text("dir")}, "C:\\", "dir", 10},
       {{Value::text("only the list")}, "only the list", "", std::nullopt},
       {{Value::text(""), Value::text(long_command)}, "", std::string(126, 'x'), std::nullopt},
-      {{Value::text(std::string(300, 'l')), Value::text("x")}, std::string(254, 'l'), "x",
+      {{Value::text(std::string(300, 'l')), Value::text("x")},
+       std::string(254, 'l'),
+       "x",
        std::nullopt},
   };
   for (const auto& c : cases) {
