@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/screen/form.h"
 #include "platform/screen/memo_line.h"
@@ -35,6 +36,9 @@ class PseudoTerminal {
     close(slave_);
   }
   const std::string& path() const { return path_; }
+  void type(std::string_view bytes) {
+    [[maybe_unused]] const auto n = write(master_, bytes.data(), bytes.size());
+  }
   std::size_t drain() {
     std::size_t total = 0;
     char buffer[65536];
@@ -155,6 +159,20 @@ void BM_OneFieldChangeFlush(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OneFieldChangeFlush)->Unit(benchmark::kMicrosecond);
+
+// How long a lone Esc takes to arrive as a key: the escape delay, which tells it from the start
+// of a key sequence.
+void BM_LoneEscLatency(benchmark::State& state) {
+  set_terminal_type();
+  PseudoTerminal pty;
+  screen::TerminalBackend backend({pty.path(), false, 25, false});
+  for (auto _ : state) {
+    pty.type("\x1b");
+    const auto key = backend.read_key(std::nullopt);
+    if (!key || key->code != screen::key::Esc) state.SkipWithError("no Esc");
+  }
+}
+BENCHMARK(BM_LoneEscLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 
