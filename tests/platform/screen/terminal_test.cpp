@@ -70,22 +70,28 @@ TEST_F(TerminalTest, TooSmallTerminalGetsAMessageUntilResized) {
   EXPECT_EQ(session->wait_for_exit(), 0);
 }
 
-TEST_F(TerminalTest, ColoursOrMonochromeWhenNoColorIsSet) {
+TEST_F(TerminalTest, ColoursOrMonochromeWhenNoColorIsSetOrTheTerminalHasNone) {
   auto colour = start();
   ASSERT_TRUE(colour->wait_for_text("Screen demo"));
   EXPECT_NE(colour->screen_with_attributes().find("44m"), std::string::npos);  // blue background
   colour->press("Escape");
   colour->wait_for_exit();
   colour.reset();
-  TmuxSession::Options options;
-  options.environment["NO_COLOR"] = "1";
-  auto mono = start(options);
-  ASSERT_TRUE(mono->wait_for_text("Screen demo"));
-  const std::string shown = mono->screen_with_attributes();
-  EXPECT_EQ(shown.find("44m"), std::string::npos);
-  EXPECT_NE(shown.find("\x1b[7m"), std::string::npos) << "a coloured background shows reversed";
-  mono->press("Escape");
-  EXPECT_EQ(mono->wait_for_exit(), 0);
+  // NO_COLOR, and a terminal type without colours, give the monochrome rendering.
+  TmuxSession::Options no_color;
+  no_color.environment["NO_COLOR"] = "1";
+  TmuxSession::Options vt100;
+  vt100.terminal = "vt100";
+  for (const auto& options : {no_color, vt100}) {
+    auto mono = start(options);
+    ASSERT_TRUE(mono->wait_for_text("Screen demo")) << options.terminal;
+    const std::string shown = mono->screen_with_attributes();
+    EXPECT_EQ(shown.find("44m"), std::string::npos) << options.terminal;
+    EXPECT_NE(shown.find("\x1b[7m"), std::string::npos)
+        << options.terminal << ": a coloured background shows reversed";
+    mono->press("Escape");
+    EXPECT_EQ(mono->wait_for_exit(), 0) << options.terminal;
+  }
 }
 
 TEST_F(TerminalTest, SuspendHandsTheTerminalOverAndResumeRedraws) {
