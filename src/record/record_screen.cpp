@@ -2,6 +2,7 @@
 
 #include "platform/screen/form.h"
 #include "platform/screen/memo_line.h"
+#include "menu/title_box.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "record/installed.h"
@@ -49,9 +50,8 @@ class RecordPainter {
 };
 
 void draw_title(startup::ProgramRun& run) {
-  const std::string title = run.text("TITLE") + run.text("CNOTICE");
-  const int col = 40 - (static_cast<int>(title.size()) + 2) / 2;
-  run.screen.say(0, col, " " + title + " ");
+  const std::string title = " " + run.text("TITLE") + run.text("CNOTICE") + " ";
+  run.screen.say(0, menu::center_column(title), title);
 }
 
 void draw_library_file(startup::ProgramRun& run, RecordPainter& paint) {

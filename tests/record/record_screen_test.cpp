@@ -71,7 +71,8 @@ TEST(RecordScreen, DrawsEveryElementAtItsPlaceWidthAndColour) {
   h.start();
   draw(h);
   const std::string title = h.run().text("TITLE") + h.run().text("CNOTICE");
-  const int title_col = 40 - (static_cast<int>(title.size()) + 2) / 2;
+  // 40 less half the length with the fraction dropped: an odd length leans left.
+  const int title_col = 40 - (static_cast<int>(title.size()) + 3) / 2;
   EXPECT_EQ(h.text_at(0, title_col, static_cast<int>(title.size()) + 2), " " + title + " ");
   EXPECT_SHOWN(h, 0, 0, "\xC9");
   EXPECT_SHOWN(h, 24, 0, "\xC8\xCD");
