@@ -1,6 +1,7 @@
-// The internal commands with their messages and redirections. The wording and layout follow
-// the DOS command interpreter's (checked against the DOS shell of the emulator where it has the
-// same command).
+// The internal commands with their messages and redirections. Messages and layout are DOS's
+// own ("ECHO is on", "        1 file(s) copied", "Required parameter missing"); the emulator's
+// shell words several of them differently (checked headless: "1 File(s) copied.", "ECHO is
+// on."), so it is not the reference here.
 #include "host/command_interpreter.h"
 
 #include <gtest/gtest.h>
