@@ -118,9 +118,11 @@ void HeadlessBackend::flush(const CellBuffer& buffer, CursorState cursor) {
 std::optional<KeyPress> HeadlessBackend::read_key(
     std::optional<std::chrono::milliseconds> timeout) {
   if (script_.empty()) {
-    if (!timeout) throw ScriptExhausted();
+    // A loop of timed waits with no key left would spin for ever in a test.
+    if (!timeout || ++empty_waits_ > kMaxEmptyWaits) throw ScriptExhausted();
     return std::nullopt;
   }
+  empty_waits_ = 0;
   const KeyPress key = script_.front();
   script_.pop_front();
   return key;

@@ -44,7 +44,8 @@ class HeadlessBackend : public Backend {
   void flush(const CellBuffer& buffer, CursorState cursor) override;
   void bell() override { ++bells_; }
   bool has_colour() const override { return colour_; }
-  // A timed wait with an empty script returns at once (no time passes in tests).
+  // A timed wait with an empty script returns at once (no time passes in tests); after
+  // kMaxEmptyWaits such waits in a row it throws ScriptExhausted too.
   std::optional<KeyPress> read_key(std::optional<std::chrono::milliseconds> timeout) override;
   void discard_typeahead() override {}
   void suspend() override { ++suspends_; }
@@ -58,6 +59,10 @@ class HeadlessBackend : public Backend {
   int flushes_ = 0;
   int bells_ = 0;
   int suspends_ = 0;
+  int empty_waits_ = 0;
+
+ public:
+  static constexpr int kMaxEmptyWaits = 10000;
 };
 
 }  // namespace tarnix::screen

@@ -25,9 +25,10 @@
 namespace tarnix::screen {
 namespace {
 
-// ncursesw draws line-drawing characters only under a UTF-8 character type.
+// ncursesw needs a UTF-8 character type. Only the character type is taken from the
+// environment: numbers in files and reports must keep the "C" decimal point.
 void ensure_utf8_locale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) {
     std::setlocale(LC_CTYPE, "C.UTF-8");

@@ -130,6 +130,13 @@ TEST_F(ScreenTest, KeyboardStuffingEmptiesFirstAndComesBeforeTypedKeys) {
   screen.keys().clear_typeahead();
   EXPECT_EQ(screen.keys().inkey(), 0);
   EXPECT_THROW(screen.keys().inkey(0), ScriptExhausted);
+  EXPECT_THROW(
+      {
+        while (screen.keys().inkey(0.1) == 0) {
+        }
+      },
+      ScriptExhausted)
+      << "a loop of timed waits ends too";
 }
 
 TEST_F(ScreenTest, WaitingForAKeyShowsTheScreenFirst) {
