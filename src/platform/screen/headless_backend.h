@@ -26,6 +26,8 @@ std::vector<KeyPress> parse_key_script(std::string_view script);
 
 class HeadlessBackend : public Backend {
  public:
+  static constexpr int kMaxEmptyWaits = 10000;
+
   explicit HeadlessBackend(bool colour = true) : colour_(colour) {}
 
   // Appends keys to the script.
@@ -60,9 +62,6 @@ class HeadlessBackend : public Backend {
   int bells_ = 0;
   int suspends_ = 0;
   int empty_waits_ = 0;
-
- public:
-  static constexpr int kMaxEmptyWaits = 10000;
 };
 
 }  // namespace tarnix::screen
