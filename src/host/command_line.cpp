@@ -107,4 +107,12 @@ bool is_printer_device(std::string_view name) {
          equals_ignore_case(device, "LPT2") || equals_ignore_case(device, "LPT3");
 }
 
+bool is_safe_argument(std::string_view text) {
+  for (char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x20 || is_blank(ch) || is_redirection(ch)) return false;
+  }
+  return true;
+}
+
 }  // namespace tarnix::host

@@ -28,4 +28,8 @@ std::vector<std::string> split_arguments(std::string_view tail);
 bool is_null_device(std::string_view name);
 bool is_printer_device(std::string_view name);  // "PRN", "LPT1", with or without colon
 
+// True when a text taken from outside (a typed location, a table field) can go into a command
+// line as one argument: no redirection or pipe character, no blank, no control character.
+bool is_safe_argument(std::string_view text);
+
 }  // namespace tarnix::host

@@ -112,6 +112,9 @@ TEST(CommandLine, ArgumentsAndDevices) {
   EXPECT_TRUE(is_printer_device("prn"));
   EXPECT_TRUE(is_printer_device("LPT1:"));
   EXPECT_FALSE(is_printer_device("print.txt"));
+  EXPECT_TRUE(is_safe_argument("Z:\\LIBRARY"));
+  for (std::string_view unsafe : {"Z: >C:\\x", "a<b", "a|b", "two words", "tab\tx"})
+    EXPECT_FALSE(is_safe_argument(unsafe)) << unsafe;
 }
 
 }  // namespace
