@@ -77,8 +77,7 @@ void Screen::clear_row_from(int row, int col) {
 }
 
 void Screen::clear_to_bottom(int row, int col) {
-  clear_row_from(row, col);
-  if (row + 1 < kRows) clear_region(row + 1, 0, kRows - 1, kCols - 1);
+  clear_region(row, col, kRows - 1, kCols - 1);
   move_to(row, col);
 }
 

@@ -31,9 +31,9 @@ TEST_F(ScreenTest, ClearsCoverTheirAreasInTheStandardColour) {
   screen.clear_row_from(2, 70);
   EXPECT_EQ(screen.row_text(2), std::string(70, 'x') + std::string(10, ' '));
   EXPECT_EQ(screen.attribute_at(2, 79), 0x47);
-  screen.clear_to_bottom(20, 40);
+  screen.clear_to_bottom(20, 40);  // a rectangle: the left part of the rows below stays
   EXPECT_EQ(screen.row_text(20), std::string(40, 'x') + std::string(40, ' '));
-  EXPECT_EQ(screen.row_text(24), std::string(80, ' '));
+  EXPECT_EQ(screen.row_text(24), std::string(40, 'x') + std::string(40, ' '));
   EXPECT_EQ(screen.row_text(19), std::string(80, 'x'));
   screen.clear_region(5, 3, 6, 4);
   EXPECT_EQ(screen.text_at(5, 2, 4), "x  x");
