@@ -21,7 +21,7 @@ TEST(GoldenScreen, RecordLikeScreen) {
   screen.say(1, 3, "Name");
   form.show_next("Star Trader                   ");
   screen.say(2, 3, "Vendor ");
-  form.show(2, 11, "Quiet Harbour Software        ");
+  form.show(2, 11, "Quiet Cove Software          ");
   screen.say("Moved, no forwarding address ");
   screen.set_colour("n/w");
   const std::string description =
