@@ -32,9 +32,11 @@ Screen::Screen(Backend& backend, table::Engine& engine)
   for (auto& cell : cells_.cells) cell = Cell{' ', colours_.standard};
 }
 
+// The last state of the screen is shown (the program clears it before it ends).
 Screen::~Screen() {
   try {
     close_alternate();
+    refresh();
   } catch (...) {
     // Nothing can be reported while the screen goes away.
   }

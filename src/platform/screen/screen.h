@@ -27,7 +27,7 @@ struct SavedScreen {
 class Screen {
  public:
   Screen(Backend& backend, table::Engine& engine);
-  ~Screen();  // closes the alternate file
+  ~Screen();  // closes the alternate file and shows the last state of the screen
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 

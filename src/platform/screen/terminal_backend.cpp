@@ -144,6 +144,8 @@ void TerminalBackend::Impl::set_up_colours() {
 
 void TerminalBackend::Impl::close_terminal() {
   if (term != nullptr) {
+    // Curses knows nothing of the colours written directly: reset them before it leaves.
+    write_all("\x1b[0m\x1b[?25h");
     endwin();
     delscreen(term);
     term = nullptr;

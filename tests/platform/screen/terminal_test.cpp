@@ -39,7 +39,7 @@ class TerminalTest : public ::testing::Test {
 };
 
 TEST_F(TerminalTest, KeysArriveAsDosCodesUnderSeveralTerminalTypes) {
-  for (const char* terminal : {"tmux-256color", "xterm-256color", "screen"}) {
+  for (const char* terminal : {"tmux-256color", "xterm-256color", "screen", "linux"}) {
     TmuxSession::Options options;
     options.terminal = terminal;
     auto session = start(options);
