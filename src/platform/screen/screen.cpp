@@ -206,6 +206,7 @@ void Screen::scroll_up() {
 
 void Screen::set_alternate_file(std::string_view host_path) {
   close_alternate();
+  if (host_path.empty()) return;
   const std::string path = with_default_extension(host_path);
   auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
   if (!*file) {

@@ -81,7 +81,8 @@ class Screen {
   void set_console(bool on) { console_ = on; }
   bool console() const { return console_; }
   // Creates the alternate file anew (".TXT" added when the name has no extension); the name is
-  // a host path. Throws RuntimeError (open error) when it cannot be created.
+  // a host path; "" only closes the open one. Throws RuntimeError (open error) when it cannot
+  // be created.
   void set_alternate_file(std::string_view host_path);
   void set_alternate(bool on) { alternate_on_ = on; }
   // Writes one 0x1A and closes the file; nothing when none is open.
