@@ -52,9 +52,9 @@ const std::unordered_map<char32_t, std::uint8_t>& reverse_table() {
   return table;
 }
 
-// Length of the UTF-8 sequence a lead byte opens (0: not a lead byte).
 }  // namespace
 
+// Length of the UTF-8 sequence a lead byte opens (0: not a lead byte).
 int utf8_sequence_length(unsigned char lead) {
   if (lead < 0x80) return 1;
   if ((lead & 0xE0) == 0xC0) return lead >= 0xC2 ? 2 : 0;
