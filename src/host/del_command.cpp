@@ -19,10 +19,10 @@ bool confirmed(CommandContext& context) {
 
 // The mask to delete: a directory stands for all of its files.
 std::string mask_of(CommandContext& context, const std::string& target, const Location& where) {
-  if (where.name.empty() || has_wildcards(where.name)) return target;
-  if (!context.dos().directory_exists(target)) return target;
-  const bool ends_in_separator = target.back() == '\\' || target.back() == '/';
-  return target + (ends_in_separator ? "*.*" : "\\*.*");
+  if (has_wildcards(where.name)) return target;
+  if (!where.name.empty() && !context.dos().directory_exists(target)) return target;
+  const char last = target.back();
+  return target + (last == '\\' || last == '/' || last == ':' ? "*.*" : "\\*.*");
 }
 
 }  // namespace
@@ -41,8 +41,11 @@ int del_command(CommandContext& context) {
   }
   const auto mask = mask_of(context, operands[0], *where);
   const auto target = dos.locate(mask);
-  const auto name = target->name.empty() ? std::string("*.*") : target->name;
-  if (deletes_everything(name) && !confirmed(context)) return 0;
+  if (!target) {
+    context.line(message::path_not_found);
+    return 1;
+  }
+  if (deletes_everything(target->name) && !confirmed(context)) return 0;
   int found = 0;
   for (const auto& entry : dos.directory(mask)) {
     if (entry.attributes.find_first_of("DHSV") != std::string::npos) continue;

@@ -94,6 +94,9 @@ TEST_F(InterpreterTest, DelOnADiskette) {
   EXPECT_EQ(run("del a:*.* <y.$$$"),
             "All files in directory will be deleted!\r\nAre you sure (Y/N)?\r\n");
   EXPECT_EQ(dos.free_space('A'), 362496u);
+  dos.write_file("A:\\DISK.002", "x");
+  run("del a: <y.$$$");  // a drive alone stands for all of its current directory's files
+  EXPECT_FALSE(dos.file_exists("A:\\DISK.002"));
 }
 
 TEST_F(InterpreterTest, RenWithoutNamesStillCreatesItsOutputFile) {
