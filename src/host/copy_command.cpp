@@ -65,7 +65,8 @@ bool copy_one(CommandContext& context, const Source& source, const std::string& 
   context.line(code == dos_error::disk_full        ? message::insufficient_space
                : code == dos_error::path_not_found ? message::path_not_found
                : code == dos_error::write_protect  ? "Write protect error"
-                                                   : message::access_denied);
+               : code == dos_error::access_denied  ? message::access_denied
+                                                   : message::file_creation_error);
   return false;
 }
 

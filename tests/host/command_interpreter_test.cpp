@@ -156,6 +156,9 @@ TEST_F(InterpreterTest, CopyReportsEachOutcome) {
   EXPECT_EQ(run("copy z:\\big.zip a:big.zip"),
             "Insufficient disk space\r\n        0 file(s) copied\r\n");
   EXPECT_FALSE(dos.file_exists("A:\\BIG.ZIP"));
+  testing::write_host_file(tmp / "lib/longername.zip", "x");  // no 8.3 name on a diskette
+  EXPECT_EQ(run("copy z:\\longername.zip a:"),
+            "File creation error\r\n        0 file(s) copied\r\n");
   dos.set_printer(Printer::file(tmp / "printed"));
   EXPECT_EQ(run("copy game10\\readme.txt prn"), "        1 file(s) copied\r\n");
   EXPECT_EQ(testing::read_host_file(tmp / "printed"), "text");
