@@ -212,6 +212,10 @@ void TerminalBackend::Impl::write_all(std::string_view bytes) const {
   while (!bytes.empty()) {
     const auto n = write(out_fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd writable{out_fd, POLLOUT, 0};  // a terminal left non-blocking by another program
+      if (poll(&writable, 1, 1000) > 0) continue;
+    }
     if (n <= 0) return;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
