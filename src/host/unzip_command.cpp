@@ -119,65 +119,38 @@ int start_code(int error) {
   return error == ENOMEM || error == EAGAIN ? 19 : 6;
 }
 
-}  // namespace
+// What the command line asks for: options from a safe set (none that extracts elsewhere), the
+// archive and member names.
+struct Request {
+  std::vector<std::string> options;
+  std::vector<std::string> operands;
+};
 
-int unzip_command(CommandContext& context) {
-  const auto program = program_of(context);
-  if (!program.found) {
-    context.line(message::bad_command);
-    return 1;
-  }
-  std::vector<std::string> options, operands;
+std::optional<Request> request_of(CommandContext& context) {
+  Request request;
   for (const auto& arg : split_arguments(context.command().tail)) {
     if (arg.front() != '-') {
-      operands.push_back(arg);
+      request.operands.push_back(arg);
     } else if (allowed_option(arg)) {
-      options.push_back(arg);
+      request.options.push_back(arg);
     } else {
       context.line("UNZIP: option " + arg + " is not supported");
-      return 10;
+      return std::nullopt;
     }
   }
-  if (operands.empty()) {
-    context.line(message::required_parameter);
-    return 10;
-  }
-  auto& dos = context.dos();
-  const auto archive = find_archive(dos, operands[0]);
-  if (!archive) {
-    context.line("unzip:  cannot find or open " + operands[0] + ", " + operands[0] + ".zip or " +
-                 operands[0] + ".ZIP.");
-    return 9;
-  }
-  const auto target = dos.to_host(dos.curdrv());
-  if (!target) {
-    context.line("UNZIP unpacks onto folder drives only");
-    return 1;
-  }
-  const auto unzip = find_program(context.interpreter().unzip_program());
-  if (!unzip) {
-    context.line("The unzip program (" + context.interpreter().unzip_program() +
-                 ") is not installed");
-    context.start_status = 6;
-    return 1;
-  }
-  TempCopy copy;
-  auto host_archive = dos.to_host(*archive);
-  if (!host_archive) {
-    const auto bytes = dos.read_file(*archive);
-    host_archive = bytes ? copy.hold("ARCHIVE.ZIP", *bytes) : std::nullopt;
-  }
-  if (!host_archive) {
-    context.line("unzip:  cannot read " + dos.shown_path(*archive));
-    return 9;
-  }
-  if (!archive_is_safe(context, *unzip, *host_archive, dos.shown_path(*archive))) return 3;
-  ProcessSpec spec;
-  spec.argv.push_back(program.native.value_or(*unzip));
-  spec.argv.insert(spec.argv.end(), options.begin(), options.end());
-  spec.argv.push_back(*host_archive);
-  spec.argv.insert(spec.argv.end(), operands.begin() + 1, operands.end());
-  spec.working_dir = *target;
+  if (!request.operands.empty()) return request;
+  context.line(message::required_parameter);
+  return std::nullopt;
+}
+
+// The archive as a host file: a folder drive's own path, or a copy of a diskette's file.
+std::optional<std::string> host_archive(Dos& dos, const std::string& archive, TempCopy& copy) {
+  if (auto path = dos.to_host(archive)) return path;
+  const auto bytes = dos.read_file(archive);
+  return bytes ? copy.hold("ARCHIVE.ZIP", *bytes) : std::nullopt;
+}
+
+int unpack(CommandContext& context, ProcessSpec spec) {
   spec.stdin_bytes = context.input_text();
   spec.capture_output = true;
   const auto result = run_process(spec);
@@ -188,6 +161,51 @@ int unzip_command(CommandContext& context) {
   }
   context.write(with_dos_line_ends(result.output));
   return result.exit_status;
+}
+
+}  // namespace
+
+int unzip_command(CommandContext& context) {
+  const auto program = program_of(context);
+  if (!program.found) {
+    context.line(message::bad_command);
+    return 1;
+  }
+  const auto request = request_of(context);
+  if (!request) return 10;
+  auto& dos = context.dos();
+  const auto& name = request->operands[0];
+  const auto archive = find_archive(dos, name);
+  if (!archive) {
+    context.line("unzip:  cannot find or open " + name + ", " + name + ".zip or " + name + ".ZIP.");
+    return 9;
+  }
+  const auto target = dos.to_host(dos.curdrv());
+  if (!target) {
+    context.line("UNZIP unpacks onto folder drives only");
+    return 1;
+  }
+  const auto& wanted = context.interpreter().unzip_program();
+  const auto unzip = find_program(wanted);
+  if (!unzip) {
+    context.line("The unzip program (" + wanted + ") is not installed");
+    context.start_status = 6;
+    return 1;
+  }
+  TempCopy copy;
+  const auto path = host_archive(dos, *archive, copy);
+  if (!path) {
+    context.line("unzip:  cannot read " + dos.shown_path(*archive));
+    return 9;
+  }
+  if (!archive_is_safe(context, *unzip, *path, dos.shown_path(*archive))) return 3;
+  ProcessSpec spec;
+  spec.argv.push_back(program.native.value_or(*unzip));
+  spec.argv.insert(spec.argv.end(), request->options.begin(), request->options.end());
+  spec.argv.push_back(*path);
+  spec.argv.insert(spec.argv.end(), request->operands.begin() + 1, request->operands.end());
+  spec.working_dir = *target;
+  return unpack(context, std::move(spec));
 }
 
 }  // namespace tarnix::host
