@@ -108,6 +108,27 @@ std::string Emulator::batch_text(std::string_view command_line) {
   return text;
 }
 
+namespace {
+
+// Lays out the work directory: C: as a link to the host directory (so no character of its path
+// can upset the mount line), Y: holding the batch file, and the configuration.
+bool prepare(const WorkDir& work, const std::string& host_dir, std::string_view command_line) {
+  std::error_code error;
+  std::filesystem::create_directory_symlink(host_dir, work.file("c"), error);
+  std::filesystem::create_directory(work.file("y"), error);
+  return !work.path().empty() &&
+         write_text(work.file("dosbox.conf"),
+                    Emulator::configuration_text(work.file("c"), work.file("y"))) &&
+         write_text(work.file("y/" + std::string(batch_name)), Emulator::batch_text(command_line));
+}
+
+int start_status(int error) {
+  if (error == ENOMEM || error == EAGAIN) return emulator_status::no_memory;
+  return error == ENOENT ? emulator_status::not_found : error;
+}
+
+}  // namespace
+
 EmulatorResult Emulator::run(const std::string& host_dir, std::string_view command_line,
                              Console& console) const {
   const auto program =
@@ -116,14 +137,7 @@ EmulatorResult Emulator::run(const std::string& host_dir, std::string_view comma
   if (!settings_.display_available)
     return EmulatorResult{emulator_status::no_display, std::nullopt};
   WorkDir work;
-  std::error_code error;
-  // C: is reached through a link, so no character of the host path can upset the mount line.
-  std::filesystem::create_directory_symlink(host_dir, work.file("c"), error);
-  std::filesystem::create_directory(work.file("y"), error);
-  if (work.path().empty() ||
-      !write_text(work.file("dosbox.conf"), configuration_text(work.file("c"), work.file("y"))) ||
-      !write_text(work.file("y/" + std::string(batch_name)), batch_text(command_line)))
-    return EmulatorResult{EIO, std::nullopt};
+  if (!prepare(work, host_dir, command_line)) return EmulatorResult{EIO, std::nullopt};
   ProcessSpec spec;
   spec.argv = settings_.program;
   spec.argv.insert(spec.argv.end(), {"-conf", work.file("dosbox.conf"), "-c", "c:", "-c",
@@ -135,11 +149,7 @@ EmulatorResult Emulator::run(const std::string& host_dir, std::string_view comma
   const auto result = run_process(spec);
   if (!settings_.headless) console.take_back();
   if (result.start_error != 0)
-    return EmulatorResult{result.start_error == ENOMEM || result.start_error == EAGAIN
-                              ? emulator_status::no_memory
-                          : result.start_error == ENOENT ? emulator_status::not_found
-                                                         : result.start_error,
-                          std::nullopt};
+    return EmulatorResult{start_status(result.start_error), std::nullopt};
   return EmulatorResult{emulator_status::started, read_errorlevel(work.file("y"))};
 }
 
