@@ -87,7 +87,7 @@ int CommandInterpreter::run(std::string_view command_line) {
     return command_status::ran;
   }
   const auto* entry = find_command(context.command().word);
-  if (entry == nullptr) return run_external(context, command_line);
+  if (entry == nullptr) return run_external(command_line);
   if (!context.open()) {
     errorlevel_ = 1;
     return command_status::ran;
@@ -97,13 +97,12 @@ int CommandInterpreter::run(std::string_view command_line) {
   return context.start_status;
 }
 
-int CommandInterpreter::run_external(CommandContext& context, std::string_view line) {
+int CommandInterpreter::run_external(std::string_view line) {
   const auto host_dir = dos_.to_host(dos_.curdrv());
   if (!host_dir) {
     console_.write("DOS programs run from folder drives only\r\n");
     return command_status::ran;
   }
-  (void)context;
   const auto result = emulator_.run(*host_dir, line, console_);
   if (result.status == emulator_status::no_display) {
     console_.write(

@@ -15,7 +15,6 @@ namespace tarnix::host {
 
 class Dos;
 class Console;
-class CommandContext;
 
 // What run() answers: the start result of the command, as a command runner reports it.
 namespace command_status {
@@ -45,8 +44,7 @@ class CommandInterpreter {
   const std::string& unzip_program() const { return unzip_program_; }
 
  private:
-  int dispatch(CommandContext& context);
-  int run_external(CommandContext& context, std::string_view line);
+  int run_external(std::string_view line);
 
   Dos& dos_;
   Console& console_;
