@@ -293,19 +293,33 @@ TEST(CopierNames, AWildcardCatalogNameIsNotCopied) {
 }
 
 // Values the form cannot check are refused under it and the form is read again.
-TEST(CopierForm, RefusedDriveListIsAskedForAgain) {
-  CopierFixture fixture({{"ONE", 1, 1000}}, "A={out}/LIB%02d.IMG");
-  const auto ended = fixture.copy("525DD", form_keys("010125", "A,B", 'Y', 1, 1));
-  ASSERT_TRUE(ended.keys_ran_out);
-  auto& h = fixture.harness();
-  EXPECT_EQ(h.text_at(13, 5, 49), "Use drive letters only, without commas or blanks.");
-  EXPECT_EQ(h.text_at(7, 38, 4), "A,B ");
+TEST(CopierForm, RefusesDriveListsItCannotUse) {
+  struct Case {
+    std::string typed;
+    char format;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"A,B", 'Y', "Use drive letters only, without commas or blanks."},
+      {"Q", 'Y', "Drive Q: does not exist."},
+      {"F", 'Y', "Drive F: is a folder and cannot be formatted; answer N to formatting."},
+      {"C", 'N', "Drive C: holds the program or the library files; use another drive."},
+  };
+  for (const Case& c : cases) {
+    CopierFixture fixture({{"ONE", 1, 1000}}, "A={out}/LIB%02d.IMG;F={out}");
+    const auto ended = fixture.copy("525DD", form_keys("010125", c.typed, c.format, 1, 1));
+    ASSERT_TRUE(ended.keys_ran_out) << c.typed;
+    auto& h = fixture.harness();
+    EXPECT_EQ(h.text_at(13, 5, static_cast<int>(c.message.size())), c.message) << c.typed;
+    EXPECT_EQ(h.text_at(7, 38, static_cast<int>(c.typed.size())), c.typed);
+  }
+}
 
-  CopierFixture again({{"ONE", 1, 1000}}, "A={out}/LIB%02d.IMG;F={out}");
-  const auto second = again.copy("525DD", form_keys("010125", "F", 'Y', 1, 1) + "{Down}A{PgDn}");
-  ASSERT_TRUE(second.keys_ran_out);
-  // Once the drive list is A alone, the first prompt is reached.
-  EXPECT_EQ(again.harness().text_at(6, 5, 46), "Insert new disk(s). Press any key to continue.");
+TEST(CopierForm, ACorrectedDriveListGoesOn) {
+  CopierFixture fixture({{"ONE", 1, 1000}}, "A={out}/LIB%02d.IMG;F={out}");
+  const auto ended = fixture.copy("525DD", form_keys("010125", "F", 'Y', 1, 1) + "{Down}A{PgDn}");
+  ASSERT_TRUE(ended.keys_ran_out);
+  EXPECT_EQ(fixture.harness().text_at(6, 5, 46), "Insert new disk(s). Press any key to continue.");
 }
 
 }  // namespace
