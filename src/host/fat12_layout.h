@@ -1,6 +1,16 @@
 #pragma once
 // Where the parts of a FAT12 image lie, and the low-level reads and writes of its FAT and
 // directory slots. Used by Fat12Image; every offset is checked against the buffer.
+//
+// The image, in 512-byte sectors: the boot sector (bytes per sector at 11, sectors per cluster
+// 13, reserved sectors 14, FAT count 16, root entries 17, total sectors 19 (or 32 when 0),
+// media 21, sectors per FAT 22, sectors per track 24, heads 26, extended signature 0x29 at 38,
+// serial 39, label 43, "FAT12   " 54, 0x55 0xAA at 510); the FAT copies (12-bit entries, two
+// in three bytes; 0 free, 0xFF7 bad, 0xFF8-0xFFF end of chain; entries 0 and 1 hold the media
+// byte); the root directory; then the data clusters, numbered from 2. A directory slot is 32
+// bytes: name 8 + extension 3 (first byte 0x00 ends the directory, 0xE5 marks a deleted slot,
+// 0x05 stands for a leading 0xE5), attributes 11, time 22 (h<<11 | m<<5 | s/2), date 24
+// ((y-1980)<<9 | m<<5 | d), first cluster 26, size 28. Attribute 0x0F marks a long-name slot.
 #include <cstdint>
 #include <optional>
 #include <string>
