@@ -46,8 +46,12 @@ std::string shown_text(const table::Value& value, std::string_view picture) {
       return table::format_mmddyy(value.as_date());
     case 'L':
       return value.as_logical() ? "T" : "F";
-    default:
-      return value.as_text();
+    default: {
+      // A template gives a text field its width: the value is padded or cut to it.
+      std::string text = value.as_text();
+      if (!parsed.positions.empty()) text.resize(parsed.positions.size(), ' ');
+      return text;
+    }
   }
 }
 

@@ -60,7 +60,9 @@ TEST_F(FormTest, PicturesFilterAndConvertWhatIsTyped) {
       {"", "abcd", "{Del}{Enter}", "bcd "},
       {"", "abcd", "{End}{Backspace}{Enter}", "abd "},
       {"", "abcd", "{Ins}z{Enter}", "zabc"},
-      {"", "ab", "xyz", "xy"},  // filled after two: the read ends, the third key stays
+      {"", "ab", "xyz", "xy"},           // filled after two: the read ends, the third key stays
+      {"!!", "a", "{Enter}", "a "},      // a template sets the width
+      {"!!", "abcd", "x{Enter}", "Xb"},  // shown as is, cut
   };
   for (const auto& c : cases) {
     vars().set("FIELD", Value::text(c.start));
