@@ -11,7 +11,7 @@
 namespace tarnix::table {
 
 // A copy of an area's filter bound to a cursor of its own, for scanning ahead on a thread.
-struct FilterWorker {
+struct alignas(64) FilterWorker {  // a cache line of its own: its cursor moves on every record
   detail::Cursor cursor;
   std::unique_ptr<detail::CompiledExpression> filter;
 };

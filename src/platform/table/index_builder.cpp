@@ -92,88 +92,105 @@ KeyLayout first_key(const IndexBuild& build) {
   return {key->result.type, width};
 }
 
+// Items are handled in chunks of this many, handed out to the threads one after another.
+constexpr std::size_t chunk_items = 16384;
+
+std::size_t chunk_count(std::size_t items) {
+  return (items + chunk_items - 1) / chunk_items;
+}
+
+std::pair<std::size_t, std::size_t> chunk_range(std::size_t chunk, std::size_t items) {
+  return {chunk * chunk_items, std::min(items, (chunk + 1) * chunk_items)};
+}
+
 // Evaluates the key of every record on several threads, each with its own compiled copy.
 template <std::size_t Words>
 void extract_keys(const IndexBuild& build, const KeyLayout& layout, BigArray<char>& side,
                   BigArray<Item<Words>>& items) {
-  const std::uint32_t count = build.table->record_count();
-  const unsigned parts = thread_count(count);
-  run_parallel(parts, [&](unsigned part) {
+  const unsigned threads = thread_count(static_cast<std::uint32_t>(items.size()));
+  // Each thread moves its own cursor on every record: one cache line each, not shared.
+  struct alignas(64) OwnCursor {
     detail::Cursor cursor;
-    cursor.table = build.table;
-    cursor.eof = false;
-    auto key = build.compile(cursor);
+  };
+  std::vector<OwnCursor> cursors(threads);
+  std::vector<std::unique_ptr<detail::CompiledExpression>> keys;
+  for (OwnCursor& own : cursors) {
+    own.cursor.table = build.table;
+    own.cursor.eof = false;
+    keys.push_back(build.compile(own.cursor));
+  }
+  for_each_chunk(threads, chunk_count(items.size()), [&](unsigned thread, std::size_t chunk) {
+    detail::Cursor& cursor = cursors[thread].cursor;
+    detail::CompiledExpression& key = *keys[thread];
     std::array<char, 256> local{};
-    const auto first = static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
-    const auto last = static_cast<std::uint32_t>(std::uint64_t{count} * (part + 1) / parts);
-    for (std::uint32_t i = first; i < last; ++i) {
-      cursor.recno = i + 1;
-      char* bytes = side.empty() ? local.data() : side.data() + std::size_t{i} * layout.width;
+    for (auto [i, to] = chunk_range(chunk, items.size()); i < to; ++i) {
+      cursor.recno = static_cast<std::uint32_t>(i + 1);
+      char* bytes = side.empty() ? local.data() : side.data() + i * layout.width;
       std::string_view stored;
-      if (key->root->stored_key(stored) && stored.size() == layout.width) {
+      if (key.root->stored_key(stored) && stored.size() == layout.width) {
         std::memcpy(bytes, stored.data(), layout.width);
       } else {
-        key->root->eval(key->result);
-        encode_key(key->result, layout.type, layout.width, bytes);
+        key.root->eval(key.result);
+        encode_key(key.result, layout.type, layout.width, bytes);
       }
       pack(bytes, layout.width, items[i]);
-      items[i].recno = i + 1;
+      items[i].recno = cursor.recno;
     }
   });
 }
 
-// Every 1/parts-th item of a sorted sample: bucket b holds the items below splitter b.
+// Splitters from a sorted sample: bucket b holds the items below splitter b.
 template <std::size_t Words>
 std::vector<Item<Words>> choose_splitters(const BigArray<Item<Words>>& items,
-                                          const ItemOrder<Words>& order, unsigned parts) {
+                                          const ItemOrder<Words>& order, std::size_t buckets) {
   std::vector<Item<Words>> sample;
-  const std::size_t samples = std::size_t{parts} * 64;
+  const std::size_t samples = buckets * 32;
   for (std::size_t i = 0; i < samples; ++i) sample.push_back(items[i * items.size() / samples]);
   std::sort(sample.begin(), sample.end(), order);
   std::vector<Item<Words>> splitters;
-  for (unsigned b = 1; b < parts; ++b) splitters.push_back(sample[b * sample.size() / parts]);
+  for (std::size_t b = 1; b < buckets; ++b)
+    splitters.push_back(sample[b * sample.size() / buckets]);
   return splitters;
 }
 
-// Turns counts[share][bucket] into the place where that share's items of that bucket start;
+// Turns counts[chunk][bucket] into the place where that chunk's items of that bucket go;
 // returns where each bucket starts (and the end).
-std::vector<std::size_t> bucket_offsets(std::vector<std::vector<std::size_t>>& counts) {
-  const std::size_t parts = counts.size();
-  std::vector<std::size_t> bucket_start(parts + 1, 0);
+std::vector<std::size_t> bucket_offsets(std::vector<std::vector<std::size_t>>& counts,
+                                        std::size_t buckets) {
+  std::vector<std::size_t> bucket_start(buckets + 1, 0);
   std::size_t at = 0;
-  for (std::size_t b = 0; b < parts; ++b) {
+  for (std::size_t b = 0; b < buckets; ++b) {
     bucket_start[b] = at;
-    for (std::size_t p = 0; p < parts; ++p) at += std::exchange(counts[p][b], at);
+    for (auto& chunk : counts) at += std::exchange(chunk[b], at);
   }
-  bucket_start[parts] = at;
+  bucket_start[buckets] = at;
   return bucket_start;
 }
 
-// Sample sort: splitters cut the items into one bucket per thread; each thread counts, then
-// places, its share of the items, and finally sorts one bucket. Three meeting points in all.
+// Sample sort: splitters cut the items into a few buckets per thread; the chunks are
+// counted, then placed into the buckets, and finally each bucket is sorted.
 template <std::size_t Words>
 void sort_items(BigArray<Item<Words>>& items, const ItemOrder<Words>& order) {
-  const unsigned parts = thread_count(static_cast<std::uint32_t>(items.size()));
-  if (parts == 1) return std::sort(items.begin(), items.end(), order);
-  const auto splitters = choose_splitters(items, order, parts);
+  const unsigned threads = thread_count(static_cast<std::uint32_t>(items.size()));
+  if (threads == 1) return std::sort(items.begin(), items.end(), order);
+  const std::size_t buckets = std::size_t{threads} * 4, chunks = chunk_count(items.size());
+  const auto splitters = choose_splitters(items, order, buckets);
   auto bucket_of = [&](const Item<Words>& item) {
     return static_cast<std::size_t>(
         std::upper_bound(splitters.begin(), splitters.end(), item, order) - splitters.begin());
   };
-  auto share = [&](unsigned p) {
-    return std::pair{items.size() * p / parts, items.size() * (p + 1) / parts};
-  };
-  std::vector<std::vector<std::size_t>> place(parts, std::vector<std::size_t>(parts, 0));
-  run_parallel(parts, [&](unsigned p) {
-    for (auto [i, to] = share(p); i < to; ++i) ++place[p][bucket_of(items[i])];
+  std::vector<std::vector<std::size_t>> place(chunks, std::vector<std::size_t>(buckets, 0));
+  for_each_chunk(threads, chunks, [&](unsigned, std::size_t c) {
+    for (auto [i, to] = chunk_range(c, items.size()); i < to; ++i) ++place[c][bucket_of(items[i])];
   });
-  const std::vector<std::size_t> bucket_start = bucket_offsets(place);
+  const std::vector<std::size_t> bucket_start = bucket_offsets(place, buckets);
   BigArray<Item<Words>> placed(items.size());
-  run_parallel(parts, [&](unsigned p) {
-    for (auto [i, to] = share(p); i < to; ++i) placed[place[p][bucket_of(items[i])]++] = items[i];
+  for_each_chunk(threads, chunks, [&](unsigned, std::size_t c) {
+    for (auto [i, to] = chunk_range(c, items.size()); i < to; ++i)
+      placed[place[c][bucket_of(items[i])]++] = items[i];
   });
   items = BigArray<Item<Words>>();
-  run_parallel(parts, [&](unsigned b) {
+  for_each_chunk(threads, buckets, [&](unsigned, std::size_t b) {
     std::sort(placed.begin() + bucket_start[b], placed.begin() + bucket_start[b + 1], order);
   });
   items = std::move(placed);
@@ -185,11 +202,11 @@ void write_entries(AtomicFile& file, const BigArray<Item<Words>>& items,
                    const ItemOrder<Words>& order, const KeyLayout& layout) {
   const std::size_t size = items.size() * layout.entry_size();
   BigArray<char> bytes(size);
-  const unsigned parts = thread_count(static_cast<std::uint32_t>(items.size()));
-  run_parallel(parts, [&](unsigned p) {
-    const std::size_t first = items.size() * p / parts, last = items.size() * (p + 1) / parts;
-    char* out = bytes.data() + first * layout.entry_size();
-    for (std::size_t i = first; i < last; ++i, out += layout.entry_size()) {
+  const unsigned threads = thread_count(static_cast<std::uint32_t>(items.size()));
+  for_each_chunk(threads, chunk_count(items.size()), [&](unsigned, std::size_t c) {
+    auto [i, to] = chunk_range(c, items.size());
+    for (char* out = bytes.data() + i * layout.entry_size(); i < to;
+         ++i, out += layout.entry_size()) {
       if (layout.width > Words * 8)
         std::memcpy(out, order.key(items[i]), layout.width);
       else

@@ -1,6 +1,8 @@
 #pragma once
 // Runs parts of one job on their own threads and waits for all of them.
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -33,6 +35,17 @@ void run_parallel(unsigned parts, Work&& work) {
   for (auto& t : threads) t.join();
   for (auto& e : errors)
     if (e) std::rethrow_exception(e);
+}
+
+// Hands out chunks 0..chunks-1 to `threads` threads, each taking the next chunk not yet
+// taken, so a thread that the system holds back delays the whole job by one chunk at most.
+// `work(thread, chunk)`; thread 0 is the calling thread.
+template <typename Work>
+void for_each_chunk(unsigned threads, std::size_t chunks, Work&& work) {
+  std::atomic<std::size_t> next{0};
+  run_parallel(threads, [&](unsigned thread) {
+    for (std::size_t chunk = next++; chunk < chunks; chunk = next++) work(thread, chunk);
+  });
 }
 
 }  // namespace tarnix::table
