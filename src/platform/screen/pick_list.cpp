@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -22,6 +23,8 @@ class PickListRun {
   void draw() const;
   int move_key(int code);  // mode after a movement key, -1 when the key is no movement
   void go_to(int item);
+  std::optional<int> pickable_near(int item, int direction) const;
+  void step_to(int item, int direction);
   bool jump_to_letter(int code);
   std::optional<int> without_user_function(int code);
   std::optional<int> reply(int mode);
@@ -66,29 +69,47 @@ void PickListRun::go_to(int item) {
   current_ = item;
 }
 
+// The nearest entry that can be picked from `item` on in `direction`, else the other way;
+// nullopt when no entry can be picked.
+std::optional<int> PickListRun::pickable_near(int item, int direction) const {
+  item = std::clamp(item, 0, count_ - 1);
+  for (int i = item; i >= 0 && i < count_; i += direction) {
+    if (can_pick(i)) return i;
+  }
+  for (int i = item; i >= 0 && i < count_; i -= direction) {
+    if (can_pick(i)) return i;
+  }
+  return std::nullopt;
+}
+
+void PickListRun::step_to(int item, int direction) {
+  if (const auto target = pickable_near(item, direction)) go_to(*target);
+}
+
 int PickListRun::move_key(int code) {
   const int before = current_;
+  const auto moved_or = [&](int mode) { return current_ != before ? pick_mode::Idle : mode; };
   switch (code) {
     case key::Up:
-      go_to(current_ - 1);
-      return before == 0 ? pick_mode::PastTop : pick_mode::Idle;
+      step_to(current_ - 1, -1);
+      return moved_or(pick_mode::PastTop);
     case key::Down:
-      go_to(current_ + 1);
-      return before == count_ - 1 ? pick_mode::PastBottom : pick_mode::Idle;
+      step_to(current_ + 1, 1);
+      return moved_or(pick_mode::PastBottom);
     case key::PgUp:
-      go_to(current_ - height_);
-      return before == 0 ? pick_mode::PastTop : pick_mode::Idle;
+      step_to(current_ - height_, -1);
+      return moved_or(pick_mode::PastTop);
     case key::PgDn:
-      go_to(current_ + height_);
-      return before == count_ - 1 ? pick_mode::PastBottom : pick_mode::Idle;
+      step_to(current_ + height_, 1);
+      return moved_or(pick_mode::PastBottom);
     case key::Home:
     case key::CtrlPgUp:
-      go_to(0);
-      row_ = 0;
+      step_to(0, 1);
+      row_ = std::min(row_, current_);
       return pick_mode::Idle;
     case key::End:
     case key::CtrlPgDn:
-      go_to(count_ - 1);
+      step_to(count_ - 1, -1);
       return pick_mode::Idle;
     default:
       return -1;
@@ -131,7 +152,9 @@ std::optional<int> PickListRun::reply(int mode) {
 }
 
 int PickListRun::run() {
-  if (count_ == 0) return 0;
+  const auto first = count_ == 0 ? std::nullopt : pickable_near(current_, 1);
+  if (!first) return 0;  // no entries, or none that can be picked
+  go_to(*first);
   for (;;) {
     draw();
     const int code = screen_.keys().read_key().code;

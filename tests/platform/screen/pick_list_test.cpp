@@ -36,6 +36,18 @@ TEST_F(PickListTest, WithoutUserFunction) {
   EXPECT_EQ(achoice(screen, list_of({"", "A"})), 0);  // no entries: 0 at once, no key read
 }
 
+TEST_F(PickListTest, EntriesThatCannotBePickedAreSkipped) {
+  PickList list = list_of({"A", "B", "C", "D"});
+  list.selectable = {true, false, true, false};
+  backend.type("{Down}{Enter}");
+  EXPECT_EQ(achoice(screen, list), 3);
+  EXPECT_EQ(screen.attribute_at(3, 2), screen.colours().unselected);
+  backend.type("{End}{Down}{Up}{Enter}");  // End stops at C; nothing pickable below
+  EXPECT_EQ(achoice(screen, list), 1);
+  list.selectable = {false, false, false, false};
+  EXPECT_EQ(achoice(screen, list), 0);  // nothing to pick: 0 at once
+}
+
 TEST_F(PickListTest, UserFunctionSeesEveryModeAfterEachKey) {
   struct Call {
     int mode, element, row;
