@@ -211,6 +211,14 @@ void BM_OpenTableAndIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenTableAndIndex)->Unit(benchmark::kMicrosecond);
 
+// The start-up check that an index still fits its table reads every entry.
+void BM_IndexMatchesTable(benchmark::State& state) {
+  Engine engine(resolver_in(bench_dir()));
+  engine.use("TARNIX");
+  for (auto _ : state) benchmark::DoNotOptimize(engine.index_matches_table("NAME"));
+}
+BENCHMARK(BM_IndexMatchesTable)->Unit(benchmark::kMillisecond);
+
 void BM_PrefixSeek(benchmark::State& state) {
   Engine engine(resolver_in(bench_dir()));
   engine.use("TARNIX");
@@ -239,6 +247,7 @@ BENCHMARK(BM_FreeTextFilter)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--task") return run_task(argc, argv);
   benchmark::Initialize(&argc, argv);
+  bench_dir();  // the table is made before any measurement
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ignored;

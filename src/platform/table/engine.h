@@ -70,8 +70,8 @@ class Engine {
   void set_index(std::string_view file);
   // The controlling index's key text as written, "" without one.
   std::string index_key() const;
-  // True when the index file exists, is sound and was built from the current table as it is
-  // now (size, modification time, record count).
+  // True when the index file exists, is sound (header and every entry) and was built from the
+  // current table as it is now (size, modification time, record count).
   bool index_matches_table(std::string_view file) const;
 
   void go_top();

@@ -48,8 +48,8 @@ bool Engine::index_matches_table(std::string_view file) const {
     const IndexFile index(f.host_path, f.shown_path);
     const IndexHeader& h = index.header();
     const DbfTable& t = *a.cursor.table;
-    return h.table_records == t.record_count() && h.entry_count == t.record_count() &&
-           h.table_size == t.file_size() && h.table_mtime_ns == t.mtime_ns();
+    return h.table_records == t.record_count() && h.table_size == t.file_size() &&
+           h.table_mtime_ns == t.mtime_ns() && index.entries_sound(t.record_count());
   } catch (const RuntimeError&) {
     return false;
   }

@@ -1,6 +1,7 @@
 #include "platform/table/index_file.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/runtime_error.h"
 
@@ -105,6 +106,20 @@ void IndexFile::parse() {
 std::uint32_t IndexFile::recno(std::uint32_t i) const {
   return static_cast<std::uint32_t>(
       get(bytes_, header_.entries_offset + std::size_t{i} * entry_size_ + header_.key_width, 4));
+}
+
+bool IndexFile::entries_sound(std::uint32_t records) const {
+  if (header_.entry_count != records) return false;
+  std::vector<bool> seen(records + std::size_t{1}, false);
+  for (std::uint32_t i = 0; i < header_.entry_count; ++i) {
+    const std::uint32_t r = recno(i);
+    if (r < 1 || r > records || seen[r]) return false;
+    seen[r] = true;
+    if (i == 0) continue;
+    const int order = std::memcmp(key(i - 1).data(), key(i).data(), header_.key_width);
+    if (order > 0 || (order == 0 && recno(i - 1) > r)) return false;
+  }
+  return true;
 }
 
 std::uint32_t IndexFile::lower_bound(std::string_view sought) const {

@@ -42,6 +42,9 @@ class IndexFile {
   // The first entry whose key is not below `key`, comparing only the first key.size() bytes
   // (a longer `key` than the width compares as above an equal key).
   std::uint32_t lower_bound(std::string_view key) const;
+  // Reads every entry: each record number of a table of `records` records exactly once, keys
+  // in order, equal keys in record order. Catches damage inside the entries.
+  bool entries_sound(std::uint32_t records) const;
 
  private:
   void parse();

@@ -122,6 +122,21 @@ TEST_F(TableIndex, FingerprintTellsAStaleIndex) {
   EXPECT_FALSE(engine.index_matches_table("MISSING"));
   for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+  // Damage inside the entries, with the header and fingerprint intact.
+  const std::string good = testing::read_bytes(dir.path("NAME.NTX"));
+  const std::size_t entries = good.size() - 5 * 16, last = good.size() - 16;
+  auto bad_recno = good;
+  bad_recno[last + 12] = '';
+  auto twice = good;
+  twice.replace(last + 12, 4, good.substr(entries + 12, 4));
+  auto unsorted = good;
+  unsorted.replace(entries, 12, good.substr(last, 12));
+  for (const std::string& damaged : {bad_recno, twice, unsorted}) {
+    testing::write_bytes(dir.path("NAME.NTX"), damaged);
+    EXPECT_FALSE(engine.index_matches_table("NAME"));
+  }
+  testing::write_bytes(dir.path("NAME.NTX"), good);
+  EXPECT_TRUE(engine.index_matches_table("NAME"));
   testing::write_products(dir, {{.name = "Other"}});
   engine.use("PRODUCTS");
   EXPECT_FALSE(engine.index_matches_table("NAME"));
