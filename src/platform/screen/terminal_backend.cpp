@@ -19,6 +19,7 @@
 
 #include "platform/screen/cp437.h"
 #include "platform/screen/key_decoder.h"
+#include "platform/screen/memo_line.h"
 #include "platform/screen/terminal_attributes.h"
 #include "platform/screen/terminal_restore.h"
 
@@ -221,8 +222,16 @@ void TerminalBackend::Impl::write_all(std::string_view bytes) const {
   }
 }
 
+// The message, wrapped to the terminal's width; keys typed meanwhile are dropped, since the
+// user cannot see what they would act on.
 void TerminalBackend::Impl::paint_too_small() {
-  write_all(std::string("\x1b[0m\x1b[H\x1b[2J") + kTooSmall);
+  const std::string text = std::string(kTooSmall) + "\r\nIt has " + std::to_string(COLS) + " x " +
+                           std::to_string(LINES) + " now.";
+  std::string message = "\x1b[0m\x1b[H\x1b[2J";
+  for (const auto& line : memo_lines(text, std::max(COLS, 1), 4, true)) {
+    message += line + "\r\n";
+  }
+  write_all(message);
   shown_valid = false;
 }
 
@@ -232,6 +241,7 @@ void TerminalBackend::Impl::check_size() {
     if (is_term_resized(size.ws_row, size.ws_col)) resizeterm(size.ws_row, size.ws_col);
   }
   too_small = LINES < kRows || COLS < kCols;
+  if (too_small) decoder.clear();
   shown_valid = false;
 }
 
@@ -240,6 +250,9 @@ bool TerminalBackend::Impl::wait_for_input(int timeout_ms) {
   pollfd fds[2] = {{in_fd, POLLIN, 0}, {restore ? restore->resize_fd() : -1, POLLIN, 0}};
   const int ready = poll(fds, 2, timeout_ms);
   if (ready <= 0) return false;
+  if (fds[0].revents & (POLLHUP | POLLERR)) throw std::runtime_error("the terminal was closed");
+  const bool typed_while_too_small = too_small && (fds[0].revents & POLLIN);
+  if (typed_while_too_small) read_available();  // dropped before the resize is taken in
   if (fds[1].revents & POLLIN) {
     char drain[64];
     while (read(fds[1].fd, drain, sizeof drain) > 0) {
@@ -247,15 +260,14 @@ bool TerminalBackend::Impl::wait_for_input(int timeout_ms) {
     check_size();
     too_small ? paint_too_small() : paint();
   }
-  if (fds[0].revents & (POLLHUP | POLLERR)) throw std::runtime_error("the terminal was closed");
-  return (fds[0].revents & POLLIN) != 0;
+  return !typed_while_too_small && (fds[0].revents & POLLIN) != 0;
 }
 
 void TerminalBackend::Impl::read_available() {
   char bytes[256];
   const auto n = read(in_fd, bytes, sizeof bytes);
   if (n == 0) throw std::runtime_error("the terminal was closed");
-  if (n > 0) decoder.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+  if (n > 0 && !too_small) decoder.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
 }
 
 TerminalBackend::TerminalBackend(TerminalOptions options) : impl_(std::make_unique<Impl>()) {

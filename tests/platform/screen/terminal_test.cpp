@@ -57,17 +57,24 @@ TEST_F(TerminalTest, KeysArriveAsDosCodesUnderSeveralTerminalTypes) {
   }
 }
 
-TEST_F(TerminalTest, TooSmallTerminalGetsAMessageUntilResized) {
+TEST_F(TerminalTest, TooSmallTerminalGetsAMessageUntilResizedAndKeysWait) {
   TmuxSession::Options options;
-  options.width = 60;
+  options.width = 40;
   options.height = 20;
   auto session = start(options);
-  ASSERT_TRUE(session->wait_for_text("at least 80 x 25")) << session->screen();
+  ASSERT_TRUE(session->wait_for_text("It has 40 x 20 now.")) << session->screen();
+  EXPECT_EQ(session->rows()[0], "This program needs a terminal of at");
+  session->type("1y");  // typed blind: dropped
+  session->press("Escape");
   session->resize(80, 25);
   ASSERT_TRUE(session->wait_for_text("Screen demo")) << session->screen();
   EXPECT_EQ(session->rows()[24].rfind("╚", 0), 0u) << session->screen();
+  session->type("x");
+  ASSERT_TRUE(session->wait_for_text("Key code: 120")) << session->screen();
   session->press("Escape");
   EXPECT_EQ(session->wait_for_exit(), 0);
+  const std::vector<int> expected = {120, 27};
+  EXPECT_EQ(logged_codes(), expected);
 }
 
 TEST_F(TerminalTest, ColoursOrMonochromeWhenNoColorIsSetOrTheTerminalHasNone) {
