@@ -57,8 +57,8 @@ bool report_and_ask(startup::ProgramRun& run, const std::string& message) {
 }  // namespace
 
 ProcedureScope::ProcedureScope(startup::ProgramRun& run, std::string_view name,
-                               std::source_location where)
-    : run_(run), line_(static_cast<int>(where.line())), uncaught_(std::uncaught_exceptions()) {
+                               SourceLine where)
+    : run_(run), line_(where.line()), uncaught_(std::uncaught_exceptions()) {
   run_.procedures.emplace_back(name);
 }
 

@@ -5,7 +5,6 @@
 // retries open and printer errors when the user answers Y, and ends the program (throws
 // ProgramEnd) on N and for every other kind of error. The line is the source line of the
 // attempt() call, the routine the innermost ProcedureScope.
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -24,11 +23,19 @@ struct ProgramEnd {
   std::string message;  // a fatal error's row-0 message, for main() to repeat on stderr
 };
 
+// The source line of a call, taken as a default argument. The compilers' builtin serves where
+// the standard library's source_location is missing (clang 14 with libstdc++ 12).
+struct SourceLine {
+  static constexpr SourceLine current(int line = __builtin_LINE()) { return SourceLine{line}; }
+  int line() const { return line_; }
+  int line_ = 0;
+};
+
 // Names the routine that row-0 messages report while it runs: ProcedureScope scope(run, "GAME").
 class ProcedureScope {
  public:
   ProcedureScope(startup::ProgramRun& run, std::string_view name,
-                 std::source_location where = std::source_location::current());
+                 SourceLine where = SourceLine::current());
   ~ProcedureScope();
   ProcedureScope(const ProcedureScope&) = delete;
   ProcedureScope& operator=(const ProcedureScope&) = delete;
@@ -73,9 +80,9 @@ bool handle_error(startup::ProgramRun& run, const ErrorSite& site, const Runtime
 
 template <class Operation>
 auto attempt(startup::ProgramRun& run, Operation&& operation,
-             std::source_location where = std::source_location::current())
+             SourceLine where = SourceLine::current())
     -> std::invoke_result_t<Operation&> {
-  const ErrorSite site{run.procedure(), static_cast<int>(where.line())};
+  const ErrorSite site{run.procedure(), where.line()};
   for (;;) {
     try {
       return operation();
