@@ -12,6 +12,7 @@ namespace tarnix::table {
 namespace {
 
 constexpr std::size_t memo_block = 512;
+constexpr std::size_t longest_memo = 65535;
 
 [[noreturn]] void damaged(const std::string& shown) {
   throw RuntimeError(ErrorKind::Open, "open error", "USE", shown, EINVAL);
@@ -142,12 +143,15 @@ std::string_view DbfTable::memo_text(std::string_view pointer) const {
   }
   if (block == 0) return {};
   if (block * memo_block >= memo_.size()) memo_damaged();  // ten digits cannot overflow
-  const std::string_view rest = memo_.substr(block * memo_block);
+  // A memo holds at most longest_memo bytes; looking no further bounds the work of a read
+  // whatever the file holds.
+  const std::string_view rest = memo_.substr(block * memo_block, longest_memo + 2);
   for (std::size_t at = rest.find('\x1A'); at != std::string_view::npos;
        at = rest.find('\x1A', at + 1)) {
     if (at + 1 < rest.size() && rest[at + 1] == '\x1A') return rest.substr(0, at);
   }
-  memo_damaged();
+  if (rest.size() < longest_memo + 2) memo_damaged();  // the file ends before a terminator
+  return rest.substr(0, longest_memo);
 }
 
 Value DbfTable::value(std::uint32_t recno, const Field& f) const {

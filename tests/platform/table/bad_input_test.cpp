@@ -116,6 +116,12 @@ TEST_F(TableBadInput, DamagedMemosAreReportedWhenRead) {
   expect_open_error("PRODUCTS.DBT", [&] { engine.field("DESCRIPTIO"); });
 }
 
+TEST_F(TableBadInput, OverlongMemoIsCutAtTheLongestMemo) {
+  testing::write_bytes(dir.path("PRODUCTS.DBT"), dbt.substr(0, 512) + std::string(100000, 'x'));
+  engine.use("PRODUCTS");
+  EXPECT_EQ(engine.field("DESCRIPTIO").as_text(), std::string(65535, 'x'));
+}
+
 TEST_F(TableBadInput, MissingMemoFileIsAnOpenError) {
   std::remove(dir.path("PRODUCTS.DBT").c_str());
   try {
