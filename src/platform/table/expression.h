@@ -19,7 +19,8 @@ class Expression {
 
   // Raises RuntimeError ("type mismatch", "undefined identifier", ...) when evaluation fails.
   Value evaluate() const;
-  // Evaluates and requires a logical result ("type mismatch" otherwise).
+  // Evaluates and requires a logical result ("type mismatch" otherwise); an empty
+  // Expression (no text) holds, and evaluates to "".
   bool test() const;
   // The expression as written.
   const std::string& text() const;
