@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -28,16 +29,24 @@ std::string upper_trimmed(std::string text) {
   return text;
 }
 
-// The columns of the table output, cut or padded to their width (code page 437, one column a
-// byte) before conversion to UTF-8.
+// The columns of the table output, each as wide as its field (dates in ISO form), padded in
+// code page 437 (one column a byte) before conversion to UTF-8.
 struct Column {
   std::string_view field;
   std::string_view heading;
-  std::size_t width;
 };
-constexpr Column columns[] = {{"CATNAME", "FILE", 8},   {"NAME", "NAME", 30},
-                              {"VENDOR", "VENDOR", 24}, {"TYPE", "TYPE", 8},
-                              {"RELDATE", "RELEASED", 10}, {"DISKNUM", "DISK", 4}};
+constexpr Column columns[] = {{"CATNAME", "FILE"}, {"NAME", "NAME"},         {"VENDOR", "VENDOR"},
+                              {"TYPE", "TYPE"},    {"RELDATE", "RELEASED"}, {"DISKNUM", "DISK"}};
+
+std::size_t column_width(const table::Engine& engine, const Column& column) {
+  std::size_t width = column.heading.size();
+  for (const table::FieldInfo& field : engine.fields()) {
+    if (field.name != column.field) continue;
+    const std::size_t shown = field.type == 'D' ? 10 : static_cast<std::size_t>(field.width);
+    width = std::max(width, shown);
+  }
+  return width;
+}
 
 std::string padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
@@ -46,11 +55,12 @@ std::string padded(std::string text, std::size_t width) {
 
 class Printer {
  public:
-  explicit Printer(bool json) : json_(json) {
+  Printer(const table::Engine& engine, bool json) : json_(json) {
     if (json_) return;
     std::string heading;
     for (const Column& column : columns) {
-      heading += padded(std::string(column.heading), column.width) + "  ";
+      widths_.push_back(column_width(engine, column));
+      heading += padded(std::string(column.heading), widths_.back()) + "  ";
     }
     out_.line(trimmed_right(heading));
   }
@@ -60,8 +70,8 @@ class Printer {
       return;
     }
     std::string line;
-    for (const Column& column : columns) {
-      line += padded(field_cp437(engine, column.field), column.width) + "  ";
+    for (std::size_t i = 0; i < std::size(columns); ++i) {
+      line += padded(field_cp437(engine, columns[i].field), widths_[i]) + "  ";
     }
     out_.line(screen::cp437_to_utf8(trimmed_right(line), false));
   }
@@ -73,6 +83,7 @@ class Printer {
     return text;
   }
   bool json_;
+  std::vector<std::size_t> widths_;
   Output out_;
 };
 
@@ -133,7 +144,7 @@ void search_command(Session& session, const Arguments& args) {
   chosen += args.value("--text") ? 1 : 0;
   if (chosen != 1) throw UsageError{"give exactly one of --name, --vendor, --type, --file, "
                                     "--since, --changed, --text"};
-  Printer printer(args.flag("--json"));
+  Printer printer(session.run().engine, args.flag("--json"));
   for (const TextSearch& s : prefix_searches) {
     if (auto text = args.value(std::string(s.option))) prefix_search(session, s, *text, printer);
   }

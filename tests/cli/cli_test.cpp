@@ -47,6 +47,9 @@ TEST(CliSearch, FindsByPrefixInIndexOrderAndSaysNothingWhenNoneMatch) {
   EXPECT_TRUE(rows[0].starts_with("FILE"));
   EXPECT_TRUE(rows[1].starts_with("APPLE     apple cart"));
   EXPECT_TRUE(rows[2].starts_with("APRICOT   Apricot Zip"));
+  // Columns are as wide as their fields: NAME and VENDOR 30, TYPE 10.
+  EXPECT_EQ(rows[1].substr(10, 32), "apple cart                      ");
+  EXPECT_EQ(rows[1].substr(74, 12), "ARC         ");
 
   const CommandResult none = edition.tarnix({"search", "--vendor", "nobody"});
   EXPECT_EQ(none.status, 0);
