@@ -105,7 +105,7 @@ void Engine::skip(long count) {
   } else {
     pos = state_->locate(a);
   }
-  for (long i = 0; i < -count; ++i) {
+  for (long i = 0; i > count; --i) {
     auto previous = pos ? state_->next_visible(a, pos - 1, -1) : std::nullopt;
     if (!previous) {
       state_->place(a, pos);
