@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "host/command_line.h"
 #include "host/dos.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -83,6 +84,14 @@ void unpack(startup::ProgramRun& run, const std::string& location, std::string_v
   run.dos.erase(std::string(fn) + ".ZIP");
 }
 
+// A location is typed by the user or read from DEFAULTS.MEM and goes into the unzip command
+// line, where a redirection or pipe character would change what the command does.
+bool refuse_unsafe_location(startup::ProgramRun& run, const std::string& location) {
+  if (host::is_safe_argument(location)) return false;
+  row24_message(run, "The library location cannot be used in a command! Strike any key to continue.");
+  return true;
+}
+
 }  // namespace
 
 void ginstall(startup::ProgramRun& run, std::string_view fn) {
@@ -90,6 +99,7 @@ void ginstall(startup::ProgramRun& run, std::string_view fn) {
   if (refuse_unsafe_name(run, fn)) return;
   if (!settle_library_location(run, run.engine.field("DISKNUM").as_number())) return;
   const std::string location = run.text("DEFLIBLOC");
+  if (refuse_unsafe_location(run, location)) return;
   if (!diskette_ready(run, location) || !archive_found(run, location, fn) || !unzip_present(run) ||
       !subdirectory_made(run, fn)) {
     return;

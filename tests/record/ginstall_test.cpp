@@ -238,6 +238,19 @@ TEST_F(Installer, ALibraryFileNameThatIsNotPlainIsRefusedBeforeAnythingIsMade) {
   EXPECT_EQ(saved_defliblock(h()), "A");
 }
 
+// A location goes into the unzip command line; a redirection in it would write elsewhere.
+TEST_F(Installer, ALocationWithRedirectionCharactersIsRefused) {
+  link_unzip(h().home());
+  good_archive();
+  for (const std::string tail : {">OUT", "|MORE", "<IN"}) {
+    EXPECT_TRUE(install(library() + tail, "{Enter}").keys_ran_out) << tail;
+    EXPECT_EQ(row24(), row("The library location cannot be used in a command! Strike any key to "
+                           "continue."));
+  }
+  EXPECT_FALSE(fs::exists(subdirectory()));
+  EXPECT_FALSE(fs::exists(h().home() / "OUT"));
+}
+
 TEST_F(Installer, ArchivesWithNamesOutsideTheSubdirectoryInstallNothingOutsideIt) {
   link_unzip(h().home());
   const std::vector<std::vector<testing::ZipMember>> archives = {
