@@ -14,8 +14,9 @@ class Form {
   explicit Form(Screen& screen) : screen_(screen) {}
 
   // Adds a field for the memory variable `var_name` at (row, col) and draws it. `picture`:
-  // "!" upper-cases, "9" takes digits only, other characters are taken as they come; one
-  // picture character per position ("!!!!!"), or "@!" for a whole field upper-cased.
+  // "!" upper-cases, "9" takes digits only, A letters, N letters and digits, X anything; one
+  // picture character per position ("!!!!!"), whose count is then the width of a text field
+  // (the value is padded or cut to it), or "@!" for a whole field upper-cased.
   // `valid_text`: an expression the field must make true before the cursor leaves it.
   // Throws RuntimeError (undefined identifier) when the variable does not exist.
   void get(int row, int col, std::string_view var_name, std::string_view picture = "",
@@ -28,8 +29,9 @@ class Form {
   void show_next(std::string_view shown);
 
   // Edits the pending fields, writes the values back to their variables, and drops the fields.
-  // Ends on Enter or a filled field at the last field, Esc (values as shown are kept), PgUp,
-  // PgDn or Ctrl-W. Returns true when a value was changed. The last key is left in the keyboard.
+  // Ends on Enter, Down or a filled field at the last field, Esc (values as shown are kept),
+  // PgUp, PgDn or Ctrl-W. Returns true when a value was changed. The last key is left in the
+  // keyboard.
   bool read();
   // Drops the pending fields.
   void clear() { fields_.clear(); }
