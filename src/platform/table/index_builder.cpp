@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -174,20 +175,25 @@ void sort_items(BigArray<Item<Words>>& items, const ItemOrder<Words>& order) {
   const unsigned threads = thread_count(static_cast<std::uint32_t>(items.size()));
   if (threads == 1) return std::sort(items.begin(), items.end(), order);
   const std::size_t buckets = std::size_t{threads} * 4, chunks = chunk_count(items.size());
+  static_assert(std::numeric_limits<std::uint8_t>::max() >= 16 * 4);
   const auto splitters = choose_splitters(items, order, buckets);
   auto bucket_of = [&](const Item<Words>& item) {
     return static_cast<std::size_t>(
         std::upper_bound(splitters.begin(), splitters.end(), item, order) - splitters.begin());
   };
   std::vector<std::vector<std::size_t>> place(chunks, std::vector<std::size_t>(buckets, 0));
+  BigArray<std::uint8_t> bucket(items.size());  // each item's bucket, found once
   for_each_chunk(threads, chunks, [&](unsigned, std::size_t c) {
-    for (auto [i, to] = chunk_range(c, items.size()); i < to; ++i) ++place[c][bucket_of(items[i])];
+    for (auto [i, to] = chunk_range(c, items.size()); i < to; ++i) {
+      bucket[i] = static_cast<std::uint8_t>(bucket_of(items[i]));
+      ++place[c][bucket[i]];
+    }
   });
   const std::vector<std::size_t> bucket_start = bucket_offsets(place, buckets);
   BigArray<Item<Words>> placed(items.size());
   for_each_chunk(threads, chunks, [&](unsigned, std::size_t c) {
     for (auto [i, to] = chunk_range(c, items.size()); i < to; ++i)
-      placed[place[c][bucket_of(items[i])]++] = items[i];
+      placed[place[c][bucket[i]]++] = items[i];
   });
   items = BigArray<Item<Words>>();
   for_each_chunk(threads, buckets, [&](unsigned, std::size_t b) {
