@@ -20,9 +20,16 @@ struct RestoreState {
   std::size_t leave_length = 0;
   std::atomic<bool> armed{false};
   int resize_pipe[2] = {-1, -1};
-  struct sigaction old_int {
-  }, old_term{}, old_hup{}, old_winch{};
+  struct sigaction old_winch {};
+  std::array<struct sigaction, 9> old_fatal{};
+  std::array<bool, 9> installed{};
 };
+
+// Signals that end the program: the terminal is restored, then the signal takes its course.
+// The crash signals are taken only when nobody else (a sanitizer) handles them already.
+constexpr std::array<int, 9> kFatalSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
+                                              SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
+constexpr std::size_t kFirstCrashSignal = 5;
 
 RestoreState g_restore;  // NOLINT: signal handlers need static state
 bool g_exit_hook_installed = false;
@@ -74,19 +81,22 @@ TerminalRestore::TerminalRestore(int fd, const termios& saved, std::string leave
   }
   install(SIGWINCH, on_resize, &g_restore.old_winch);
   if (handle_signals_) {
-    install(SIGINT, on_fatal_signal, &g_restore.old_int);
-    install(SIGTERM, on_fatal_signal, &g_restore.old_term);
-    install(SIGHUP, on_fatal_signal, &g_restore.old_hup);
+    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+      struct sigaction current {};
+      sigaction(kFatalSignals[i], nullptr, &current);
+      if (i >= kFirstCrashSignal && current.sa_handler != SIG_DFL) continue;
+      install(kFatalSignals[i], on_fatal_signal, &g_restore.old_fatal[i]);
+      g_restore.installed[i] = true;
+    }
   }
 }
 
 TerminalRestore::~TerminalRestore() {
   g_restore.armed = false;
   sigaction(SIGWINCH, &g_restore.old_winch, nullptr);
-  if (handle_signals_) {
-    sigaction(SIGINT, &g_restore.old_int, nullptr);
-    sigaction(SIGTERM, &g_restore.old_term, nullptr);
-    sigaction(SIGHUP, &g_restore.old_hup, nullptr);
+  for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    if (g_restore.installed[i]) sigaction(kFatalSignals[i], &g_restore.old_fatal[i], nullptr);
+    g_restore.installed[i] = false;
   }
   for (int& end : g_restore.resize_pipe) {
     if (end >= 0) close(end);

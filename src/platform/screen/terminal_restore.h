@@ -9,8 +9,9 @@ namespace tarnix::screen {
 
 class TerminalRestore {
  public:
-  // Remembers what to restore and installs the handlers for SIGINT, SIGTERM and SIGHUP
-  // (when `handle_signals`) and an exit hook. One terminal at a time.
+  // Remembers what to restore and installs an exit hook and, when `handle_signals`, handlers
+  // for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT (an uncaught exception) and the crash
+  // signals nobody else handles. One terminal at a time.
   TerminalRestore(int fd, const termios& saved, std::string leave_sequence, bool handle_signals);
   ~TerminalRestore();  // removes the handlers
   TerminalRestore(const TerminalRestore&) = delete;

@@ -3,6 +3,7 @@
 // over for a moment (as for a child program) and takes it back.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
       screen.say(4, 5, "Key code: " + std::to_string(code));
       screen.box(0, 0, 24, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
       if (log) log << code << std::endl;
+      if (code == '#') std::abort();  // a crash: the terminal must still be restored
       if (code == '!') {
         backend.suspend();
         std::cout << "handed over to a child program" << std::endl;

@@ -127,5 +127,13 @@ TEST_F(TerminalTest, TerminalIsRestoredWhenTheProgramIsEndedBySignal) {
   }
 }
 
+TEST_F(TerminalTest, TerminalIsRestoredWhenTheProgramAborts) {
+  auto session = start();
+  ASSERT_TRUE(session->wait_for_text("Screen demo"));
+  session->type("#");
+  EXPECT_EQ(session->wait_for_exit(), 128 + SIGABRT);
+  EXPECT_EQ(session->query("#{alternate_on}"), "0");
+}
+
 }  // namespace
 }  // namespace tarnix::screen
