@@ -122,6 +122,26 @@ TEST_F(TableBadInput, OverlongMemoIsCutAtTheLongestMemo) {
   EXPECT_EQ(engine.field("DESCRIPTIO").as_text(), std::string(65535, 'x'));
 }
 
+TEST_F(TableBadInput, WritesIntoAMissingDirectoryAreOpenErrors) {
+  engine.use("PRODUCTS");
+  const std::vector<std::pair<std::string, std::function<void()>>> writes = {
+      {"SAVE", [&] { engine.save_vars("NODIR/DEFAULTS", "*"); }},
+      {"COPY", [&] { engine.copy_to_text("NODIR/DATABASE.DEL", CopyFormat::Delimited); }},
+      {"INDEX ON", [&] { engine.index_on("uppe(name)", "NODIR/NAME"); }},
+  };
+  for (const auto& [operation, write] : writes) {
+    try {
+      write();
+      ADD_FAILURE() << operation;
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.kind, ErrorKind::Open) << operation;
+      EXPECT_EQ(e.operation, operation);
+      EXPECT_EQ(e.os_error, ENOENT) << operation;
+      EXPECT_EQ(e.operand.rfind("C:\\EDITION\\NODIR/", 0), 0u) << e.operand;
+    }
+  }
+}
+
 TEST_F(TableBadInput, MissingMemoFileIsAnOpenError) {
   std::remove(dir.path("PRODUCTS.DBT").c_str());
   try {
