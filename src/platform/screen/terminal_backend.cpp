@@ -129,7 +129,8 @@ void TerminalBackend::Impl::start_curses() {
   clear();
   refresh();
   const std::string leave = capability("sgr0") + capability("cnorm") + capability("rmcup");
-  restore = std::make_unique<TerminalRestore>(in_fd, saved, leave, options.handle_signals);
+  restore = std::make_unique<TerminalRestore>(in_fd, saved, leave, capability("smcup"),
+                                              options.handle_signals);
 }
 
 void TerminalBackend::Impl::set_up_colours() {
@@ -184,6 +185,7 @@ bool TerminalBackend::Impl::changed(int row, int col) const {
 // between two changed ones are sent again when that is shorter than moving the cursor.
 void TerminalBackend::Impl::paint() {
   out.clear();
+  if (!shown_valid) cursor_shown = !cursor.visible;  // a full redraw sets the cursor too
   if (!shown_valid) out += "\x1b[0m\x1b[H\x1b[2J";
   current_attr = -1;
   for (int row = 0; row < kRows; ++row) {

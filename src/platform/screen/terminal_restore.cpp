@@ -16,11 +16,15 @@ namespace {
 struct RestoreState {
   int fd = -1;
   termios saved{};
+  termios program_modes{};
   std::array<char, 256> leave{};
   std::size_t leave_length = 0;
+  std::array<char, 256> enter{};
+  std::size_t enter_length = 0;
   std::atomic<bool> armed{false};
   int resize_pipe[2] = {-1, -1};
   struct sigaction old_winch {};
+  struct sigaction old_stop {};
   std::array<struct sigaction, 9> old_fatal{};
   std::array<bool, 9> installed{};
 };
@@ -34,13 +38,18 @@ constexpr std::size_t kFirstCrashSignal = 5;
 RestoreState g_restore;  // NOLINT: signal handlers need static state
 bool g_exit_hook_installed = false;
 
-void restore_now() {
-  if (!g_restore.armed.exchange(false)) return;
-  if (g_restore.leave_length > 0) {
-    [[maybe_unused]] const auto n =
-        write(g_restore.fd, g_restore.leave.data(), g_restore.leave_length);
-  }
+void write_bytes(int fd, const char* bytes, std::size_t length) {
+  if (length == 0) return;
+  [[maybe_unused]] const auto written = write(fd, bytes, length);
+}
+
+void leave_terminal() {
+  write_bytes(g_restore.fd, g_restore.leave.data(), g_restore.leave_length);
   tcsetattr(g_restore.fd, TCSANOW, &g_restore.saved);
+}
+
+void restore_now() {
+  if (g_restore.armed.exchange(false)) leave_terminal();
 }
 
 void on_fatal_signal(int signal_number) {
@@ -50,8 +59,27 @@ void on_fatal_signal(int signal_number) {
 }
 
 void on_resize(int) {
-  const char byte = 1;
-  [[maybe_unused]] const auto n = write(g_restore.resize_pipe[1], &byte, 1);
+  write_bytes(g_restore.resize_pipe[1], "\1", 1);
+}
+
+void install(int signal_number, void (*handler)(int), struct sigaction* old);
+
+// Stopped from outside (job control): the terminal is given back while the program is stopped
+// and taken again, redrawn in full through the resize pipe, when it continues.
+void on_stop(int) {
+  const bool armed = g_restore.armed.load();
+  if (armed) leave_terminal();
+  std::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  std::raise(SIGTSTP);  // the process stops here until SIGCONT
+  install(SIGTSTP, on_stop, nullptr);
+  if (!armed) return;
+  tcsetattr(g_restore.fd, TCSANOW, &g_restore.program_modes);
+  write_bytes(g_restore.fd, g_restore.enter.data(), g_restore.enter_length);
+  on_resize(0);
 }
 
 void install(int signal_number, void (*handler)(int), struct sigaction* old) {
@@ -64,13 +92,24 @@ void install(int signal_number, void (*handler)(int), struct sigaction* old) {
 
 }  // namespace
 
+namespace {
+
+std::size_t keep(const std::string& sequence, std::array<char, 256>& store) {
+  const std::size_t length = std::min(sequence.size(), store.size());
+  std::copy_n(sequence.begin(), length, store.begin());
+  return length;
+}
+
+}  // namespace
+
 TerminalRestore::TerminalRestore(int fd, const termios& saved, std::string leave_sequence,
-                                 bool handle_signals)
+                                 std::string enter_sequence, bool handle_signals)
     : handle_signals_(handle_signals) {
   g_restore.fd = fd;
   g_restore.saved = saved;
-  g_restore.leave_length = std::min(leave_sequence.size(), g_restore.leave.size());
-  std::copy_n(leave_sequence.begin(), g_restore.leave_length, g_restore.leave.begin());
+  tcgetattr(fd, &g_restore.program_modes);
+  g_restore.leave_length = keep(leave_sequence, g_restore.leave);
+  g_restore.enter_length = keep(enter_sequence, g_restore.enter);
   if (pipe2(g_restore.resize_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_restore.resize_pipe[0] = g_restore.resize_pipe[1] = -1;
   }
@@ -81,6 +120,7 @@ TerminalRestore::TerminalRestore(int fd, const termios& saved, std::string leave
   }
   install(SIGWINCH, on_resize, &g_restore.old_winch);
   if (handle_signals_) {
+    install(SIGTSTP, on_stop, &g_restore.old_stop);
     for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
       struct sigaction current {};
       sigaction(kFatalSignals[i], nullptr, &current);
@@ -94,6 +134,7 @@ TerminalRestore::TerminalRestore(int fd, const termios& saved, std::string leave
 TerminalRestore::~TerminalRestore() {
   g_restore.armed = false;
   sigaction(SIGWINCH, &g_restore.old_winch, nullptr);
+  if (handle_signals_) sigaction(SIGTSTP, &g_restore.old_stop, nullptr);
   for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
     if (g_restore.installed[i]) sigaction(kFatalSignals[i], &g_restore.old_fatal[i], nullptr);
     g_restore.installed[i] = false;

@@ -11,8 +11,12 @@ class TerminalRestore {
  public:
   // Remembers what to restore and installs an exit hook and, when `handle_signals`, handlers
   // for SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT (an uncaught exception) and the crash
-  // signals nobody else handles. One terminal at a time.
-  TerminalRestore(int fd, const termios& saved, std::string leave_sequence, bool handle_signals);
+  // signals nobody else handles, and SIGTSTP (the terminal is given back while the program is
+  // stopped). One terminal at a time.
+  // `leave_sequence` ends full-screen mode, `enter_sequence` enters it again (after a stop by
+  // job control); the terminal's current modes are the program's.
+  TerminalRestore(int fd, const termios& saved, std::string leave_sequence,
+                  std::string enter_sequence, bool handle_signals);
   ~TerminalRestore();  // removes the handlers
   TerminalRestore(const TerminalRestore&) = delete;
   TerminalRestore& operator=(const TerminalRestore&) = delete;

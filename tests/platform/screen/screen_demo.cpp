@@ -1,8 +1,13 @@
 // Draws a framed screen on the terminal and shows the code of every key typed until Esc.
 // With a file argument, the codes are also written there, one a line. "!" hands the terminal
-// over for a moment (as for a child program) and takes it back.
+// over for a moment (as for a child program) and takes it back. "--own-group" after the file
+// puts the program in a process group of its own in the foreground, as a job-control shell
+// does, so that it can be stopped (a stop signal is dropped in an orphaned group).
+#include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -13,8 +18,24 @@
 #include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"
 
+namespace {
+
+void become_foreground_job() {
+  setpgid(0, 0);
+  std::signal(SIGTTOU, SIG_IGN);
+  const int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (tty >= 0) {
+    tcsetpgrp(tty, getpgrp());
+    close(tty);
+  }
+  std::signal(SIGTTOU, SIG_DFL);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace tarnix;
+  if (argc > 2 && std::string(argv[2]) == "--own-group") become_foreground_job();
   try {
     table::Engine engine;
     screen::TerminalBackend backend;

@@ -1,6 +1,7 @@
 // The terminal backend through a real terminal: the demo program in tmux.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,10 +23,11 @@ class TerminalTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove(log_); }
 
-  std::unique_ptr<TmuxSession> start(TmuxSession::Options options = {}) {
-    auto session = std::make_unique<TmuxSession>(
-        std::vector<std::string>{SCREEN_DEMO_PATH, log_.string()}, options);
-    return session;
+  std::unique_ptr<TmuxSession> start(TmuxSession::Options options = {},
+                                     std::vector<std::string> extra = {}) {
+    std::vector<std::string> argv = {SCREEN_DEMO_PATH, log_.string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return std::make_unique<TmuxSession>(argv, options);
   }
 
   std::vector<int> logged_codes() {
@@ -125,6 +127,32 @@ TEST_F(TerminalTest, TerminalIsRestoredWhenTheProgramIsEndedBySignal) {
     EXPECT_EQ(session->wait_for_exit(), 128 + signal_number);
     EXPECT_EQ(session->query("#{alternate_on}"), "0") << signal_number;
   }
+}
+
+// The state letter of a process ('T' while stopped).
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+TEST_F(TerminalTest, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+  auto session = start({}, {"--own-group"});
+  ASSERT_TRUE(session->wait_for_text("Screen demo"));
+  const pid_t pid = session->program_pid();
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  for (int i = 0; i < 200 && process_state(pid) != 'T'; ++i) usleep(10000);
+  EXPECT_EQ(process_state(pid), 'T');
+  EXPECT_EQ(session->query("#{alternate_on}"), "0");
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(session->wait_for_text("Screen demo")) << session->screen();
+  EXPECT_EQ(session->query("#{alternate_on}"), "1");
+  session->type("k");
+  ASSERT_TRUE(session->wait_for_text("Key code: 107")) << session->screen();
+  session->press("Escape");
+  EXPECT_EQ(session->wait_for_exit(), 0);
 }
 
 TEST_F(TerminalTest, TerminalIsRestoredWhenTheProgramAborts) {
