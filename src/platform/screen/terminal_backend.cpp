@@ -341,6 +341,7 @@ void TerminalBackend::discard_typeahead() {
 
 void TerminalBackend::suspend() {
   impl_->restore->set_armed(false);
+  impl_->write_all("\x1b[0m\x1b[?25h");  // the child starts with plain colours
   def_prog_mode();
   endwin();
 }
