@@ -5,19 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/record_values.h"
 
 namespace tarnix::cli {
-
-// A JSON string literal of UTF-8 text, with the escapes JSON requires.
-std::string json_string(std::string_view utf8);
-// One JSON object of a record's values: texts as strings, numbers as numbers, logicals as
-// true/false, empty dates as null.
-std::string json_object(const std::vector<NamedValue>& values);
-
-// A field of an RFC 4180 record: quoted when it holds a comma, a quote, CR or LF.
-std::string csv_field(std::string_view text);
-std::string csv_line(const std::vector<std::string>& fields);
 
 // Output to a stream with a large buffer; `path` "" or "-" is standard output.
 class Output {
@@ -31,6 +20,9 @@ class Output {
     write(text);
     write("\n");
   }
+  // For writers that append in place: the pending text, then flush_if_full() after appending.
+  std::string& buffer() { return buffer_; }
+  void flush_if_full();
   // Flushes and closes; throws CommandFailed when the output could not be written.
   void finish();
 

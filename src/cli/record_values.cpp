@@ -61,14 +61,6 @@ std::optional<table::Date> parse_user_date(std::string_view text) {
   return std::nullopt;
 }
 
-std::vector<NamedValue> record_values(const table::Engine& engine) {
-  std::vector<NamedValue> values;
-  for (const table::FieldInfo& field : engine.fields()) {
-    values.push_back({field.name, value_text(engine.field(field.name), field), field.type});
-  }
-  return values;
-}
-
 std::string field_output(const table::Engine& engine, std::string_view name) {
   for (const table::FieldInfo& field : engine.fields()) {
     if (field.name == name) return value_text(engine.field(name), field);

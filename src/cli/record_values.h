@@ -1,5 +1,5 @@
 #pragma once
-// The current record's fields as UTF-8 texts for output: character and memo fields without
+// Single fields of the current record as texts for output: character and memo fields without
 // trailing blanks, numbers without padding, dates in ISO form ("" when empty), logicals as
 // true or false.
 #include <string>
@@ -9,15 +9,7 @@
 
 namespace tarnix::cli {
 
-struct NamedValue {
-  std::string name;
-  std::string text;
-  char type = 'C';  // the field's type: C, N, D, L or M
-};
-
-std::vector<NamedValue> record_values(const table::Engine& engine);
-
-// One field of the current record, as record_values gives it.
+// One field of the current record.
 std::string field_output(const table::Engine& engine, std::string_view name);
 
 // The same in code page 437 (character and memo fields are not converted), for padding to a

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/record_formatter.h"
 #include "cli/record_values.h"
 #include "platform/screen/cp437.h"
 #include "platform/table/engine.h"
@@ -55,7 +56,7 @@ std::string padded(std::string text, std::size_t width) {
 
 class Printer {
  public:
-  Printer(const table::Engine& engine, bool json) : json_(json) {
+  Printer(table::Engine& engine, bool json) : json_(json), formatter_(engine) {
     if (json_) return;
     std::string heading;
     for (const Column& column : columns) {
@@ -66,7 +67,8 @@ class Printer {
   }
   void print(const table::Engine& engine) {
     if (json_) {
-      out_.line(json_object(record_values(engine)));
+      formatter_.append_json(out_.buffer());
+      out_.line("");
       return;
     }
     std::string line;
@@ -83,6 +85,7 @@ class Printer {
     return text;
   }
   bool json_;
+  RecordFormatter formatter_;
   std::vector<std::size_t> widths_;
   Output out_;
 };

@@ -1,10 +1,9 @@
 // The commands over the whole table: reindex, the reports menu's files, and the exports.
 #include <string>
-#include <vector>
 
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "cli/record_values.h"
+#include "cli/table_export.h"
 #include "platform/table/engine.h"
 #include "reports/creport.h"
 
@@ -38,28 +37,12 @@ void write_menu_file(Session& session, const MenuFile& file, bool all) {
   session.guarded([&] { reports::creport(session.run()); });
 }
 
-void export_records(Session& session, bool json, const std::string& path) {
-  table::Engine& engine = session.run().engine;
+void export_records(Session& session, ExportFormat format, const std::string& path) {
+  startup::ProgramRun& run = session.run();
   Output out(path);
   session.guarded([&] {
-    engine.set_index("");
-    engine.go_top();
-    if (!json) {
-      std::vector<std::string> names;
-      for (const table::FieldInfo& field : engine.fields()) names.push_back(field.name);
-      out.write(csv_line(names));
-    }
-    for (; !engine.eof(); engine.skip(1)) {
-      const std::vector<NamedValue> values = record_values(engine);
-      if (json) {
-        out.line(json_object(values));
-        continue;
-      }
-      std::vector<std::string> texts;
-      texts.reserve(values.size());
-      for (const NamedValue& value : values) texts.push_back(value.text);
-      out.write(csv_line(texts));
-    }
+    run.engine.select(1);
+    export_table(run.engine, run.text("DATABASE"), format, out);
   });
   out.finish();
 }
@@ -89,7 +72,8 @@ void export_command(Session& session, const Arguments& args) {
   }
   if (kind != "csv" && kind != "json") throw UsageError{"the formats are col, del, csv and json"};
   if (args.flag("--all")) throw UsageError{"csv and json always hold every product"};
-  export_records(session, kind == "json", args.value("-o").value_or(""));
+  export_records(session, kind == "json" ? ExportFormat::Json : ExportFormat::Csv,
+                 args.value("-o").value_or(""));
 }
 
 }  // namespace tarnix::cli

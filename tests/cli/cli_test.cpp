@@ -135,6 +135,17 @@ TEST(CliExport, CsvReadsBackThroughAnIndependentReader) {
             "ZEBRA|Paints stripes|1993-01-15|2\n");
 }
 
+TEST(CliExport, JsonLinesHoldEveryRecordInRecordOrder) {
+  CliEdition edition(catalog());
+  const CommandResult exported = edition.tarnix({"export", "json"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  const auto rows = lines(exported.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[0].starts_with("{\"NAME\":\"Zebra Paint\",")) << rows[0];
+  EXPECT_NE(rows[1].find("\"ADVERT\":\"Line one\\r\\nLine two\""), std::string::npos) << rows[1];
+  EXPECT_NE(rows[1].find("\"DISKNUM\":1,"), std::string::npos) << rows[1];
+}
+
 TEST(CliExport, ConversionsAreTheReportsMenusFiles) {
   CliEdition edition(catalog());
   ASSERT_EQ(edition.tarnix({"export", "del"}).status, 0);
