@@ -1,9 +1,13 @@
 // Installing, running and removing a product: the record screen's own commands, run on the
 // screen nobody sees with the answers a user would type, so every check and message is theirs.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "cli/commands.h"
+#include "host/dos.h"
+#include "host/process.h"
+#include "host/unzip_safety.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -40,6 +44,16 @@ record::Needs needs_of(const startup::ProgramRun& run) {
           record::field_text(run.engine, "DISPLAY")};
 }
 
+// The installer hides the unzip program's words; say here why an archive would be refused.
+void refuse_unsafe_archive(Session& session, const std::string& location, const std::string& fn) {
+  const auto archive = session.run().dos.to_host(location + "\\" + fn + ".ZIP");
+  const auto unzip = host::find_program("unzip");
+  if (!archive || !unzip || !std::filesystem::exists(*archive)) return;
+  if (const auto refusal = host::archive_refusal(*unzip, *archive); refusal && !refusal->unreadable) {
+    throw CommandFailed{"the archive " + location + "\\" + fn + ".ZIP is refused: " + refusal->reason};
+  }
+}
+
 }  // namespace
 
 void install_command(Session& session, const Arguments& args) {
@@ -52,6 +66,7 @@ void install_command(Session& session, const Arguments& args) {
     throw CommandFailed{"the installer takes library locations of up to 30 characters; map a "
                         "drive letter to the library folder with TARNIX_DRIVES"};
   }
+  refuse_unsafe_archive(session, location, fn);
   run.set_text("DEFLIBLOC", location.starts_with("Z") ? std::string() : location);
   session.type_keys(location_answers(location));
   prepare_record_screen(session);

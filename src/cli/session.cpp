@@ -26,14 +26,25 @@ std::string trimmed(std::string text) {
   return text.substr(start);
 }
 
+// A screen message without the key prompt that ends it (nobody strikes a key here); a long
+// message may have lost the end of its prompt at the screen's edge.
+std::string without_key_prompt(std::string text) {
+  for (const std::string_view prompt :
+       {" Strike any key", " Press any key", "Retry? (Y/N)"}) {
+    const std::size_t at = text.find(prompt);
+    if (at != std::string::npos) text.erase(at);
+  }
+  return trimmed(text);
+}
+
 // The message a routine left on the screen: row 0 for run-time errors, else the lowest row
 // with text (the installer's and the record screen's messages stand on rows 23 and 24).
 std::string screen_message(const screen::Screen& screen) {
   const std::string top = trimmed(screen.row_text(0));
-  if (top.starts_with("Proc ")) return top.substr(0, top.find("Retry? (Y/N)"));
+  if (top.starts_with("Proc ")) return without_key_prompt(top);
   for (int row = 24; row >= 0; --row) {
-    const std::string text = trimmed(screen.row_text(row));
-    if (!text.empty()) return text;
+    const std::string text = without_key_prompt(trimmed(screen.row_text(row)));
+    if (!text.empty() && text != "Press any key to continue...") return text;
   }
   return "the command could not be completed";
 }

@@ -92,27 +92,25 @@ std::string with_dos_line_ends(std::string_view text) {
   return out;
 }
 
+// Lists the archive and checks it; writes the refusal and answers false when it is unsafe.
+bool archive_is_safe(CommandContext& context, const std::string& unzip, const std::string& archive,
+                     const std::string& shown) {
+  const auto refusal = archive_refusal(unzip, archive);
+  if (!refusal) return true;
+  if (refusal->unreadable) {
+    context.write(with_dos_line_ends(refusal->reason));
+  } else {
+    context.line("UNZIP refused " + shown + ": " + refusal->reason);
+  }
+  return false;
+}
+
 ProcessResult list(const std::string& unzip, const std::string& archive, bool names_only) {
   ProcessSpec spec;
   spec.argv = names_only ? std::vector<std::string>{unzip, "-Z1", archive}
                          : std::vector<std::string>{unzip, "-Z", "-s", "--h", "--t", archive};
   spec.capture_output = true;
   return run_process(spec);
-}
-
-// Lists the archive and checks it; writes the refusal and answers false when it is unsafe.
-bool archive_is_safe(CommandContext& context, const std::string& unzip, const std::string& archive,
-                     const std::string& shown) {
-  const auto names = list(unzip, archive, true);
-  if (names.start_error != 0 || names.exit_status != 0) {
-    context.write(with_dos_line_ends(names.output));
-    return false;
-  }
-  const auto details = list(unzip, archive, false);
-  const auto refusal = check_archive(listing_lines(names.output), listing_lines(details.output));
-  if (!refusal) return true;
-  context.line("UNZIP refused " + shown + ": " + *refusal);
-  return false;
 }
 
 int start_code(int error) {
@@ -206,6 +204,18 @@ int unzip_command(CommandContext& context) {
   spec.argv.insert(spec.argv.end(), request->operands.begin() + 1, request->operands.end());
   spec.working_dir = *target;
   return unpack(context, std::move(spec));
+}
+
+std::optional<ArchiveRefusal> archive_refusal(const std::string& unzip,
+                                              const std::string& archive) {
+  const auto names = list(unzip, archive, true);
+  if (names.start_error != 0 || names.exit_status != 0) {
+    return ArchiveRefusal{names.output, true};
+  }
+  const auto details = list(unzip, archive, false);
+  const auto refusal = check_archive(listing_lines(names.output), listing_lines(details.output));
+  if (!refusal) return std::nullopt;
+  return ArchiveRefusal{*refusal, false};
 }
 
 }  // namespace tarnix::host

@@ -22,4 +22,12 @@ std::optional<std::string> unsafe_name(std::string_view name);
 std::optional<std::string> check_archive(const std::vector<std::string>& names,
                                          const std::vector<std::string>& details);
 
+struct ArchiveRefusal {
+  std::string reason;        // why the archive is refused, or the unzip program's own words
+  bool unreadable = false;   // the unzip program could not list it
+};
+
+// Lists `archive` with the unzip program `unzip` and checks it: nullopt when it may be unpacked.
+std::optional<ArchiveRefusal> archive_refusal(const std::string& unzip, const std::string& archive);
+
 }  // namespace tarnix::host

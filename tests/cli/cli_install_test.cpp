@@ -60,6 +60,17 @@ TEST_F(CliInstall, FailuresCarryTheInstallersMessages) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("The program selected was not found in"), std::string::npos)
       << missing.err;
+  EXPECT_EQ(missing.err.find("Strike any key"), std::string::npos) << missing.err;
+
+  const std::string evil = "python3 -c \"import zipfile; z = zipfile.ZipFile('" +
+                           (edition_.home() / "LIBRARY" / "ZEBRA.ZIP").string() +
+                           "', 'w'); z.writestr('README.TXT', 'r'); z.writestr('../EVIL.TXT', 'e')\"";
+  ASSERT_EQ(std::system(("rm -f " + (edition_.home() / "LIBRARY" / "zebra.zip").string() + " && " +
+                         evil).c_str()), 0);
+  const CommandResult refused = tarnix({"install", "ZEBRA", "--from", from_});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("ZEBRA.ZIP is refused: "), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "EVIL.TXT"));
 
   const CommandResult unsafe = tarnix({"install", "..\\UP", "--from", from_});
   EXPECT_EQ(unsafe.status, 1);
