@@ -167,6 +167,8 @@ void BrowseRun::move(int code) {
       break;
     case key::PgDn:
       engine_.skip(height_);
+      // Past the end: the last page, with the bar on the last record.
+      if (engine_.eof()) row_ = height_ - 1;
       break;
     case key::PgUp:
       engine_.skip(-height_);

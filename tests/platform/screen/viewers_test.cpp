@@ -87,6 +87,17 @@ TEST_F(BrowseTest, MovesAndEndsOnTheHighlightedRecord) {
   EXPECT_EQ(screen.keys().lastkey(), key::Enter);
 }
 
+// PgDn past the end shows the last page whole, with the bar on the last record.
+TEST_F(BrowseTest, PageDownPastTheEndShowsTheLastFullPage) {
+  engine.go_top();
+  backend.type("{PgDn}{PgDn}{PgDn}{Enter}");
+  browse(screen, grid());
+  EXPECT_EQ(engine.recno(), 6u);
+  EXPECT_EQ(screen.text_at(3, 15, 9), "Product 4");
+  EXPECT_EQ(screen.text_at(5, 15, 9), "Product 6");
+  EXPECT_EQ(screen.attribute_at(5, 0), screen.enhanced());
+}
+
 TEST_F(BrowseTest, DrawsHeadingsColumnsAndTheHighlight) {
   engine.go_to(5);
   backend.type("{Enter}");
