@@ -8,7 +8,9 @@
 
 namespace tarnix::cli {
 
-// Output to a stream with a large buffer; `path` "" or "-" is standard output.
+// Output to a stream with a large buffer; `path` "" or "-" is standard output. A file is
+// written under a temporary name beside it and renamed into place by finish(), so a failed
+// run never leaves half a file, nor destroys the file it was to replace.
 class Output {
  public:
   explicit Output(const std::string& path = {});
@@ -27,8 +29,9 @@ class Output {
   void finish();
 
  private:
-  std::FILE* file_;
-  bool owned_;
+  std::FILE* file_ = nullptr;
+  std::string path_;       // the file to make; "" for standard output
+  std::string temporary_;  // where it is written until finish()
   std::string buffer_;
 };
 

@@ -1,4 +1,6 @@
 // The commands over the whole table: reindex, the reports menu's files, and the exports.
+#include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "cli/commands.h"
@@ -37,7 +39,26 @@ void write_menu_file(Session& session, const MenuFile& file, bool all) {
   session.guarded([&] { reports::creport(session.run()); });
 }
 
+// The edition's own files: its tables, memo files, indexes and settings.
+bool edition_file(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return ext == ".DBF" || ext == ".DBT" || ext == ".NTX" || ext == ".MEM";
+}
+
+// An export never replaces a file of the edition (the table it reads among them).
+void refuse_edition_file(const Session& session, const std::string& path) {
+  std::error_code error;
+  if (path.empty() || path == "-" || !std::filesystem::exists(path, error)) return;
+  for (const auto& entry : std::filesystem::directory_iterator(session.home(), error)) {
+    if (edition_file(entry.path()) && std::filesystem::equivalent(entry.path(), path, error)) {
+      throw CommandFailed{"will not overwrite the edition's file " + entry.path().string()};
+    }
+  }
+}
+
 void export_records(Session& session, ExportFormat format, const std::string& path) {
+  refuse_edition_file(session, path);
   startup::ProgramRun& run = session.run();
   Output out(path);
   session.guarded([&] {

@@ -135,6 +135,25 @@ TEST(CliExport, CsvReadsBackThroughAnIndependentReader) {
             "ZEBRA|Paints stripes|1993-01-15|2\n");
 }
 
+// The table is mapped while it is read: writing the export over it would destroy it.
+TEST(CliExport, NeverOverwritesTheEditionsOwnFiles) {
+  CliEdition edition(catalog());
+  const std::string table = edition.read("TARNIX.DBF");
+  for (const char* name : {"TARNIX.DBF", "TARNIX.DBT", "DBTYPES.DBF"}) {
+    const CommandResult result =
+        edition.tarnix({"export", "csv", "-o", (edition.home() / name).string()});
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_NE(result.err.find("will not overwrite"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(edition.read("TARNIX.DBF"), table);
+  // A failed export leaves no half-written file and no temporary one.
+  const auto missing_dir = edition.home() / "nodir" / "out.csv";
+  EXPECT_EQ(edition.tarnix({"export", "csv", "-o", missing_dir.string()}).status, 1);
+  for (const auto& entry : std::filesystem::directory_iterator(edition.home())) {
+    EXPECT_EQ(entry.path().filename().string().find(".csv."), std::string::npos);
+  }
+}
+
 TEST(CliExport, JsonLinesHoldEveryRecordInRecordOrder) {
   CliEdition edition(catalog());
   const CommandResult exported = edition.tarnix({"export", "json"});
