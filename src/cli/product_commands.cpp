@@ -47,11 +47,21 @@ constexpr Label record_labels[] = {
 
 std::string library_location(Session& session, const Arguments& args) {
   const std::string saved = session.run().text("DEFLIBLOC");
-  const auto typed = args.value("--from");
-  std::string location = upper(record::trim(typed ? screen::utf8_to_cp437(*typed) : saved));
-  if (location.size() == 1) location += ':';
+  std::string typed = args.value("--from").value_or(saved);
+  // A host folder as a shell user types it goes by its DOS name (C:\srv\library).
+  if (typed.starts_with("/")) {
+    const std::string dos_name = session.run().dos.to_dos(typed);
+    if (dos_name.empty()) throw CommandFailed{"no drive holds " + typed};
+    typed = dos_name;
+  } else {
+    typed = screen::utf8_to_cp437(typed);
+  }
+  std::string location = upper(record::trim(typed));
+  if (location.size() == 1 && location != "Z") location += ':';
   if (location.size() >= 3 && location.back() == '\\') location.pop_back();
-  if (location.size() < 2) throw CommandFailed{"no library location: give --from LOCATION"};
+  if (location.size() < 2) {
+    throw CommandFailed{"give the library location with --from: a drive (A:) or a folder"};
+  }
   return location;
 }
 

@@ -41,6 +41,12 @@ TEST_F(CliInstall, InstallsListsAndRemoves) {
   ASSERT_EQ(contents.status, 0) << contents.err;
   EXPECT_EQ(contents.out, "README.TXT\nZEBRA.DOC\n");
 
+  // A host folder is taken by its DOS name.
+  const std::string host_library = (edition_.home() / "LIBRARY").string();
+  const CommandResult listed = tarnix({"contents", "ZEBRA", "--from", host_library});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, contents.out);
+
   const CommandResult installed = tarnix({"install", "zebra", "--from", from_});
   ASSERT_EQ(installed.status, 0) << installed.err;
   EXPECT_TRUE(std::filesystem::exists(edition_.home() / "ZEBRA" / "README.TXT"));
@@ -56,6 +62,10 @@ TEST_F(CliInstall, InstallsListsAndRemoves) {
 }
 
 TEST_F(CliInstall, FailuresCarryTheInstallersMessages) {
+  const CommandResult z = tarnix({"install", "ZEBRA", "--from", "Z"});
+  EXPECT_EQ(z.status, 1);
+  EXPECT_NE(z.err.find("give the library location"), std::string::npos) << z.err;
+
   const CommandResult missing = tarnix({"install", "ZEBRA", "--from", from_ + "\\NOPE"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("The program selected was not found in"), std::string::npos)
