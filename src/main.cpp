@@ -28,18 +28,17 @@ using namespace tarnix;
 
 constexpr const char* usage =
     "Usage: tarnix [--home DIR] [/M]\n"
-    "       tarnix COMMAND [--home DIR] ...   (reindex, search, show, contents, installed,\n"
-    "                                         install, run, remove, report, export;\n"
-    "                                         tarnix COMMAND --help)\n\n"
+    "       tarnix COMMAND [--home DIR] ...\n\n"
     "The product directory of one library edition.\n\n"
-    "  --home DIR   the program directory: the folder that holds the edition's tables\n"
-    "               (default: $TARNIX_HOME, else the program's own folder when it holds\n"
-    "               TARNIX.DBF)\n"
+    "  --home DIR   the folder that holds the edition's tables (default:\n"
+    "               $TARNIX_HOME, else the program's folder if it holds TARNIX.DBF)\n"
     "  /M           monochrome colours (also when NO_COLOR is set)\n"
     "  --help       this text\n"
     "  --version    the program's version\n\n"
-    "Environment: TARNIX_HOME, NO_COLOR, TARNIX_DRIVES (drive letters besides C:, e.g.\n"
-    "\"A=/home/ann/floppy.img;Z=/srv/library\"), TARNIX_PRINTER, TARNIX_EMULATOR.\n";
+    "Commands (tarnix COMMAND --help for each): reindex, search, show, contents,\n"
+    "installed, install, run, remove, report, export.\n\n"
+    "Environment: TARNIX_HOME, NO_COLOR, TARNIX_PRINTER, TARNIX_EMULATOR, and\n"
+    "TARNIX_DRIVES for drive letters besides C:, e.g. A=/home/ann/a.img;Z=/srv/lib\n";
 
 // Runs the program on the terminal; the terminal is restored when this returns or throws.
 services::ProgramEnd run_program(const std::filesystem::path& home,

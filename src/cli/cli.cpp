@@ -26,8 +26,9 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
       {"reindex", "reindex", {}, {}, reindex_command},
       {"search",
-       "search (--name|--vendor|--type|--file) TEXT | (--since|--changed) DATE | --text TEXT "
-       "[--json]",
+       "search (--name|--vendor|--type|--file) TEXT [--json]\n"
+       "       tarnix search (--since|--changed) DATE [--json]\n"
+       "       tarnix search --text TEXT [--json]",
        {"--name", "--vendor", "--type", "--file", "--since", "--changed", "--text"},
        {"--json"},
        search_command},
@@ -38,7 +39,7 @@ const std::vector<Command>& commands() {
       {"run", "run CATNAME", {}, {}, run_command},
       {"remove", "remove CATNAME", {}, {}, remove_command},
       {"report", "report typelist|disklist [--all]", {}, {"--all"}, report_command},
-      {"export", "export col|del [--all] | export csv|json [-o FILE]", {"-o"}, {"--all"},
+      {"export", "export col|del [--all]\n       tarnix export csv|json [-o FILE]", {"-o"}, {"--all"},
        export_command},
   };
   return table;
@@ -52,8 +53,8 @@ const Command* find_command(std::string_view name) {
 }
 
 void print_usage(const Command& command, std::FILE* to) {
-  std::fprintf(to, "Usage: tarnix %.*s [--home DIR]\n", static_cast<int>(command.usage.size()),
-               command.usage.data());
+  std::fprintf(to, "Usage: tarnix %.*s\n(each with --home DIR: the folder of the edition)\n",
+               static_cast<int>(command.usage.size()), command.usage.data());
 }
 
 std::filesystem::path program_home(const Arguments& args) {
