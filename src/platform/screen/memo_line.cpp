@@ -22,20 +22,6 @@ std::vector<std::string_view> hard_lines(std::string_view text) {
   return lines;
 }
 
-std::string expand_tabs(std::string_view line, int tab_size) {
-  std::string out;
-  for (const char c : line) {
-    if (c != '\t' || tab_size <= 0) {
-      out += c;
-      continue;
-    }
-    const std::size_t next =
-        (out.size() / static_cast<std::size_t>(tab_size) + 1) * static_cast<std::size_t>(tab_size);
-    out.resize(next, ' ');
-  }
-  return out;
-}
-
 // Where a line longer than `width` breaks: the last blank within the first width + 1
 // characters (that blank is dropped), else a cut at width.
 std::pair<std::size_t, std::size_t> break_point(std::string_view line, std::size_t width) {
@@ -44,17 +30,29 @@ std::pair<std::size_t, std::size_t> break_point(std::string_view line, std::size
   return {width, width};
 }
 
-void wrap_line(std::string_view line, std::size_t width, bool wrap, std::vector<std::string>& out) {
-  while (line.size() > width) {
-    if (!wrap) {
-      out.emplace_back(line.substr(0, width));
-      return;
+// Lays one hard line out in lines of `width`. A tab advances to the next multiple of
+// `tab_size` on the screen line it lands on, so it is expanded as the line is filled.
+void wrap_line(std::string_view line, std::size_t width, int tab_size, bool wrap,
+               std::vector<std::string>& out) {
+  const auto tab = static_cast<std::size_t>(std::max(tab_size, 0));
+  std::string current;
+  for (const char c : line) {
+    if (c == '\t' && tab > 0) {
+      current.resize((current.size() / tab + 1) * tab, ' ');
+    } else {
+      current += c;
     }
-    const auto [end, next] = break_point(line, width);
-    out.emplace_back(line.substr(0, end));
-    line.remove_prefix(next);
+    while (current.size() > width) {
+      if (!wrap) {
+        out.emplace_back(current.substr(0, width));
+        return;
+      }
+      const auto [end, next] = break_point(current, width);
+      out.emplace_back(current.substr(0, end));
+      current.erase(0, next);
+    }
   }
-  out.emplace_back(line);
+  out.push_back(std::move(current));
 }
 
 }  // namespace
@@ -63,7 +61,7 @@ std::vector<std::string> memo_lines(std::string_view text, int width, int tab_si
   std::vector<std::string> out;
   if (width <= 0) return out;
   for (const auto line : hard_lines(text)) {
-    wrap_line(expand_tabs(line, tab_size), static_cast<std::size_t>(width), wrap, out);
+    wrap_line(line, static_cast<std::size_t>(width), tab_size, wrap, out);
   }
   return out;
 }

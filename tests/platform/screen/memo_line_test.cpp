@@ -35,6 +35,7 @@ TEST(MemoLine, LayoutCases) {
       {"empty line between CR LFs", "a\r\n\r\nb", 74, 2, 4, true, ""},
       {"tab to next multiple of 4", "a\tb", 74, 1, 4, true, "a   b"},
       {"tab at a multiple moves a full stop", "abcd\te", 74, 1, 4, true, "abcd    e"},
+      {"a tab on a wrapped line counts from that line", "aaaa bb\tc", 5, 2, 4, true, "bb  c"},
       {"no wrap cuts and skips the rest", "aaa bbb ccc\r\nd", 5, 2, 4, false, "d"},
   };
   for (const auto& c : cases) {
