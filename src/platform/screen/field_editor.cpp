@@ -1,5 +1,7 @@
 #include "platform/screen/field_editor.h"
 
+#include <algorithm>
+
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 
@@ -128,8 +130,13 @@ void FieldEditor::move_left() {
   }
 }
 
+// End goes just past the text typed; pressed there, to the field's last position.
 void FieldEditor::last_position() {
-  pos_ = field_.shown.size() - 1;
+  const std::size_t last = field_.shown.size() - 1;
+  const std::size_t text_end = field_.shown.find_last_not_of(' ');
+  const std::size_t after_text =
+      text_end == std::string::npos ? 0 : std::min(text_end + 1, last);
+  pos_ = pos_ == after_text ? last : after_text;
   while (pos_ > 0 && !editable(picture_, field_.type, pos_)) --pos_;
 }
 

@@ -59,6 +59,8 @@ TEST_F(FormTest, PicturesFilterAndConvertWhatIsTyped) {
       {"", "abcd", "{Right}X{Enter}", "aXcd"},
       {"", "abcd", "{Del}{Enter}", "bcd "},
       {"", "abcd", "{End}{Backspace}{Enter}", "abd "},
+      {"", "ab    ", "{End}z{Enter}", "abz   "},     // End goes just past the text
+      {"", "ab    ", "{End}{End}z", "ab   z"},       // and again to the last position
       {"", "abcd", "{Ins}z{Enter}", "zabc"},
       {"", "ab", "xyz", "xy"},           // filled after two: the read ends, the third key stays
       {"!!", "a", "{Enter}", "a "},      // a template sets the width
