@@ -106,8 +106,8 @@ int CommandInterpreter::run_external(std::string_view line) {
   const auto result = emulator_.run(*host_dir, line, console_);
   if (result.status == emulator_status::no_display) {
     console_.write(
-        "The DOS emulator needs a graphical display (X11 or Wayland), and there is none.\r\n"
-        "Press any key to continue . . .");
+        "\r\nThe DOS emulator needs a graphical display (X11 or Wayland),\r\n"
+        "and there is none.\r\nPress any key to continue . . .");
     console_.wait_key();
     console_.write("\r\n");
     return command_status::ran;
