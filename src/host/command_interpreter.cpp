@@ -64,6 +64,31 @@ bool is_drive_change(const CommandLine& line) {
          line.tail.find_first_not_of(" \t") == std::string::npos;
 }
 
+// What the emulator's own shell carries, and the programs on its drive Z:, which it finds
+// without a file in the current directory.
+constexpr std::string_view emulator_commands[] = {
+    "ATTRIB", "BREAK",  "CALL",   "CD",      "CHDIR",   "CHOICE",   "CLS",    "CONFIG",
+    "CTTY",   "DATE",   "ERASE",  "EXIT",    "FOR",     "GOTO",     "HELP",   "IF",
+    "IMGMOUNT", "INTRO", "KEYB",  "LH",      "LOADFIX", "LOADHIGH", "MD",     "MEM",
+    "MIXER",  "MKDIR",  "MOUNT",  "PATH",    "PAUSE",   "PROMPT",   "RD",     "REM",
+    "RENAME", "RESCAN", "RMDIR",  "SET",     "SHIFT",   "SUBST",    "TIME",   "TYPE",
+    "VER",    "VOL"};
+
+// True when the emulator can start `word`: a command of its shell, a name with a path (the
+// emulator looks for it), or a program file that the current directory holds.
+bool emulator_can_run(const Dos& dos, std::string_view word) {
+  const std::string name = to_upper_ascii(word);
+  if (name.find_first_of("\\/:") != std::string::npos) return true;
+  for (const std::string_view command : emulator_commands) {
+    if (name == command) return true;
+  }
+  if (name.find('.') != std::string::npos) return !has_wildcards(name) && dos.file_exists(name);
+  for (const char* extension : {".COM", ".EXE", ".BAT"}) {
+    if (dos.file_exists(name + extension)) return true;
+  }
+  return false;
+}
+
 bool is_blank_line(std::string_view line) {
   return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
@@ -87,6 +112,10 @@ int CommandInterpreter::run(std::string_view command_line) {
     return command_status::ran;
   }
   const auto* entry = find_command(context.command().word);
+  if (entry == nullptr && !emulator_can_run(dos_, context.command().word)) {
+    console_.write("Bad command or file name\r\n");
+    return command_status::ran;
+  }
   if (entry == nullptr) return run_external(command_line);
   if (!context.open()) {
     errorlevel_ = 1;

@@ -230,6 +230,7 @@ TEST_F(InterpreterTest, ABlankLineStartsThePromptUntilExit) {
 }
 
 TEST_F(InterpreterTest, OtherCommandsNeedTheEmulator) {
+  dos.cd("GAME10");
   EXPECT_EQ(interpreter.run("GAME"), command_status::not_found);
   EXPECT_NE(console.output.find("is not installed"), std::string::npos);
   // Without a display nothing starts: the user is told and the command counts as run.
@@ -237,6 +238,16 @@ TEST_F(InterpreterTest, OtherCommandsNeedTheEmulator) {
   console.output.clear();
   EXPECT_EQ(blind.run("GAME"), command_status::ran);
   EXPECT_NE(console.output.find("needs a graphical display"), std::string::npos);
+}
+
+// A word that names no program here, nor a command of the emulator's shell, is answered at
+// once, as DOS answers it, instead of starting the emulator to find out.
+TEST_F(InterpreterTest, UnknownCommandsAreBadCommands) {
+  dos.cd("GAME10");
+  EXPECT_EQ(run("FOO"), "Bad command or file name\r\n");
+  EXPECT_EQ(run("game.bat"), "Bad command or file name\r\n");
+  EXPECT_EQ(interpreter.run("game.exe /x"), command_status::not_found);  // found: to the emulator
+  EXPECT_EQ(interpreter.run("type readme.txt"), command_status::not_found);
 }
 
 }  // namespace

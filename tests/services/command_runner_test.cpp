@@ -110,8 +110,14 @@ TEST_F(RunnerTest, RestoreSettingsBringBackScreenAndDirectory) {
 TEST_F(RunnerTest, ResultCodes) {
   EXPECT_EQ(runner.parkexcl(std::vector<Value>{Value::text(""), Value::text("del none.txt")}),
             runner_status::ran);  // a failing command still ran
+  dos.write_file("GAME.EXE", "MZ");
   EXPECT_EQ(runner.run("GAME"), runner_status::interpreter_not_found);  // no emulator
-  EXPECT_EQ(runner.run(std::string(126, 'e') + " more"), runner_status::interpreter_not_found);
+  dos.write_file(std::string(8, 'e') + ".COM", "\xC3");
+  EXPECT_EQ(runner.run(std::string(8, 'e') + std::string(118, ' ') + " more"),
+            runner_status::interpreter_not_found);
+  EXPECT_EQ(runner.last_tail(), std::string(8, 'e') + std::string(115, ' '));
+  // A program that is nowhere is answered by the interpreter itself: the command ran.
+  EXPECT_EQ(runner.run(std::string(126, 'e') + " more"), runner_status::ran);
   EXPECT_EQ(runner.last_tail(), std::string(123, 'e'));
 }
 
