@@ -57,7 +57,7 @@ bool unzip_present(startup::ProgramRun& run) {
 
 bool subdirectory_made(startup::ProgramRun& run, std::string_view fn) {
   run.dos.md(install_directory(run, fn));
-  if (isdir(run.dos, fn)) return true;
+  if (!is_link(run, fn) && isdir(run.dos, fn)) return true;
   row24_message(run, "Subdirectory was not created!");
   return false;
 }

@@ -1,5 +1,7 @@
 #include "record/installed.h"
 
+#include <filesystem>
+
 #include "host/dos.h"
 #include "platform/table/engine.h"
 #include "record/isdir.h"
@@ -18,8 +20,14 @@ std::string install_directory(const startup::ProgramRun& run, std::string_view f
   return run.text("EXEDIR") + "\\" + std::string(fn);
 }
 
+bool is_link(const startup::ProgramRun& run, std::string_view fn) {
+  const auto host_path = run.dos.to_host(std::string(fn));
+  std::error_code error;
+  return host_path && std::filesystem::is_symlink(*host_path, error);
+}
+
 bool installed(startup::ProgramRun& run, std::string_view fn) {
-  return is_plain_file_name(fn) && isdir(run.dos, fn);
+  return is_plain_file_name(fn) && !is_link(run, fn) && isdir(run.dos, fn);
 }
 
 InSubdirectory::InSubdirectory(startup::ProgramRun& run, std::string_view fn) : run_(run) {

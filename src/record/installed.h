@@ -14,8 +14,13 @@ std::string program_directory(const startup::ProgramRun& run);
 // The installation subdirectory: EXEDIR + "\" + fn ("\FN" at the root).
 std::string install_directory(const startup::ProgramRun& run, std::string_view fn);
 
-// Installed: fn is a plain file name (so never blank) and a file can be created in the
-// subdirectory fn of the current directory.
+// True when the entry fn of the current directory is a symbolic link: never a product's own
+// subdirectory, since deleting or unpacking through it would reach outside the program
+// directory.
+bool is_link(const startup::ProgramRun& run, std::string_view fn);
+
+// Installed: fn is a plain file name (so never blank), fn is no link, and a file can be created
+// in the subdirectory fn of the current directory.
 bool installed(startup::ProgramRun& run, std::string_view fn);
 
 // Changes to a product's installation subdirectory and back to the program directory when it

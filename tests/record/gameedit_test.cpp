@@ -228,6 +228,28 @@ TEST(GameEdit, ALibraryFileNameThatIsNotPlainNeverCountsAsInstalled) {
   std::filesystem::remove_all(victim);
 }
 
+// A product's subdirectory that is a symbolic link leads outside the program directory:
+// it never counts as installed, and the installer does not unpack through it.
+TEST(GameEdit, ASubdirectoryThatIsALinkIsNeverInstalledNorUnpackedInto) {
+  testkit::ProgramHarness h({.products = {product("Alpha", "ALPHA")}});
+  h.start();
+  const auto victim = h.home() / "elsewhere";
+  write_file(victim / "KEEP.TXT", "keep");
+  std::filesystem::create_directory_symlink(victim, h.home() / "ALPHA");
+  h.keys("DxD");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_SHOWN(h, 23, 1, "This program is not installed.");
+  EXPECT_TRUE(std::filesystem::exists(victim / "KEEP.TXT"));
+
+  write_file(h.home() / "LIB" / "ALPHA.ZIP", "archive");
+  testing::link_unzip(h.home());
+  h.run().set_text("DEFLIBLOC", testing::dos_path(h, h.home() / "LIB"));
+  h.keys("I{Enter}");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_SHOWN(h, 24, 0, "Subdirectory was not created!");
+  EXPECT_EQ(std::filesystem::directory_iterator(victim)->path().filename(), "KEEP.TXT");
+}
+
 TEST(GameEdit, ReadsTheAdditionalInformationInTheMemoViewer) {
   testkit::Product p = product("Alpha");
   for (int i = 1; i <= 12; ++i) p.advert += "Advert line " + std::to_string(i) + "\r\n";
