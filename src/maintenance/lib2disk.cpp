@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/command_interpreter.h"
+#include "host/command_line.h"
 #include "host/dos.h"
 #include "maintenance/cleardsk.h"
 #include "maintenance/copier_form.h"
@@ -265,10 +266,28 @@ void LibraryCopier::end_steps() {
 
 }  // namespace
 
+namespace {
+
+// The library location is typed on the disk-copy screen (or read from ZIPSOURC.MEM) and goes
+// into every COPY command line, where a blank, redirection or pipe would change the command.
+bool refuse_unsafe_library(startup::ProgramRun& run) {
+  const std::string folder = run.text("DEFZIPDRIV") + run.text("DEFZIPDIR");
+  if (host::is_safe_argument(folder)) return false;
+  run.screen.clear();
+  run.screen.say(5, 5, "The library location cannot be used in a command! Press any key to continue.");
+  run.screen.bell();
+  run.screen.keys().clear_typeahead();
+  run.screen.keys().inkey(0);
+  return true;
+}
+
+}  // namespace
+
 void lib2disk(startup::ProgramRun& run, std::string_view format) {
   const auto chosen = copier_format(format);
   if (!chosen) return;
   services::ProcedureScope scope(run, "LIB2DISK");
+  if (refuse_unsafe_library(run)) return;
   VariableLevel level(run.engine.vars());
   run.screen.clear();
   LibraryCopier copier(run, *chosen, read_copier_form(run, chosen->disks_per_diskette));

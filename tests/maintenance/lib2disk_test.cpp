@@ -150,6 +150,22 @@ TEST_F(GappedLibrary, EscAtTheFirstPromptTouchesNoDisketteAndWritesNoListing) {
   EXPECT_EQ(fixture_.harness().row(24), std::string(80, ' '));
 }
 
+// The library location goes into COPY command lines: a redirection or blank in it is refused
+// before anything is asked or written.
+TEST_F(GappedLibrary, ALibraryLocationACommandCannotCarryIsRefused) {
+  auto& run = fixture_.harness().run();
+  const std::string dir = run.text("DEFZIPDIR");
+  for (const std::string tail : {">OUT", " X", "|MORE"}) {
+    run.set_text("DEFZIPDIR", dir + tail);
+    const auto ended = fixture_.copy("35HD", " ");
+    EXPECT_FALSE(ended.keys_ran_out) << tail;
+    EXPECT_EQ(fixture_.harness().text_at(5, 5, 50),
+              "The library location cannot be used in a command! ");
+  }
+  EXPECT_FALSE(fs::exists(image(1)));
+  EXPECT_FALSE(fs::exists(fixture_.harness().home() / "OUT"));
+}
+
 TEST_F(GappedLibrary, EscOnTheFormStillRunsTheCopier) {
   // Esc in the drive field: the values shown (the defaults but the date) are used.
   const auto ended = fixture_.copy("35HD", "031525{Esc}{Esc}");
