@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/dos.h"
-#include "maintenance/copier_variable_level.h"
+#include "startup/own_variables.h"
 #include "platform/screen/form.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -67,7 +67,7 @@ std::string ask_replace_or_format(startup::ProgramRun& run) {
 // Emptying: the diskette must offer at least the free space of a fresh one.
 void empty_until_whole(startup::ProgramRun& run, const DisketteTarget& target) {
   run_line(run, delete_command(target.drive));
-  VariableLevel level(run.engine.vars());
+  startup::OwnVariables level(run);
   run.engine.vars().declare_private("ANSR");
   while (free_bytes(run, target.drive) < target.maxbytes) {
     complain(run);

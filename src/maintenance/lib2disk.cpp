@@ -10,7 +10,7 @@
 #include "maintenance/copier_form.h"
 #include "maintenance/copier_formats.h"
 #include "maintenance/copier_media.h"
-#include "maintenance/copier_variable_level.h"
+#include "startup/own_variables.h"
 #include "maintenance/plain_names.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -288,7 +288,7 @@ void lib2disk(startup::ProgramRun& run, std::string_view format) {
   if (!chosen) return;
   services::ProcedureScope scope(run, "LIB2DISK");
   if (refuse_unsafe_library(run)) return;
-  VariableLevel level(run.engine.vars());
+  startup::OwnVariables level(run);
   run.screen.clear();
   LibraryCopier copier(run, *chosen, read_copier_form(run, chosen->disks_per_diskette));
   copier.open_index();

@@ -46,14 +46,4 @@ void write_answer_file(startup::ProgramRun& run, std::string_view name, std::str
   screen.set_console(true);
 }
 
-OwnVariables::OwnVariables(startup::ProgramRun& run, std::initializer_list<std::string_view> names)
-    : run_(run) {
-  run_.engine.vars().enter_level();
-  for (std::string_view name : names) run_.engine.vars().declare_private(name);
-}
-
-OwnVariables::~OwnVariables() {
-  run_.engine.vars().leave_level();
-}
-
 }  // namespace tarnix::maintenance

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "startup/own_variables.h"
 #include "startup/program_run.h"
 
 namespace tarnix::maintenance {
@@ -29,17 +30,6 @@ int wait_for_key(startup::ProgramRun& run);
 // file with the console off; closing the alternate file adds the byte 0x1A.
 void write_answer_file(startup::ProgramRun& run, std::string_view name, std::string_view bytes);
 
-// The memory variables a routine keeps as its own (private at a routine level of their own):
-// the caller's variables of the same names are hidden until the routine ends.
-class OwnVariables {
- public:
-  OwnVariables(startup::ProgramRun& run, std::initializer_list<std::string_view> names);
-  ~OwnVariables();
-  OwnVariables(const OwnVariables&) = delete;
-  OwnVariables& operator=(const OwnVariables&) = delete;
-
- private:
-  startup::ProgramRun& run_;
-};
+using startup::OwnVariables;
 
 }  // namespace tarnix::maintenance

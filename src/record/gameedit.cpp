@@ -8,6 +8,7 @@
 #include "record/record_screen.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
+#include "startup/own_variables.h"
 #include "startup/program_run.h"
 
 namespace tarnix::record {
@@ -77,23 +78,11 @@ void carry_out(startup::ProgramRun& run, Command command) {
   }
 }
 
-// Working variables made while the screen runs (ANSR, ...) end with it.
-class VariableLevel {
- public:
-  explicit VariableLevel(startup::ProgramRun& run) : run_(run) { run_.engine.vars().enter_level(); }
-  ~VariableLevel() { run_.engine.vars().leave_level(); }
-  VariableLevel(const VariableLevel&) = delete;
-  VariableLevel& operator=(const VariableLevel&) = delete;
-
- private:
-  startup::ProgramRun& run_;
-};
-
 }  // namespace
 
 void gameedit(startup::ProgramRun& run) {
   services::ProcedureScope scope(run, "GAMEEDIT");
-  VariableLevel level(run);
+  startup::OwnVariables level(run);  // working variables (ANSR, ...) end with the screen
   run.screen.clear();
   run.runner.setrestscr(true);
   run.runner.setrestdir(true);

@@ -36,14 +36,4 @@ void close_report_file(startup::ProgramRun& run) {
   run.screen.set_console(true);
 }
 
-OwnVariables::OwnVariables(startup::ProgramRun& run, std::initializer_list<std::string_view> names)
-    : run_(run) {
-  run_.engine.vars().enter_level();
-  for (std::string_view name : names) run_.engine.vars().declare_private(name);
-}
-
-OwnVariables::~OwnVariables() {
-  run_.engine.vars().leave_level();
-}
-
 }  // namespace tarnix::reports

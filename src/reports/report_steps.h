@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "startup/own_variables.h"
 #include "startup/program_run.h"
 
 namespace tarnix::reports {
@@ -26,17 +27,6 @@ void open_report_file(startup::ProgramRun& run, std::string_view name);
 // Switches the alternate file off, closes it (adding 0x1A) and switches the console on.
 void close_report_file(startup::ProgramRun& run);
 
-// The memory variables a routine keeps as its own (private at a routine level of their own):
-// the caller's variables of the same names are hidden until the routine ends.
-class OwnVariables {
- public:
-  OwnVariables(startup::ProgramRun& run, std::initializer_list<std::string_view> names);
-  ~OwnVariables();
-  OwnVariables(const OwnVariables&) = delete;
-  OwnVariables& operator=(const OwnVariables&) = delete;
-
- private:
-  startup::ProgramRun& run_;
-};
+using startup::OwnVariables;
 
 }  // namespace tarnix::reports
