@@ -5,6 +5,7 @@
 
 #include "host/dos.h"
 #include "platform/screen/form.h"
+#include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
@@ -117,17 +118,22 @@ DriveFacts probe_target_drive(startup::ProgramRun& run, char letter) {
   return {DriveKind::folder, own, canonical_text(target)};
 }
 
-CopierSettings read_copier_form(startup::ProgramRun& run, int default_disks_per_diskette) {
+std::optional<CopierSettings> read_copier_form(startup::ProgramRun& run,
+                                               int default_disks_per_diskette) {
   set_form_variables(run.engine.vars(), default_disks_per_diskette);
   const DriveProbe probe = [&run](char letter) { return probe_target_drive(run, letter); };
-  for (;;) {
+  for (bool refused = false;; refused = true) {
     read_form_once(run.screen);
+    // Once a value was refused, Esc leaves: there may be no drive the copier can use.
+    if (refused && run.screen.keys().lastkey() == screen::key::Esc) return std::nullopt;
     const CopierChoices choices = choices_from(run);
     const auto refusal = refuse_choices(choices, probe);
     run.screen.clear_row_from(message_row, 0);
+    run.screen.clear_row_from(message_row + 1, 0);
     if (!refusal) return settings_from(run, choices);
     run.screen.bell();
     run.screen.say(message_row, prompt_col, *refusal);
+    run.screen.say(message_row + 1, prompt_col, "Correct it, or press <Esc> to return.");
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The copier's one form: marking date, drive list, formatting, library disks per diskette,
 // start disk and index rebuilding. Esc ends the form and the values shown are used; values
-// the copier cannot work with are refused with a message under the form and read again.
+// the copier cannot work with are refused with a message under the form and read again, and
+// Esc then leaves the copier.
+#include <optional>
 #include <string>
 
 #include "maintenance/copier_choices.h"
@@ -22,7 +24,9 @@ struct CopierSettings {
 };
 
 // Expects the caller to have opened a memory-variable level for the form's variables.
-CopierSettings read_copier_form(startup::ProgramRun& run, int default_disks_per_diskette);
+// nullopt when the user left with Esc after a value was refused.
+std::optional<CopierSettings> read_copier_form(startup::ProgramRun& run,
+                                               int default_disks_per_diskette);
 
 // What the copier knows about a drive letter through the DOS view: its kind, and whether
 // emptying its current directory would delete the program's or the library's files.

@@ -290,7 +290,9 @@ void lib2disk(startup::ProgramRun& run, std::string_view format) {
   if (refuse_unsafe_library(run)) return;
   startup::OwnVariables level(run);
   run.screen.clear();
-  LibraryCopier copier(run, *chosen, read_copier_form(run, chosen->disks_per_diskette));
+  auto settings = read_copier_form(run, chosen->disks_per_diskette);
+  if (!settings) return;
+  LibraryCopier copier(run, *chosen, std::move(*settings));
   copier.open_index();
   copier.copy_all();
   copier.end_steps();

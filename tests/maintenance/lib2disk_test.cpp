@@ -331,6 +331,15 @@ TEST(CopierForm, RefusesDriveListsItCannotUse) {
   }
 }
 
+// With no drive it can use the user could never leave the form: after a refusal Esc returns.
+TEST(CopierForm, EscAfterARefusalLeavesTheCopier) {
+  CopierFixture fixture({{"ONE", 1, 1000}}, "F={out}");
+  const auto ended = fixture.copy("525DD", form_keys("010125", "Q", 'Y', 1, 1) + "{Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  EXPECT_EQ(fixture.harness().backend().keys_left(), 0u);
+  EXPECT_EQ(fixture.listing(), "");
+}
+
 TEST(CopierForm, ACorrectedDriveListGoesOn) {
   CopierFixture fixture({{"ONE", 1, 1000}}, "A={out}/LIB%02d.IMG;F={out}");
   const auto ended = fixture.copy("525DD", form_keys("010125", "F", 'Y', 1, 1) + "{Down}A{PgDn}");
