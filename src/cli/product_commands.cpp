@@ -84,6 +84,16 @@ std::string archive_host_path(Session& session, const std::string& location, con
   return *host_path;
 }
 
+// Memo text with its line ends as the host writes them (LF).
+std::string host_lines(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i] == '\r' ? '\n' : text[i];
+  }
+  return out;
+}
+
 std::string padded_label(std::string_view label) {
   std::string text = label.empty() ? std::string() : std::string(label) + ":";
   text.resize(21, ' ');
@@ -120,8 +130,8 @@ void show_command(Session& session, const Arguments& args) {
   const bool installed = record::installed(session.run(), checked_fn(session));
   out.line(padded_label("Installed") + (installed ? "yes" : "no"));
   out.line("Description:");
-  out.line(field_output(engine, "DESCRIPTIO"));
-  const std::string advert = field_output(engine, "ADVERT");
+  out.line(host_lines(field_output(engine, "DESCRIPTIO")));
+  const std::string advert = host_lines(field_output(engine, "ADVERT"));
   if (!advert.empty()) {
     out.line("Additional Information:");
     out.line(advert);

@@ -128,7 +128,7 @@ void Session::open_edition() {
   r.set_flag("GAMEPORT", host::gameport(env) > 0);
   r.set_text("MONITOR", host::vmonitor(env));
   r.engine.set_exact(false);
-  if (indexes_stale(r)) guarded([&] { rebuild_indexes(r); });
+  if (indexes_stale(r)) guarded([&] { rebuild_indexes(r, true); });
   guarded([&] {
     r.engine.select(2);
     r.engine.use("DBTYPES", "DBTYPES");
@@ -138,11 +138,12 @@ void Session::open_edition() {
   });
 }
 
-void rebuild_indexes(startup::ProgramRun& run) {
+void rebuild_indexes(startup::ProgramRun& run, bool keep_keys) {
   ProgressBar bar;
   for (const startup::IndexStep& step : startup::standard_indexes()) {
     const std::string_view label = step.label.substr(step.label.find_first_not_of(", "));
-    run.engine.index_on(step.key, step.file, [&](std::uint32_t done, std::uint32_t total) {
+    const std::string key(keep_keys ? startup::rebuild_key(run, step) : step.key);
+    run.engine.index_on(key, step.file, [&](std::uint32_t done, std::uint32_t total) {
       bar.show(label, done, total);
     });
     bar.show(label, 1, 1);

@@ -52,8 +52,9 @@ class Session {
 };
 
 // Rebuilds the six standard indexes of the product table in the current work area, showing a
-// progress bar on standard error when it is a terminal; leaves index NAME in control.
-void rebuild_indexes(startup::ProgramRun& run);
+// progress bar on standard error when it is a terminal; leaves index NAME in control. With
+// `keep_keys` (healing stale indexes) each keeps the key it was built on, as start-up does.
+void rebuild_indexes(startup::ProgramRun& run, bool keep_keys);
 
 // True when any of the six standard index files is missing, damaged or built from another
 // state of the table.

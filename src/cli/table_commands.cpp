@@ -74,7 +74,7 @@ void reindex_command(Session& session, const Arguments& args) {
   if (!args.words().empty()) throw UsageError{"unexpected " + args.words().front()};
   session.guarded([&] {
     session.run().engine.select(1);
-    rebuild_indexes(session.run());
+    rebuild_indexes(session.run(), false);
   });
 }
 

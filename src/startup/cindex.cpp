@@ -27,7 +27,15 @@ std::span<const IndexStep> standard_indexes() {
   return index_steps;
 }
 
-void cindex(ProgramRun& run) {
+std::string_view rebuild_key(ProgramRun& run, const IndexStep& step) {
+  const auto stored = run.engine.index_file_key(step.file);
+  if (step.file == "LIBNAME" && stored == "upper(catname)") return "upper(catname)";
+  return step.key;
+}
+
+namespace {
+
+void build_all(ProgramRun& run, bool keep_keys) {
   services::ProcedureScope scope(run, "CINDEX");
   run.screen.clear();
   const std::string_view heading = "Indexing by:";
@@ -37,11 +45,17 @@ void cindex(ProgramRun& run) {
     run.screen.say(progress_row, column, std::string(step.label));
     column += static_cast<int>(step.label.size());
     run.screen.refresh();
-    services::attempt(run,
-                      [&] { run.engine.index_on(std::string(step.key), std::string(step.file)); });
+    const std::string key(keep_keys ? rebuild_key(run, step) : step.key);
+    services::attempt(run, [&] { run.engine.index_on(key, std::string(step.file)); });
   }
   services::attempt(run, [&] { run.engine.set_index("NAME"); });
   run.engine.go_top();
 }
+
+}  // namespace
+
+void cindex(ProgramRun& run) { build_all(run, false); }
+
+void rebuild_indexes(ProgramRun& run) { build_all(run, true); }
 
 }  // namespace tarnix::startup

@@ -19,4 +19,13 @@ struct IndexStep {
 };
 std::span<const IndexStep> standard_indexes();
 
+// The key an index is built again on when it no longer matches its table: the key it was
+// built on when that is one this program builds for the file (LIBNAME may hold
+// "upper(catname)", built by the removal of installed products), else the standard key.
+std::string_view rebuild_key(ProgramRun& run, const IndexStep& step);
+
+// CINDEX for indexes found stale or damaged: the same progress line, each index on its
+// rebuild_key, then NAME in control on the first record.
+void rebuild_indexes(ProgramRun& run);
+
 }  // namespace tarnix::startup

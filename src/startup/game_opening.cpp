@@ -37,9 +37,8 @@ void normalise_color_argument(ProgramRun& run) {
 }
 
 // An index built before the table was replaced, or damaged, would give wrong look-ups without
-// a word; such indexes are rebuilt at once, as when NAME is missing.
-bool indexes_need_building(ProgramRun& run) {
-  if (!run.dos.file_exists("name.ntx")) return true;
+// a word; such indexes are rebuilt at once, keeping the keys they were built on.
+bool indexes_stale(ProgramRun& run) {
   for (const IndexStep& step : standard_indexes()) {
     if (run.dos.file_exists(std::string(step.file) + ".ntx") &&
         !run.engine.index_matches_table(step.file)) {
@@ -50,7 +49,11 @@ bool indexes_need_building(ProgramRun& run) {
 }
 
 void open_tables(ProgramRun& run) {
-  if (indexes_need_building(run)) cindex(run);
+  if (!run.dos.file_exists("name.ntx")) {
+    cindex(run);
+  } else if (indexes_stale(run)) {
+    rebuild_indexes(run);
+  }
   run.engine.select(2);
   services::attempt(run, [&] { run.engine.use("DBTYPES", "DBTYPES"); });
   run.engine.select(1);

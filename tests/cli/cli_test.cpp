@@ -114,7 +114,8 @@ TEST(CliShow, PrintsTheRecordWithMemoText) {
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("Name:                apple cart"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find("Installed:           no"), std::string::npos);
-  EXPECT_NE(shown.out.find("Additional Information:\nLine one\r\nLine two"), std::string::npos);
+  EXPECT_NE(shown.out.find("Additional Information:\nLine one\nLine two\n"), std::string::npos);
+  EXPECT_EQ(shown.out.find('\r'), std::string::npos);
 }
 
 // The CSV goes back into a table through sqlite3's own CSV reader with the values intact.

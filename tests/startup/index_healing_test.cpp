@@ -46,5 +46,24 @@ TEST(IndexHealing, DamagedIndexIsRebuilt) {
   EXPECT_TRUE(h.run().engine.index_matches_table("VENDOR"));
 }
 
+// LIBNAME built on "upper(catname)" by the removal of installed products finds lower-case
+// library names; healing it must not fall back to the key that cannot.
+TEST(IndexHealing, RebuiltIndexesKeepTheKeyTheyWereBuiltOn) {
+  testkit::EditionSpec spec = products({"Alpha"});
+  spec.products.push_back({.name = "Zeta", .catname = "zeta"});
+  testkit::ProgramHarness h(spec);
+  ASSERT_FALSE(h.start().program_ended);
+  table::Engine& engine = h.run().engine;
+  engine.index_on("upper(catname)", "LIBNAME");
+  engine.close_all();
+  spec.products.push_back({.name = "Omega", .catname = "omega"});
+  testkit::write_edition(h.home(), spec);
+  restart(h);
+  EXPECT_EQ(engine.index_file_key("LIBNAME"), "upper(catname)");
+  EXPECT_EQ(engine.index_file_key("NAME"), "uppe(name)");
+  engine.set_index("LIBNAME");
+  EXPECT_TRUE(engine.seek(table::Value::text("OMEGA")));
+}
+
 }  // namespace
 }  // namespace tarnix::startup

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,9 @@ class Engine {
   // True when the index file exists, is sound (header and every entry) and was built from the
   // current table as it is now (size, modification time, record count).
   bool index_matches_table(std::string_view file) const;
+  // The key text stored in an index file whose header can be read (stale or not); nullopt
+  // for a missing file or one that is no index of ours.
+  std::optional<std::string> index_file_key(std::string_view file) const;
 
   void go_top();
   void go_bottom();

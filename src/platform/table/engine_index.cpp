@@ -55,4 +55,13 @@ bool Engine::index_matches_table(std::string_view file) const {
   }
 }
 
+std::optional<std::string> Engine::index_file_key(std::string_view file) const {
+  const ResolvedFile f = resolve(file, ".NTX");
+  try {
+    return IndexFile(f.host_path, f.shown_path).header().key_text;
+  } catch (const RuntimeError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace tarnix::table
