@@ -153,6 +153,20 @@ std::optional<std::string> CommandContext::input_text() {
   return text;
 }
 
+std::optional<std::pair<std::string, Location>> CommandContext::first_operand() {
+  const auto all = operands();
+  if (all.empty()) {
+    line(message::required_parameter);
+    return std::nullopt;
+  }
+  const auto where = dos().locate(all[0]);
+  if (!where) {
+    line(locate_error(all[0]));
+    return std::nullopt;
+  }
+  return std::pair{all[0], *where};
+}
+
 std::vector<std::string> CommandContext::operands() const {
   std::vector<std::string> out;
   for (const auto& arg : args_)

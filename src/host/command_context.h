@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/dos.h"
 
 namespace tarnix::host {
 
-class Dos;
 class Console;
 class CommandInterpreter;
 
@@ -46,6 +47,9 @@ class CommandContext {
   std::optional<std::string> switch_value(std::string_view prefix) const;
   // The message for a name that locate() refused: a drive that does not exist, or a path.
   std::string_view locate_error(std::string_view name);
+  // The first operand and where it lies; writes "Required parameter missing" or the
+  // locate error and gives nullopt when there is none or it names no place.
+  std::optional<std::pair<std::string, Location>> first_operand();
   bool output_redirected() const { return line_.output.has_value(); }
   // The rest of a redirected standard input as text (LF line ends); nullopt without one.
   std::optional<std::string> input_text();

@@ -28,18 +28,10 @@ std::string mask_of(CommandContext& context, const std::string& target, const Lo
 }  // namespace
 
 int del_command(CommandContext& context) {
-  const auto operands = context.operands();
-  if (operands.empty()) {
-    context.line(message::required_parameter);
-    return 1;
-  }
+  const auto operand = context.first_operand();
+  if (!operand) return 1;
   auto& dos = context.dos();
-  const auto where = dos.locate(operands[0]);
-  if (!where) {
-    context.line(context.locate_error(operands[0]));
-    return 1;
-  }
-  const auto mask = mask_of(context, operands[0], *where);
+  const auto mask = mask_of(context, operand->first, operand->second);
   const auto target = dos.locate(mask);
   if (!target) {
     context.line(message::path_not_found);

@@ -51,21 +51,15 @@ bool apply_time(std::string_view text, DosTime& when) {
 }  // namespace
 
 int fd_command(CommandContext& context) {
-  const auto operands = context.operands();
-  if (operands.empty()) {
-    context.line(message::required_parameter);
-    return 1;
-  }
+  const auto operand = context.first_operand();
+  if (!operand) return 1;
   auto& dos = context.dos();
-  const auto where = dos.locate(operands[0]);
-  if (!where) {
-    context.line(context.locate_error(operands[0]));
-    return 1;
-  }
+  const std::string& mask = operand->first;
+  const Location* const where = &operand->second;
   const auto date = context.switch_value("d");
   const auto time = context.switch_value("t");
   int dated = 0;
-  for (const auto& entry : dos.directory(operands[0])) {
+  for (const auto& entry : dos.directory(mask)) {
     if (entry.attributes.find_first_of("DV") != std::string::npos) continue;
     DosTime when = entry.written;
     if ((date && !apply_date(*date, when)) || (time && !apply_time(*time, when))) {
