@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <functional>
 #include <set>
 #include <string>
@@ -99,6 +101,13 @@ int run_subcommand(std::span<const std::string_view> args) {
   } catch (const CommandFailed& failure) {
     std::fprintf(stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()),
                  command->name.data(), screen::cp437_to_utf8(failure.message).c_str());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "tarnix: out of memory\n");
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()),
+                 command->name.data(), error.what());
     return 1;
   }
 }
