@@ -43,7 +43,7 @@ constexpr const char* usage =
 // Runs the program on the terminal; the terminal is restored when this returns or throws.
 services::ProgramEnd run_program(const std::filesystem::path& home,
                                  const startup::CommandLine& line) {
-  host::Dos dos(host::DriveMap::from_environment());
+  host::Dos dos(startup::program_drive_map(home));
   dos.set_program_path(home.string(), "TARNIX.EXE");
   table::Engine engine([&dos](std::string_view name, std::string_view ext) {
     const auto resolved = dos.resolve_file(name, ext);

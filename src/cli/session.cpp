@@ -15,6 +15,7 @@
 #include "services/error_handlers.h"
 #include "startup/cindex.h"
 #include "startup/games.h"
+#include "startup/program_home.h"
 
 namespace tarnix::cli {
 namespace {
@@ -73,7 +74,8 @@ class ProgressBar {
 
 struct Session::Parts {
   explicit Parts(const std::filesystem::path& home)
-      : engine(dos.resolver()),
+      : dos(startup::program_drive_map(home)),
+        engine(dos.resolver()),
         screen(backend, engine),
         console(screen),
         interpreter(dos, console),

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "host/command_line.h"
 #include "startup/edition.h"
 
 namespace tarnix::startup {
@@ -51,6 +52,17 @@ std::optional<std::filesystem::path> executable_directory() {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return std::nullopt;
   return exe.parent_path();
+}
+
+host::DriveMap program_drive_map(const std::filesystem::path& home) {
+  host::DriveMap drives = host::DriveMap::from_environment();
+  if (host::is_safe_argument(home.string())) return drives;
+  for (char letter = 'Y'; letter >= 'D'; --letter) {
+    if (drives.find(letter) != nullptr) continue;
+    drives.set({letter, host::DriveKind::Folder, home.string()});
+    break;
+  }
+  return drives;
 }
 
 }  // namespace tarnix::startup

@@ -61,6 +61,22 @@ TEST_F(CliInstall, InstallsListsAndRemoves) {
   EXPECT_EQ(tarnix({"installed"}).out, "");
 }
 
+// A blank in the program directory's path would split the installer's command line; the
+// program gives such a directory a drive letter of its own.
+TEST_F(CliInstall, AProgramDirectoryWithABlankInItsPath) {
+  const auto home = edition_.home() / "my edition";
+  std::filesystem::create_directory(home);
+  for (const char* name : {"TARNIX.DBF", "TARNIX.DBT", "DBTYPES.DBF", "UNZIP.EXE"}) {
+    std::filesystem::copy(edition_.home() / name, home / name,
+                          std::filesystem::copy_options::copy_symlinks);
+  }
+  const CommandResult installed = edition_.tarnix_in(home, {"install", "ZEBRA", "--from", from_}, drives_);
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  EXPECT_TRUE(std::filesystem::exists(home / "ZEBRA" / "README.TXT"));
+  EXPECT_EQ(edition_.tarnix_in(home, {"remove", "ZEBRA"}, drives_).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(home / "ZEBRA"));
+}
+
 TEST_F(CliInstall, FailuresCarryTheInstallersMessages) {
   const CommandResult z = tarnix({"install", "ZEBRA", "--from", "Z"});
   EXPECT_EQ(z.status, 1);

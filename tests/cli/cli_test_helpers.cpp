@@ -40,11 +40,17 @@ CliEdition::~CliEdition() {
 
 CommandResult CliEdition::tarnix(const std::vector<std::string>& args,
                                  const std::string& env) const {
+  return tarnix_in(home_, args, env);
+}
+
+CommandResult CliEdition::tarnix_in(const std::filesystem::path& home,
+                                    const std::vector<std::string>& args,
+                                    const std::string& env) const {
   const std::filesystem::path out = home_ / ".out", err = home_ / ".err";
   std::string line = "cd / && env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG " + env + " " +
                      quoted(std::string(TARNIX_BINARY_DIR) + "/src/tarnix");
   for (const std::string& arg : args) line += " " + quoted(arg);
-  line += " --home " + quoted(home_.string()) + " >" + quoted(out.string()) + " 2>" +
+  line += " --home " + quoted(home.string()) + " >" + quoted(out.string()) + " 2>" +
           quoted(err.string()) + " </dev/null";
   const int status = std::system(line.c_str());
   CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};

@@ -22,6 +22,9 @@ class CliEdition {
   // tarnix ARGS --home HOME, with a clean environment for the hardware probes; `env` holds
   // further NAME=VALUE settings for the shell.
   CommandResult tarnix(const std::vector<std::string>& args, const std::string& env = {}) const;
+  // The same with another program directory.
+  CommandResult tarnix_in(const std::filesystem::path& home, const std::vector<std::string>& args,
+                          const std::string& env = {}) const;
   std::string read(const std::string& name) const;
 
  private:
