@@ -128,8 +128,9 @@ std::optional<std::string> CommandContext::read_line() {
 bool CommandContext::ask_yes_no(std::string_view question) {
   for (;;) {
     write(question);
+    const bool typed = !input_lines_;  // the console ends a typed line itself
     const auto answer = read_line();
-    write("\r\n");
+    if (!typed) write("\r\n");
     if (!answer) return false;
     const auto first = answer->find_first_not_of(" \t");
     const char letter = first == std::string::npos ? '\0' : (*answer)[first];

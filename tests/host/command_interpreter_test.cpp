@@ -67,7 +67,7 @@ TEST_F(InterpreterTest, DelAllFilesReadsItsAnswerFromTheAnswerFile) {
 TEST_F(InterpreterTest, DelAsksAndKeepsTheFilesOnNo) {
   console.lines = {"n"};
   EXPECT_EQ(run("del GAME10"),  // a directory stands for all of its files
-            "All files in directory will be deleted!\r\nAre you sure (Y/N)?n\r\n\r\n");
+            "All files in directory will be deleted!\r\nAre you sure (Y/N)?n\r\n");
   EXPECT_TRUE(testing::host_exists(tmp / "ed/GAME10/GAME.EXE"));
   EXPECT_EQ(run("del game10\\readme.txt"), "");
   EXPECT_FALSE(testing::host_exists(tmp / "ed/GAME10/readme.txt"));
