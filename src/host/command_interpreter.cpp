@@ -20,10 +20,12 @@ constexpr CommandEntry commands[] = {
     {"RENAME", ren_command},  {"ECHO", echo_command},     {"DIR", dir_command},
     {"COPY", copy_command},   {"FORMAT", format_command}, {"FD", fd_command},
     {"UNZIP", unzip_command}, {"CD", cd_command},         {"CHDIR", cd_command},
+    {"MD", md_command},       {"MKDIR", md_command},      {"RD", rd_command},
+    {"RMDIR", rd_command},    {"TYPE", type_command},
 };
 
 // FORMAT, FD and UNZIP are programs on DOS: a path before them (C:\ED\unzip) and an extension
-// (FORMAT.COM) still name them. DEL, REN, ECHO, DIR and COPY are internal: only the bare word.
+// (FORMAT.COM) still name them. The others are internal: only the bare word.
 const CommandEntry* find_command(std::string_view word) {
   const auto slash = word.find_last_of("\\/:");
   const bool has_path = slash != std::string_view::npos;
@@ -67,12 +69,11 @@ bool is_drive_change(const CommandLine& line) {
 // What the emulator's own shell carries, and the programs on its drive Z:, which it finds
 // without a file in the current directory.
 constexpr std::string_view emulator_commands[] = {
-    "ATTRIB", "BREAK",  "CALL",   "CD",      "CHDIR",   "CHOICE",   "CLS",    "CONFIG",
-    "CTTY",   "DATE",   "ERASE",  "EXIT",    "FOR",     "GOTO",     "HELP",   "IF",
-    "IMGMOUNT", "INTRO", "KEYB",  "LH",      "LOADFIX", "LOADHIGH", "MD",     "MEM",
-    "MIXER",  "MKDIR",  "MOUNT",  "PATH",    "PAUSE",   "PROMPT",   "RD",     "REM",
-    "RENAME", "RESCAN", "RMDIR",  "SET",     "SHIFT",   "SUBST",    "TIME",   "TYPE",
-    "VER",    "VOL"};
+    "ATTRIB",  "BREAK", "CALL",     "CHOICE",  "CLS",    "CONFIG", "CTTY",   "DATE",
+    "EXIT",    "FOR",   "GOTO",     "HELP",    "IF",     "IMGMOUNT", "INTRO", "KEYB",
+    "LH",      "LOADFIX", "LOADHIGH", "MEM",   "MIXER",  "MOUNT",  "PATH",   "PAUSE",
+    "PROMPT",  "REM",   "RESCAN",   "SET",     "SHIFT",  "SUBST",  "TIME",   "VER",
+    "VOL"};
 
 // True when the emulator can start `word`: a command of its shell, a name with a path (the
 // emulator looks for it), or a program file that the current directory holds.

@@ -18,6 +18,9 @@ int format_command(CommandContext& context);
 int fd_command(CommandContext& context);
 int unzip_command(CommandContext& context);
 int cd_command(CommandContext& context);
+int md_command(CommandContext& context);
+int rd_command(CommandContext& context);
+int type_command(CommandContext& context);
 
 // DOS listing figures: "1,457,664"; dates "12-22-26"; times " 1:45p".
 std::string group_thousands(std::uint64_t value);

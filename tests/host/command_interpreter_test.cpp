@@ -247,7 +247,25 @@ TEST_F(InterpreterTest, UnknownCommandsAreBadCommands) {
   EXPECT_EQ(run("FOO"), "Bad command or file name\r\n");
   EXPECT_EQ(run("game.bat"), "Bad command or file name\r\n");
   EXPECT_EQ(interpreter.run("game.exe /x"), command_status::not_found);  // found: to the emulator
-  EXPECT_EQ(interpreter.run("type readme.txt"), command_status::not_found);
+  EXPECT_EQ(interpreter.run("ver"), command_status::not_found);  // the emulator's shell has it
+}
+
+}  // namespace
+}  // namespace tarnix::host
+
+namespace tarnix::host {
+namespace {
+
+TEST_F(InterpreterTest, TypeMdAndRdAreCarriedOutHere) {
+  EXPECT_EQ(run("type game10\\readme.txt"), "text");
+  EXPECT_EQ(run("type nofile.txt"), "File not found - nofile.txt\r\n");
+  EXPECT_EQ(run("md newdir"), "");
+  EXPECT_TRUE(testing::host_exists(tmp / "ed/newdir"));
+  EXPECT_EQ(run("md newdir"), "Unable to create directory\r\n");
+  EXPECT_EQ(run("rd game10"), "Invalid path, not directory,\r\nor directory not empty\r\n");
+  EXPECT_EQ(run("rd newdir"), "");
+  EXPECT_FALSE(testing::host_exists(tmp / "ed/newdir"));
+  EXPECT_EQ(run("md"), "Required parameter missing\r\n");
 }
 
 }  // namespace
