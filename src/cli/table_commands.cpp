@@ -46,12 +46,19 @@ bool edition_file(const std::filesystem::path& path) {
   return ext == ".DBF" || ext == ".DBT" || ext == ".NTX" || ext == ".MEM";
 }
 
-// An export never replaces a file of the edition (the table it reads among them).
+// An export never replaces a file of the edition (the table it reads among them), nor takes
+// the name of one in another letter case, which is the same file where case does not count.
 void refuse_edition_file(const Session& session, const std::string& path) {
+  if (path.empty() || path == "-") return;
   std::error_code error;
-  if (path.empty() || path == "-" || !std::filesystem::exists(path, error)) return;
+  const std::filesystem::path target(path);
+  const auto folder = target.parent_path().empty() ? "." : target.parent_path();
+  if (edition_file(target) && std::filesystem::equivalent(folder, session.home(), error)) {
+    throw CommandFailed{"will not overwrite the edition's file " + path};
+  }
+  if (!std::filesystem::exists(target, error)) return;
   for (const auto& entry : std::filesystem::directory_iterator(session.home(), error)) {
-    if (edition_file(entry.path()) && std::filesystem::equivalent(entry.path(), path, error)) {
+    if (edition_file(entry.path()) && std::filesystem::equivalent(entry.path(), target, error)) {
       throw CommandFailed{"will not overwrite the edition's file " + entry.path().string()};
     }
   }

@@ -140,7 +140,7 @@ TEST(CliExport, CsvReadsBackThroughAnIndependentReader) {
 TEST(CliExport, NeverOverwritesTheEditionsOwnFiles) {
   CliEdition edition(catalog());
   const std::string table = edition.read("TARNIX.DBF");
-  for (const char* name : {"TARNIX.DBF", "TARNIX.DBT", "DBTYPES.DBF"}) {
+  for (const char* name : {"TARNIX.DBF", "TARNIX.DBT", "DBTYPES.DBF", "tarnix.dbf", "NEW.NTX"}) {
     const CommandResult result =
         edition.tarnix({"export", "csv", "-o", (edition.home() / name).string()});
     EXPECT_EQ(result.status, 1) << name;
