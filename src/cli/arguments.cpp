@@ -1,5 +1,7 @@
 #include "cli/arguments.h"
 
+#include <filesystem>
+
 namespace tarnix::cli {
 
 Arguments::Arguments(std::span<const std::string_view> args, const std::set<std::string>& valued,
@@ -32,6 +34,12 @@ std::optional<std::string> Arguments::value(const std::string& option) const {
   const auto found = values_.find(option);
   if (found == values_.end()) return std::nullopt;
   return found->second;
+}
+
+void Arguments::make_path_absolute(const std::string& option) {
+  const auto found = values_.find(option);
+  if (found == values_.end() || found->second.empty() || found->second == "-") return;
+  found->second = std::filesystem::absolute(found->second).lexically_normal().string();
 }
 
 std::string Arguments::single_word(std::string_view what) const {

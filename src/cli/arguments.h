@@ -26,6 +26,9 @@ class Arguments {
   const std::vector<std::string>& words() const { return words_; }
   // The one plain word the command needs; a usage error naming `what` otherwise.
   std::string single_word(std::string_view what) const;
+  // Turns the value of a path option into an absolute path ("-" and "" stay), so it keeps its
+  // meaning once the program directory is made current.
+  void make_path_absolute(const std::string& option);
 
  private:
   std::map<std::string, std::string> values_;

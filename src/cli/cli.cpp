@@ -71,7 +71,8 @@ int run(const Command& command, std::span<const std::string_view> rest) {
   valued.insert("--home");
   std::set<std::string> flags = command.flags;
   flags.insert("--help");
-  const Arguments args(rest, valued, flags);
+  Arguments args(rest, valued, flags);
+  args.make_path_absolute("-o");  // the program directory becomes current when the session opens
   if (args.flag("--help")) {
     print_usage(command, stdout);
     return 0;
