@@ -108,7 +108,7 @@ int CommandInterpreter::run(std::string_view command_line) {
   }
   if (is_drive_change(context.command())) {
     const char letter = to_upper_ascii(context.command().word)[0];
-    if (!dos_.drive_exists(letter)) console_.write("Invalid drive specification\r\n");
+    if (!dos_.drive_exists(letter)) console_.write(std::string(message::invalid_drive) + "\r\n");
     dos_.setdrv(context.command().word);
     return command_status::ran;
   }

@@ -8,16 +8,6 @@
 
 namespace tarnix::maintenance {
 
-std::string read_letter(startup::ProgramRun& run, std::string_view var, std::string_view initial,
-                        std::string_view accepted) {
-  run.set_text(var, initial);
-  screen::Form form(run.screen);
-  form.get_next(var, "!", std::string(var) + " $ '" + std::string(accepted) + "'");
-  run.screen.keys().clear_typeahead();
-  form.read();
-  return run.text(var);
-}
-
 std::string trim_trailing(std::string_view text) {
   const auto end = text.find_last_not_of(' ');
   return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));
@@ -27,11 +17,6 @@ void tell_and_wait(startup::ProgramRun& run, std::string_view message) {
   run.screen.clear();
   run.screen.say(5, 5, message);
   wait_for_key(run);
-}
-
-int wait_for_key(startup::ProgramRun& run) {
-  run.screen.keys().clear_typeahead();
-  return run.screen.keys().inkey(0);
 }
 
 void write_answer_file(startup::ProgramRun& run, std::string_view name, std::string_view bytes) {

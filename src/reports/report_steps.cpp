@@ -8,21 +8,6 @@
 
 namespace tarnix::reports {
 
-std::string read_letter(startup::ProgramRun& run, std::string_view var, std::string_view initial,
-                        std::string_view accepted) {
-  run.set_text(var, initial);
-  screen::Form form(run.screen);
-  form.get_next(var, "!", std::string(var) + " $ '" + std::string(accepted) + "'");
-  run.screen.keys().clear_typeahead();
-  form.read();
-  return run.text(var);
-}
-
-int wait_for_key(startup::ProgramRun& run) {
-  run.screen.keys().clear_typeahead();
-  return run.screen.keys().inkey(0);
-}
-
 void open_report_file(startup::ProgramRun& run, std::string_view name) {
   const std::string host_path = run.dos.to_host(name).value_or(std::string(name));
   services::attempt(run, [&] { run.screen.set_alternate_file(host_path); });

@@ -5,21 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "startup/menu_input.h"
 #include "startup/own_variables.h"
 #include "startup/program_run.h"
 
 namespace tarnix::reports {
 
-// Double-line frame characters, clockwise from the top-left corner (code page 437).
-inline constexpr std::string_view double_frame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
+using startup::double_frame;
+using startup::read_letter;
+using startup::wait_for_key;
 
-// Sets `var` to `initial`, puts a one-letter field one column after the cursor (upper case,
-// only the letters of `accepted`), empties the type-ahead and reads it. Returns the value.
-std::string read_letter(startup::ProgramRun& run, std::string_view var, std::string_view initial,
-                        std::string_view accepted);
-
-// Empties the type-ahead and waits for one key; returns its code.
-int wait_for_key(startup::ProgramRun& run);
 
 // Opens `name` (a DOS name in the current directory) anew as the alternate file, switches it
 // on and the console off.

@@ -2,6 +2,7 @@
 // own ("ECHO is on", "        1 file(s) copied", "Required parameter missing"); the emulator's
 // shell words several of them differently (checked headless: "1 File(s) copied.", "ECHO is
 // on."), so it is not the reference here.
+#include "host/command_context.h"
 #include "host/command_interpreter.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST_F(InterpreterTest, DelAsksAndKeepsTheFilesOnNo) {
   EXPECT_FALSE(testing::host_exists(tmp / "ed/GAME10/readme.txt"));
   EXPECT_EQ(run("del game10\\readme.txt"), "File not found\r\n");
   EXPECT_EQ(run("del"), "Required parameter missing\r\n");
-  EXPECT_EQ(run("del q:\\x"), "Invalid drive specification\r\n");
+  EXPECT_EQ(run("del q:\\x"), std::string(message::invalid_drive) + "\r\n");
   ::chmod((tmp / "ed/GAME10/GAME.EXE").c_str(), 0444);
   EXPECT_EQ(run("del game10\\*.exe"), "Access denied\r\n");
 }
@@ -178,7 +179,7 @@ TEST_F(InterpreterTest, FormatAnswersFromItsFileAndGivesTheFullFreeSpace) {
   EXPECT_EQ(dos.free_space('A'), 1457664u);
   EXPECT_EQ(dos.volume_label('A'), "LIB");
   EXPECT_EQ(run("format d: /U <n.$$$"), "Cannot FORMAT a folder drive.\r\n");
-  EXPECT_EQ(run("format q: /U"), "Invalid drive specification\r\n");
+  EXPECT_EQ(run("format q: /U"), std::string(message::invalid_drive) + "\r\n");
   ::chmod((tmp / "a.img").c_str(), 0444);
   EXPECT_NE(run("format a: /U <n.$$$").find("Write protect error\r\nFormat terminated."),
             std::string::npos);
