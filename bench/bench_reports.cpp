@@ -22,6 +22,7 @@
 #include "services/command_runner.h"
 #include "startup/game_opening.h"
 #include "startup/games.h"
+#include "startup/program_parts.h"
 #include "tablewriter/table_writer.h"
 
 namespace {
@@ -49,29 +50,21 @@ void make_edition(const fs::path& home) {
 // Every object of one program run on the headless screen.
 struct Run {
   explicit Run(const fs::path& home)
-      : dos(host::DriveMap(), {}, false),
-        engine([this](std::string_view name, std::string_view ext) {
-          const auto r = dos.resolve_file(name, ext);
-          return table::ResolvedFile{r.host_path, r.shown_path};
-        }),
-        screen(backend, engine),
-        console(screen),
-        interpreter(dos, console),
-        runner(interpreter, dos, screen),
-        run(engine, screen, dos, interpreter, runner) {
-    dos.set_program_path(home.string(), "TARNIX.EXE");
+      : parts(home, backend, host::DriveMap(), false),
+        dos(parts.dos),
+        engine(parts.engine),
+        screen(parts.screen),
+        run(parts.run) {
     run.environment = [](std::string_view) { return std::optional<std::string>(); };
     startup::games_prologue(run, std::nullopt);
     startup::game_opening(run);
   }
-  host::Dos dos;
-  table::Engine engine;
   screen::HeadlessBackend backend;
-  screen::Screen screen;
-  host::ScreenConsole console;
-  host::CommandInterpreter interpreter;
-  services::CommandRunner runner;
-  startup::ProgramRun run;
+  startup::ProgramParts parts;
+  host::Dos& dos;
+  table::Engine& engine;
+  screen::Screen& screen;
+  startup::ProgramRun& run;
 };
 
 Run& program() {

@@ -21,6 +21,7 @@
 #include "services/error_handlers.h"
 #include "startup/command_line.h"
 #include "startup/program_home.h"
+#include "startup/program_parts.h"
 
 namespace {
 
@@ -43,20 +44,11 @@ constexpr const char* usage =
 // Runs the program on the terminal; the terminal is restored when this returns or throws.
 services::ProgramEnd run_program(const std::filesystem::path& home,
                                  const startup::CommandLine& line) {
-  host::Dos dos(startup::program_drive_map(home));
-  dos.set_program_path(home.string(), "TARNIX.EXE");
-  table::Engine engine([&dos](std::string_view name, std::string_view ext) {
-    const auto resolved = dos.resolve_file(name, ext);
-    return table::ResolvedFile{resolved.host_path, resolved.shown_path};
-  });
   screen::TerminalOptions options;
   options.monochrome = screen::no_color_requested();
   screen::TerminalBackend backend(options);
-  screen::Screen screen(backend, engine);
-  host::ScreenConsole console(screen);
-  host::CommandInterpreter interpreter(dos, console);
-  services::CommandRunner runner(interpreter, dos, screen);
-  startup::ProgramRun run{engine, screen, dos, interpreter, runner};
+  startup::ProgramParts parts(home, backend, startup::program_drive_map(home));
+  startup::ProgramRun& run = parts.run;
   run.force_monochrome = options.monochrome;
   try {
     try {

@@ -14,6 +14,7 @@
 #include "services/error_handlers.h"
 #include "startup/game_opening.h"
 #include "startup/games.h"
+#include "startup/program_parts.h"
 
 namespace tarnix::testkit {
 namespace {
@@ -69,29 +70,21 @@ void write_edition(const std::filesystem::path& dir, const EditionSpec& spec) {
   if (spec.write_types) write_types(dir, spec.types);
 }
 
+// The run's objects over a headless screen; the process directory is never changed, so
+// several harnesses can live side by side.
 struct ProgramHarness::Parts {
   Parts(const std::filesystem::path& home, std::string_view drives)
-      : dos(host::DriveMap::parse(drives), {}, false),
-        engine([this](std::string_view name, std::string_view ext) {
-          const auto resolved = dos.resolve_file(name, ext);
-          return table::ResolvedFile{resolved.host_path, resolved.shown_path};
-        }),
-        screen(backend, engine),
-        console(screen),
-        interpreter(dos, console),
-        runner(interpreter, dos, screen),
-        run{engine, screen, dos, interpreter, runner} {
-    dos.set_program_path(home.string(), "TARNIX.EXE");
+      : objects(home, backend, host::DriveMap::parse(drives), false),
+        dos(objects.dos),
+        screen(objects.screen),
+        run(objects.run) {
     run.environment = [](std::string_view) { return std::optional<std::string>(); };
   }
-  host::Dos dos;
-  table::Engine engine;
   screen::HeadlessBackend backend;
-  screen::Screen screen;
-  host::ScreenConsole console;
-  host::CommandInterpreter interpreter;
-  services::CommandRunner runner;
-  startup::ProgramRun run;
+  startup::ProgramParts objects;
+  host::Dos& dos;
+  screen::Screen& screen;
+  startup::ProgramRun& run;
 };
 
 ProgramHarness::ProgramHarness(const EditionSpec& spec) : home_(make_temp_home()) {

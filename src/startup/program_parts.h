@@ -1,0 +1,34 @@
+#pragma once
+// Every object of one program run over a screen backend: the DOS view of the host, the table
+// engine finding its files through it, the screen, the command interpreter writing to that
+// screen, the command runner, and the ProgramRun that ties them together. The backend (a
+// terminal, or the headless one of tests and scripting commands) belongs to the caller.
+#include <filesystem>
+
+#include "host/command_interpreter.h"
+#include "host/console.h"
+#include "host/dos.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "services/command_runner.h"
+#include "startup/program_run.h"
+
+namespace tarnix::startup {
+
+struct ProgramParts {
+  // The program file is taken to lie in `home` (argument 0 of the run).
+  ProgramParts(const std::filesystem::path& home, screen::Backend& backend,
+               host::DriveMap drives, bool follow_cwd = true);
+  ProgramParts(const ProgramParts&) = delete;
+  ProgramParts& operator=(const ProgramParts&) = delete;
+
+  host::Dos dos;
+  table::Engine engine;
+  screen::Screen screen;
+  host::ScreenConsole console;
+  host::CommandInterpreter interpreter;
+  services::CommandRunner runner;
+  ProgramRun run;
+};
+
+}  // namespace tarnix::startup
