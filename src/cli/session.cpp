@@ -16,6 +16,7 @@
 #include "startup/cindex.h"
 #include "startup/games.h"
 #include "startup/program_home.h"
+#include "startup/program_parts.h"
 
 namespace tarnix::cli {
 namespace {
@@ -74,23 +75,12 @@ class ProgressBar {
 
 struct Session::Parts {
   explicit Parts(const std::filesystem::path& home)
-      : dos(startup::program_drive_map(home)),
-        engine(dos.resolver()),
-        screen(backend, engine),
-        console(screen),
-        interpreter(dos, console),
-        runner(interpreter, dos, screen),
-        run(engine, screen, dos, interpreter, runner) {
-    dos.set_program_path(home.string(), "TARNIX.EXE");
-  }
-  host::Dos dos;
-  table::Engine engine;
+      : objects(home, backend, startup::program_drive_map(home)), screen(objects.screen),
+        run(objects.run) {}
   screen::HeadlessBackend backend{false};
-  screen::Screen screen;
-  host::ScreenConsole console;
-  host::CommandInterpreter interpreter;
-  services::CommandRunner runner;
-  startup::ProgramRun run;
+  startup::ProgramParts objects;
+  screen::Screen& screen;
+  startup::ProgramRun& run;
 };
 
 Session::Session(const std::filesystem::path& home)
@@ -130,7 +120,7 @@ void Session::open_edition() {
   r.set_flag("GAMEPORT", host::gameport(env) > 0);
   r.set_text("MONITOR", host::vmonitor(env));
   r.engine.set_exact(false);
-  if (indexes_stale(r)) guarded([&] { rebuild_indexes(r, true); });
+  if (startup::indexes_stale(r, true)) guarded([&] { rebuild_indexes(r, true); });
   guarded([&] {
     r.engine.select(2);
     r.engine.use("DBTYPES", "DBTYPES");
@@ -155,11 +145,5 @@ void rebuild_indexes(startup::ProgramRun& run, bool keep_keys) {
   run.engine.go_top();
 }
 
-bool indexes_stale(startup::ProgramRun& run) {
-  for (const startup::IndexStep& step : startup::standard_indexes()) {
-    if (!run.engine.index_matches_table(step.file)) return true;
-  }
-  return false;
-}
 
 }  // namespace tarnix::cli

@@ -56,8 +56,4 @@ class Session {
 // `keep_keys` (healing stale indexes) each keeps the key it was built on, as start-up does.
 void rebuild_indexes(startup::ProgramRun& run, bool keep_keys);
 
-// True when any of the six standard index files is missing, damaged or built from another
-// state of the table.
-bool indexes_stale(startup::ProgramRun& run);
-
 }  // namespace tarnix::cli

@@ -1,8 +1,11 @@
 #include "startup/cindex.h"
 
 #include <array>
+#include <vector>
+#include <algorithm>
 #include <string_view>
 
+#include "host/dos.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "services/error_handlers.h"
@@ -31,6 +34,19 @@ std::string_view rebuild_key(ProgramRun& run, const IndexStep& step) {
   const auto stored = run.engine.index_file_key(step.file);
   if (step.file == "LIBNAME" && stored == "upper(catname)") return "upper(catname)";
   return step.key;
+}
+
+bool indexes_stale(ProgramRun& run, bool missing_too) {
+  std::vector<std::string_view> present;
+  for (const IndexStep& step : index_steps) {
+    if (run.dos.file_exists(std::string(step.file) + ".ntx")) {
+      present.push_back(step.file);
+    } else if (missing_too) {
+      return true;
+    }
+  }
+  const std::vector<bool> matches = run.engine.indexes_match_table(present);
+  return std::find(matches.begin(), matches.end(), false) != matches.end();
 }
 
 namespace {

@@ -24,6 +24,11 @@ std::span<const IndexStep> standard_indexes();
 // "upper(catname)", built by the removal of installed products), else the standard key.
 std::string_view rebuild_key(ProgramRun& run, const IndexStep& step);
 
+// True when one of the six index files exists but no longer matches the product table in the
+// current work area (damaged, or built from another state of the table); with `missing_too`
+// also when one does not exist. The files are checked side by side.
+bool indexes_stale(ProgramRun& run, bool missing_too);
+
 // CINDEX for indexes found stale or damaged: the same progress line, each index on its
 // rebuild_key, then NAME in control on the first record.
 void rebuild_indexes(ProgramRun& run);

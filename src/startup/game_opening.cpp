@@ -36,22 +36,12 @@ void normalise_color_argument(ProgramRun& run) {
   }
 }
 
-// An index built before the table was replaced, or damaged, would give wrong look-ups without
-// a word; such indexes are rebuilt at once, keeping the keys they were built on.
-bool indexes_stale(ProgramRun& run) {
-  for (const IndexStep& step : standard_indexes()) {
-    if (run.dos.file_exists(std::string(step.file) + ".ntx") &&
-        !run.engine.index_matches_table(step.file)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void open_tables(ProgramRun& run) {
   if (!run.dos.file_exists("name.ntx")) {
     cindex(run);
-  } else if (indexes_stale(run)) {
+  } else if (indexes_stale(run, false)) {
+    // Built before the table was replaced, or damaged: it would give wrong look-ups without
+    // a word, so it is rebuilt now, keeping the keys the indexes were built on.
     rebuild_indexes(run);
   }
   run.engine.select(2);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,8 @@ class Engine {
   // True when the index file exists, is sound (header and every entry) and was built from the
   // current table as it is now (size, modification time, record count).
   bool index_matches_table(std::string_view file) const;
+  // The same for several index files at once, checked side by side; one answer per file.
+  std::vector<bool> indexes_match_table(std::span<const std::string_view> files) const;
   // The key text stored in an index file whose header can be read (stale or not); nullopt
   // for a missing file or one that is no index of ours.
   std::optional<std::string> index_file_key(std::string_view file) const;

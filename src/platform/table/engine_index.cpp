@@ -1,4 +1,7 @@
 // Building and opening index files for the current area.
+#include <thread>
+#include <vector>
+
 #include "platform/runtime_error.h"
 #include "platform/table/engine_state.h"
 #include "platform/table/index_builder.h"
@@ -40,19 +43,51 @@ std::string Engine::index_key() const {
   return a.index ? a.index->header().key_text : std::string();
 }
 
-bool Engine::index_matches_table(std::string_view file) const {
-  const Area& a = state_->current();
-  if (!a.open()) return false;
-  const ResolvedFile f = resolve(file, ".NTX");
+namespace {
+
+struct TableStamp {
+  std::uint32_t records = 0;
+  long long size = 0;
+  long long mtime_ns = 0;
+};
+
+// True when the index file is sound and was built from the table as `stamp` describes it.
+bool index_matches(const ResolvedFile& f, const TableStamp& stamp) {
   try {
     const IndexFile index(f.host_path, f.shown_path);
     const IndexHeader& h = index.header();
-    const DbfTable& t = *a.cursor.table;
-    return h.table_records == t.record_count() && h.table_size == t.file_size() &&
-           h.table_mtime_ns == t.mtime_ns() && index.entries_sound(t.record_count());
+    return h.table_records == stamp.records && h.table_size == stamp.size &&
+           h.table_mtime_ns == stamp.mtime_ns && index.entries_sound(stamp.records);
   } catch (const RuntimeError&) {
     return false;
   }
+}
+
+}  // namespace
+
+bool Engine::index_matches_table(std::string_view file) const {
+  const std::string_view one[] = {file};
+  return indexes_match_table(one).front();
+}
+
+std::vector<bool> Engine::indexes_match_table(std::span<const std::string_view> files) const {
+  std::vector<bool> matches(files.size(), false);
+  const Area& a = state_->current();
+  if (!a.open()) return matches;
+  const DbfTable& t = *a.cursor.table;
+  const TableStamp stamp{t.record_count(), t.file_size(), t.mtime_ns()};
+  std::vector<ResolvedFile> resolved;  // the resolver need not be thread-safe: resolve first
+  for (const std::string_view file : files) resolved.push_back(resolve(file, ".NTX"));
+  // Each check reads every entry of its file; the files are checked side by side.
+  std::vector<char> results(files.size(), 0);
+  {
+    std::vector<std::jthread> checks;
+    for (std::size_t i = 0; i < resolved.size(); ++i) {
+      checks.emplace_back([&, i] { results[i] = index_matches(resolved[i], stamp) ? 1 : 0; });
+    }
+  }
+  for (std::size_t i = 0; i < results.size(); ++i) matches[i] = results[i] != 0;
+  return matches;
 }
 
 std::optional<std::string> Engine::index_file_key(std::string_view file) const {
