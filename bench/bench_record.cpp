@@ -20,7 +20,7 @@
 #include "services/command_runner.h"
 #include "services/viewer_file.h"
 #include "services/viewer_view.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "record/ecnparse.h"
+#include "reports/description_wrapping.h"
 
 namespace {
 

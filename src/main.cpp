@@ -13,7 +13,7 @@
 #include "host/command_interpreter.h"
 #include "host/console.h"
 #include "host/dos.h"
-#include "menu/game.h"
+#include "menu/main_menu.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"

@@ -13,8 +13,8 @@
 #include "platform/table/engine.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
-#include "startup/cindex.h"
-#include "startup/games.h"
+#include "startup/standard_indexes.h"
+#include "startup/program_start.h"
 #include "startup/program_home.h"
 #include "startup/program_parts.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::cli {
 

@@ -7,7 +7,7 @@
 #include "cli/output.h"
 #include "cli/table_export.h"
 #include "platform/table/engine.h"
-#include "reports/creport.h"
+#include "reports/reports_menu.h"
 
 namespace tarnix::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::maintenance {
 

@@ -1,4 +1,4 @@
-#include "maintenance/cleardsk.h"
+#include "maintenance/diskette_preparation.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "platform/table/engine.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::maintenance {
 

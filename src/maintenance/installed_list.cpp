@@ -1,4 +1,4 @@
-#include "maintenance/glist.h"
+#include "maintenance/installed_list.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "maintenance/lib2disk.h"
+#include "maintenance/library_copier.h"
 
 #include <cstdio>
 #include <string>
@@ -6,7 +6,7 @@
 #include "host/command_interpreter.h"
 #include "host/command_line.h"
 #include "host/dos.h"
-#include "maintenance/cleardsk.h"
+#include "maintenance/diskette_preparation.h"
 #include "maintenance/copier_form.h"
 #include "maintenance/copier_formats.h"
 #include "maintenance/copier_media.h"
@@ -16,9 +16,9 @@
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "services/command_runner.h"
-#include "services/dispfile.h"
+#include "services/text_viewer.h"
 #include "services/error_handlers.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::maintenance {
 

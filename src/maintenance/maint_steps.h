@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "startup/menu_input.h"
+#include "program/menu_input.h"
 #include "startup/own_variables.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::maintenance {
 

@@ -1,17 +1,17 @@
-#include "maintenance/gmaint.h"
+#include "maintenance/maintenance_menu.h"
 
 #include <string>
 #include <string_view>
 
-#include "maintenance/glist.h"
-#include "maintenance/gremove.h"
+#include "maintenance/installed_list.h"
+#include "maintenance/remove_installed.h"
 #include "maintenance/maint_steps.h"
 #include "maintenance/remove_all.h"
-#include "menu/title_box.h"
+#include "program/title_box.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "services/error_handlers.h"
-#include "startup/cindex.h"
+#include "startup/standard_indexes.h"
 
 namespace tarnix::maintenance {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/dos.h"
-#include "maintenance/gremove.h"
+#include "maintenance/remove_installed.h"
 #include "maintenance/maint_steps.h"
 #include "maintenance/plain_names.h"
 #include "platform/screen/screen.h"

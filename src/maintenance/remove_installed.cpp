@@ -1,4 +1,4 @@
-#include "maintenance/gremove.h"
+#include "maintenance/remove_installed.h"
 
 #include <filesystem>
 #include <string>

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "maintenance/lib2disk.h"
-#include "menu/frame.h"
+#include "maintenance/library_copier.h"
+#include "program/frame.h"
 #include "menu/text.h"
-#include "menu/title_box.h"
+#include "program/title_box.h"
 #include "platform/screen/form.h"
 #include "platform/screen/screen.h"
 #include "startup/edition.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The screen "Copy files to disks" that the main menu reaches through character 200.
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::menu {
 

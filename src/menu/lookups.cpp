@@ -8,7 +8,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
-#include "record/gameedit.h"
+#include "record/product_screen.h"
 #include "services/error_handlers.h"
 
 namespace tarnix::menu {

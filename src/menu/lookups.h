@@ -3,7 +3,7 @@
 // shows the record screen on the first product to show, or "Not found".
 #include <string_view>
 
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::menu {
 

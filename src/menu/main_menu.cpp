@@ -1,23 +1,23 @@
-#include "menu/game.h"
+#include "menu/main_menu.h"
 
 #include <array>
 #include <string>
 
 #include "host/dos.h"
-#include "maintenance/gmaint.h"
+#include "maintenance/maintenance_menu.h"
 #include "menu/copy_disks.h"
-#include "menu/frame.h"
+#include "program/frame.h"
 #include "menu/lookups.h"
-#include "menu/title_box.h"
+#include "program/title_box.h"
 #include "menu/type_picker.h"
 #include "platform/screen/form.h"
 #include "platform/screen/screen.h"
-#include "reports/creport.h"
-#include "reports/custhelp.h"
+#include "reports/reports_menu.h"
+#include "reports/about_screen.h"
 #include "services/error_handlers.h"
 #include "startup/edition.h"
 #include "startup/game_opening.h"
-#include "startup/games.h"
+#include "startup/program_start.h"
 
 namespace tarnix::menu {
 namespace {

@@ -1,13 +1,13 @@
 #include <string>
 
 #include "menu/lookups.h"
-#include "menu/title_box.h"
+#include "program/title_box.h"
 #include "menu/type_picker.h"
 #include "platform/screen/browse.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "record/gameedit.h"
+#include "record/product_screen.h"
 #include "services/error_handlers.h"
 
 namespace tarnix::menu {

@@ -2,7 +2,7 @@
 // The type picker over DBTYPES and the type browse of the product table.
 #include <string>
 
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::menu {
 

@@ -1,6 +1,6 @@
-#include "menu/frame.h"
+#include "program/frame.h"
 
-#include "menu/title_box.h"
+#include "program/title_box.h"
 #include "platform/screen/screen.h"
 
 namespace tarnix::menu {

@@ -1,7 +1,7 @@
 #pragma once
 // The full-screen double-line frame with the two-line title box that the main menu and the
 // disk-copy screen draw first.
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::menu {
 

@@ -1,4 +1,4 @@
-#include "startup/menu_input.h"
+#include "program/menu_input.h"
 
 #include "platform/screen/form.h"
 #include "platform/screen/screen.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::startup {
 

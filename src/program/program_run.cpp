@@ -1,4 +1,4 @@
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"

@@ -4,10 +4,10 @@
 
 #include "host/dos.h"
 #include "platform/table/engine.h"
-#include "record/isdir.h"
+#include "record/writable_directory.h"
 #include "record/record_fields.h"
 #include "record/record_text.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::record {
 

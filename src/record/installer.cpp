@@ -1,4 +1,4 @@
-#include "record/ginstall.h"
+#include "record/installer.h"
 
 #include <string>
 
@@ -6,15 +6,15 @@
 #include "host/dos.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "record/ginstall_location.h"
+#include "record/library_location.h"
 #include "record/installed.h"
-#include "record/isdir.h"
+#include "record/writable_directory.h"
 #include "record/prompts.h"
 #include "record/record_fields.h"
 #include "record/record_text.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {

@@ -1,4 +1,4 @@
-#include "record/ginstall_location.h"
+#include "record/library_location.h"
 
 #include <cmath>
 #include <string>
@@ -8,7 +8,7 @@
 #include "record/prompts.h"
 #include "record/record_text.h"
 #include "services/error_handlers.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 #include "startup/settings_files.h"
 
 namespace tarnix::record {

@@ -1,4 +1,4 @@
-#include "record/gameedit.h"
+#include "record/product_screen.h"
 
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -9,7 +9,7 @@
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "startup/own_variables.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {

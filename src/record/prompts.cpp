@@ -2,7 +2,7 @@
 
 #include "platform/screen/form.h"
 #include "platform/screen/screen.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::record {
 

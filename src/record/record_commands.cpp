@@ -5,15 +5,15 @@
 #include "platform/screen/memo_viewer.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "record/afunc.h"
-#include "record/ginstall.h"
+#include "record/text_file_list.h"
+#include "record/installer.h"
 #include "record/installed.h"
 #include "record/prompts.h"
 #include "record/record_fields.h"
 #include "record/record_text.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {

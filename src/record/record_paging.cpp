@@ -5,7 +5,7 @@
 #include "platform/table/engine.h"
 #include "record/record_commands.h"
 #include "services/error_handlers.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "platform/screen/form.h"
 #include "platform/screen/memo_line.h"
-#include "menu/title_box.h"
+#include "program/title_box.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "record/installed.h"
 #include "record/record_fields.h"
 #include "record/record_text.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {

@@ -1,13 +1,13 @@
-#include "record/afunc.h"
+#include "record/text_file_list.h"
 
 #include "host/dos.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/pick_list.h"
 #include "platform/screen/screen.h"
 #include "record/installed.h"
-#include "services/dispfile.h"
+#include "services/text_viewer.h"
 #include "services/error_handlers.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {

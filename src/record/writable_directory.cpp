@@ -1,4 +1,4 @@
-#include "record/isdir.h"
+#include "record/writable_directory.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "reports/custhelp.h"
+#include "reports/about_screen.h"
 
 #include <cmath>
 #include <string>
 
-#include "menu/title_box.h"
+#include "program/title_box.h"
 #include "platform/screen/screen.h"
 #include "reports/publisher.h"
 #include "reports/report_steps.h"

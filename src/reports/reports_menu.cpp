@@ -1,15 +1,15 @@
-#include "reports/creport.h"
+#include "reports/reports_menu.h"
 
 #include <string>
 #include <string_view>
 
 #include "host/dos.h"
-#include "menu/title_box.h"
+#include "program/title_box.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/memo_viewer.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "reports/disklist.h"
+#include "reports/type_report.h"
 #include "reports/report_lines.h"
 #include "reports/report_steps.h"
 #include "services/error_handlers.h"

@@ -1,11 +1,11 @@
-#include "reports/disklist.h"
+#include "reports/type_report.h"
 
 #include <string>
 
 #include "platform/screen/screen.h"
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
-#include "record/ecnparse.h"
+#include "reports/description_wrapping.h"
 #include "reports/report_lines.h"
 #include "reports/report_steps.h"
 #include "services/error_handlers.h"

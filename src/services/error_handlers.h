@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/runtime_error.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::services {
 

@@ -1,4 +1,4 @@
-#include "services/dispfile.h"
+#include "services/text_viewer.h"
 
 #include <algorithm>
 #include <optional>

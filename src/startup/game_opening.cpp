@@ -8,7 +8,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "services/error_handlers.h"
-#include "startup/cindex.h"
+#include "startup/standard_indexes.h"
 #include "startup/edition.h"
 #include "startup/settings_files.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The opening steps of the main menu routine: settings restored, hardware probed, colours
 // chosen, indexes built when "name.ntx" is missing, DBTYPES opened, index NAME on top.
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::startup {
 

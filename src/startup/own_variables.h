@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::startup {
 

@@ -11,7 +11,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "services/command_runner.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::startup {
 

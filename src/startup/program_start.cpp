@@ -1,4 +1,4 @@
-#include "startup/games.h"
+#include "startup/program_start.h"
 
 #include "host/dos.h"
 #include "platform/table/engine.h"

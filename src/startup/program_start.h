@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::startup {
 

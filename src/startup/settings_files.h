@@ -3,7 +3,7 @@
 // DEFZIPDIR once the disk-copy screen was used) and ZIPSOURC.MEM (ZIPSOURCE).
 #include <string>
 
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::startup {
 

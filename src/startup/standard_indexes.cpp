@@ -1,4 +1,4 @@
-#include "startup/cindex.h"
+#include "startup/standard_indexes.h"
 
 #include <array>
 #include <vector>

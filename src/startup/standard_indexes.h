@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::startup {
 

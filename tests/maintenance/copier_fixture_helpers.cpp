@@ -8,8 +8,8 @@
 
 #include "copier_fixture.h"
 #include "host/dos.h"
-#include "maintenance/lib2disk.h"
-#include "startup/program_run.h"
+#include "maintenance/library_copier.h"
+#include "program/program_run.h"
 
 namespace tarnix::maintenance::testing {
 

@@ -1,4 +1,4 @@
-#include "maintenance/cleardsk.h"
+#include "maintenance/diskette_preparation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "maintenance/floppy_rdy.h"
+#include "maintenance/diskette_ready.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "maintenance/lib2disk.h"
+#include "maintenance/library_copier.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

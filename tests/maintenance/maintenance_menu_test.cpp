@@ -1,10 +1,10 @@
-#include "maintenance/gmaint.h"
+#include "maintenance/maintenance_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "maintenance/glist.h"
+#include "maintenance/installed_list.h"
 #include "maintenance/maint_fixture.h"
 #include "maintenance/remove_all.h"
 #include "platform/screen/headless_backend.h"

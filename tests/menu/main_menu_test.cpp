@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "host/dos.h"
-#include "menu/game.h"
+#include "menu/main_menu.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"

@@ -1,4 +1,4 @@
-#include "menu/title_box.h"
+#include "program/title_box.h"
 
 #include <gtest/gtest.h>
 

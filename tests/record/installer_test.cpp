@@ -1,6 +1,6 @@
 // The installer: every way it ends early, the forms of the library location, and real
 // installs from stored and deflated archives.
-#include "record/ginstall.h"
+#include "record/installer.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -15,11 +15,11 @@
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "record/gameedit.h"
+#include "record/product_screen.h"
 #include "record/record_text.h"
 #include "record_fixture.h"
 #include "services/command_runner.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::record {

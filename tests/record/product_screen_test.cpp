@@ -1,6 +1,6 @@
 // The record screen's key loop: paging in the caller's order and filter, leaving, delete, run
 // with the hardware warnings, and the commands that do nothing in the wrong state.
-#include "record/gameedit.h"
+#include "record/product_screen.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include "platform/table/engine.h"
 #include "record/record_text.h"
 #include "record_fixture.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::record {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "record/afunc.h"
+#include "record/text_file_list.h"
 #include "record/record_fields.h"
 
 namespace tarnix::record {

@@ -1,6 +1,6 @@
 // The text-file list: which names it offers, reading a file in the viewer and coming back to
 // the same list, printing, and leaving.
-#include "record/afunc.h"
+#include "record/text_file_list.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "host/printer.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
-#include "record/gameedit.h"
+#include "record/product_screen.h"
 #include "record_fixture.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::record {

@@ -1,4 +1,4 @@
-#include "reports/custhelp.h"
+#include "reports/about_screen.h"
 
 #include <gtest/gtest.h>
 

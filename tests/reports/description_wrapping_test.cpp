@@ -1,4 +1,4 @@
-#include "record/ecnparse.h"
+#include "reports/description_wrapping.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "host/dos.h"
 #include "platform/screen/keys.h"
-#include "reports/creport.h"
+#include "reports/reports_menu.h"
 #include "reports/report_fixture.h"
 #include "testkit/program_harness.h"
 

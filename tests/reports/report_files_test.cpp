@@ -7,8 +7,8 @@
 
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "reports/creport.h"
-#include "reports/disklist.h"
+#include "reports/reports_menu.h"
+#include "reports/type_report.h"
 #include "reports/report_fixture.h"
 #include "testkit/program_harness.h"
 

@@ -1,5 +1,5 @@
 // The text viewer on the headless screen: what the window shows, its colours and its keys.
-#include "services/dispfile.h"
+#include "services/text_viewer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

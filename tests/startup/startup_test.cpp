@@ -8,7 +8,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "startup/game_opening.h"
-#include "startup/games.h"
+#include "startup/program_start.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::startup {

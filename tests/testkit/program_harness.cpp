@@ -13,7 +13,7 @@
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "startup/game_opening.h"
-#include "startup/games.h"
+#include "startup/program_start.h"
 #include "startup/program_parts.h"
 
 namespace tarnix::testkit {

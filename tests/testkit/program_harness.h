@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/program_run.h"
+#include "program/program_run.h"
 
 namespace tarnix::screen {
 class HeadlessBackend;
