@@ -34,8 +34,6 @@ function(tarnix_folder_tests name)
   add_executable(${name} ${sources} ${helpers})
   tarnix_set_options(${name})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    TARNIX_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures")
   # Test names carry their program's name, so `ctest -R host_tests` runs one folder's tests.
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

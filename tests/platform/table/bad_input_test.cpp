@@ -6,6 +6,7 @@
 
 #include "platform/runtime_error.h"
 #include "table_test_helpers.h"
+#include "testkit/fixtures.h"
 
 namespace tarnix::table {
 namespace {
@@ -79,8 +80,9 @@ TEST_F(TableBadInput, DamagedTablesAreRefusedAtOpen) {
 }
 
 TEST_F(TableBadInput, OtherVersionsOpenOnlyWithoutMemos) {
-  auto plain =
-      testing::read_bytes(std::string(TARNIX_FIXTURES_DIR) + "/real-dbf/number-property.dbf");
+  const auto fixtures = testkit::fixtures_dir();
+  if (!fixtures) GTEST_SKIP() << testkit::fixtures_missing;
+  auto plain = testing::read_bytes((*fixtures / "real-dbf" / "number-property.dbf").string());
   plain[0] = '\x30';
   testing::write_bytes(dir.path("V30.DBF"), plain);
   engine.use("V30");

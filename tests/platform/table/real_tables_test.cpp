@@ -7,15 +7,22 @@
 #include "platform/table/engine.h"
 #include "platform/table/text_export.h"
 #include "table_test_helpers.h"
+#include "testkit/fixtures.h"
 
 namespace tarnix::table {
 namespace {
 
-const std::string fixtures = std::string(TARNIX_FIXTURES_DIR) + "/real-dbf/";
+// The directory of the third-party tables with a trailing slash, or "" when it is missing.
+std::string real_tables() {
+  const auto dir = testkit::fixtures_dir();
+  return dir ? (*dir / "real-dbf").string() + "/" : std::string();
+}
 
 class TableRealTable : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
 
 TEST_P(TableRealTable, ReadsAsTheExpectedCsv) {
+  const std::string fixtures = real_tables();
+  if (fixtures.empty()) GTEST_SKIP() << testkit::fixtures_missing;
   const auto [dbf, memo] = GetParam();
   const std::string base = fixtures + dbf;
   const std::string stem = base.substr(0, base.rfind('.'));
@@ -35,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TableRealTable,
 
 // Values through the engine: numbers, dates, logicals and memo text as expressions see them.
 TEST(TableRealTableValues, EngineGivesTypedValues) {
+  const std::string fixtures = real_tables();
+  if (fixtures.empty()) GTEST_SKIP() << testkit::fixtures_missing;
   Engine engine;
   engine.use(fixtures + "PYACFL.DBF");
   EXPECT_EQ(engine.reccount(), 45u);
