@@ -29,13 +29,13 @@ using namespace tarnix;
 
 constexpr const char* usage =
     "Usage: tarnix [--home DIR] [/M]\n"
-    "       tarnix COMMAND [--home DIR] ...\n\n"
+    "       tarnix [--home DIR] COMMAND [OPTIONS] [--] [ARGUMENTS]\n\n"
     "The product directory of one library edition.\n\n"
     "  --home DIR   the folder that holds the edition's tables (default:\n"
     "               $TARNIX_HOME, else the program's folder if it holds TARNIX.DBF)\n"
     "  /M           monochrome colours (also when NO_COLOR is set)\n"
-    "  --help       this text\n"
-    "  --version    the program's version\n\n"
+    "  -h, --help   this text\n"
+    "  -V, --version  the program's version\n\n"
     "Commands (tarnix COMMAND --help for each): reindex, search, show, contents,\n"
     "installed, install, run, remove, report, export.\n\n"
     "Environment: TARNIX_HOME, NO_COLOR, TARNIX_PRINTER, TARNIX_EMULATOR, and\n"
@@ -64,13 +64,11 @@ services::ProgramEnd run_program(const std::filesystem::path& home,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && cli::is_subcommand(argv[1])) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
-    return cli::run_subcommand(args);
-  }
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const auto at = cli::command_position(args)) return cli::run_subcommand(args, *at);
   const auto line = startup::parse_command_line(argc, argv);
   if (!line.error.empty()) {
-    std::fprintf(stderr, "tarnix: %s\n\n%s", line.error.c_str(), usage);
+    std::fprintf(stderr, "tarnix: %s (see tarnix --help)\n", line.error.c_str());
     return 2;
   }
   if (line.help) return std::fputs(usage, stdout), 0;
@@ -79,7 +77,7 @@ int main(int argc, char** argv) {
                                                startup::executable_directory());
   if (!home.error.empty()) {
     std::fprintf(stderr, "tarnix: %s\n", home.error.c_str());
-    return 2;
+    return 1;
   }
   services::ProgramEnd end;
   try {

@@ -6,10 +6,15 @@ namespace tarnix::cli {
 
 Arguments::Arguments(std::span<const std::string_view> args, const std::set<std::string>& valued,
                      const std::set<std::string>& flags) {
+  bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string arg(args[i]);
-    if (arg.size() < 2 || arg[0] != '-') {
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
       words_.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
       continue;
     }
     const std::size_t equals = arg.find('=');
@@ -24,6 +29,8 @@ Arguments::Arguments(std::span<const std::string_view> args, const std::set<std:
       }
     } else if (flags.contains(arg)) {
       flags_.insert(arg);
+    } else if (arg == "-h" && flags.contains("--help")) {
+      flags_.insert("--help");
     } else {
       throw UsageError{"unknown option " + arg};
     }

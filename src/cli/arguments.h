@@ -17,7 +17,9 @@ struct UsageError {
 class Arguments {
  public:
   // `valued` are the options that take a value (given as "--name VALUE" or "--name=VALUE"),
-  // `flags` those that do not. Anything else beginning with "-" is a usage error.
+  // `flags` those that do not; "-h" stands for "--help" where that is a flag, and "--" ends
+  // the options (every later argument is a plain word). Anything else beginning with "-" is a
+  // usage error.
   Arguments(std::span<const std::string_view> args, const std::set<std::string>& valued,
             const std::set<std::string>& flags);
 

@@ -34,9 +34,10 @@ const std::vector<Command>& commands() {
        {"--name", "--vendor", "--type", "--file", "--since", "--changed", "--text"},
        {"--json"},
        search_command},
-      {"show", "show CATNAME", {}, {}, show_command},
-      {"contents", "contents CATNAME [--from LOCATION]", {"--from"}, {}, contents_command},
-      {"installed", "installed", {}, {}, installed_command},
+      {"show", "show CATNAME [--json]", {}, {"--json"}, show_command},
+      {"contents", "contents CATNAME [--from LOCATION] [--json]", {"--from"}, {"--json"},
+       contents_command},
+      {"installed", "installed [--json]", {}, {"--json"}, installed_command},
       {"install", "install CATNAME [--from LOCATION]", {"--from"}, {}, install_command},
       {"run", "run CATNAME", {}, {}, run_command},
       {"remove", "remove CATNAME", {}, {}, remove_command},
@@ -55,7 +56,9 @@ const Command* find_command(std::string_view name) {
 }
 
 void print_usage(const Command& command, std::FILE* to) {
-  std::fprintf(to, "Usage: tarnix %.*s\n(each with --home DIR: the folder of the edition)\n",
+  std::fprintf(to,
+               "Usage: tarnix %.*s\n(each with --home DIR: the folder of the edition; "
+               "-h, --help: this text; --: the end of the options)\n",
                static_cast<int>(command.usage.size()), command.usage.data());
 }
 
@@ -86,14 +89,30 @@ int run(const Command& command, std::span<const std::string_view> rest) {
 
 bool is_subcommand(std::string_view word) { return find_command(word) != nullptr; }
 
-int run_subcommand(std::span<const std::string_view> args) {
-  const Command* command = args.empty() ? nullptr : find_command(args.front());
+std::optional<std::size_t> command_position(std::span<const std::string_view> args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") return std::nullopt;
+    if (arg == "--home") {
+      ++i;
+    } else if (!arg.starts_with("-") && !arg.starts_with("/")) {
+      if (is_subcommand(arg)) return i;
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+int run_subcommand(std::span<const std::string_view> args, std::size_t at) {
+  const Command* command = at < args.size() ? find_command(args[at]) : nullptr;
   if (!command) {
-    std::fputs("tarnix: unknown command\n", stderr);
+    std::fputs("tarnix: unknown command (see tarnix --help)\n", stderr);
     return 2;
   }
+  std::vector<std::string_view> own(args.begin() + static_cast<std::ptrdiff_t>(at) + 1, args.end());
+  own.insert(own.begin(), args.begin(), args.begin() + static_cast<std::ptrdiff_t>(at));
   try {
-    return run(*command, args.subspan(1));
+    return run(*command, own);
   } catch (const UsageError& error) {
     std::fprintf(stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()),
                  command->name.data(), error.message.c_str());
@@ -101,7 +120,9 @@ int run_subcommand(std::span<const std::string_view> args) {
     return 2;
   } catch (const CommandFailed& failure) {
     std::fprintf(stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()),
-                 command->name.data(), screen::cp437_to_utf8(failure.message).c_str());
+                 command->name.data(),
+                 failure.host_text ? failure.message.c_str()
+                                   : screen::cp437_to_utf8(failure.message).c_str());
     return 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tarnix: out of memory\n");

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/record_formatter.h"
 #include "cli/record_values.h"
 #include "host/dos.h"
 #include "host/process.h"
@@ -118,10 +119,24 @@ void find_product(Session& session, std::string_view catname) {
   if (engine.eof()) throw CommandFailed{"no product has the library file name " + wanted};
 }
 
+// The record as one JSON object: every field, as `export json` writes it, and "installed".
+void show_json(Session& session, Output& out) {
+  RecordFormatter formatter(session.run().engine);
+  std::string& text = out.buffer();
+  formatter.append_json(text);
+  text.pop_back();
+  const bool installed = record::installed(session.run(), checked_fn(session));
+  text += installed ? ",\"installed\":true}\n" : ",\"installed\":false}\n";
+}
+
 void show_command(Session& session, const Arguments& args) {
   find_product(session, args.single_word("library file name"));
   const table::Engine& engine = session.run().engine;
   Output out;
+  if (args.flag("--json")) {
+    show_json(session, out);
+    return out.finish();
+  }
   for (const Label& label : record_labels) {
     const std::string value = field_output(engine, label.field);
     if (label.label.empty() && value.empty()) continue;
@@ -153,7 +168,22 @@ void contents_command(Session& session, const Arguments& args) {
     throw CommandFailed{"cannot list " + archive + ": " + listed.output};
   }
   Output out;
-  out.write(screen::cp437_to_utf8(listed.output));
+  if (!args.flag("--json")) {
+    out.write(screen::cp437_to_utf8(listed.output));
+    return out.finish();
+  }
+  std::size_t start = 0;
+  while (start < listed.output.size()) {
+    std::size_t end = listed.output.find('\n', start);
+    if (end == std::string::npos) end = listed.output.size();
+    const std::string_view name(listed.output.data() + start, end - start);
+    if (!name.empty()) {
+      out.write("{\"name\":");
+      append_json_text(out.buffer(), name);
+      out.line("}");
+    }
+    start = end + 1;
+  }
   out.finish();
 }
 
@@ -166,9 +196,18 @@ void installed_command(Session& session, const Arguments& args) {
     for (run.engine.go_top(); !run.engine.eof(); run.engine.skip(1)) {
       const std::string fn = record::trim(run.engine.field("CATNAME").as_text());
       if (fn.empty() || !record::installed(run, fn)) continue;
+      const std::string name = record::trim(run.engine.field("NAME").as_text());
+      if (args.flag("--json")) {
+        out.write("{\"CATNAME\":");
+        append_json_text(out.buffer(), fn);
+        out.write(",\"NAME\":");
+        append_json_text(out.buffer(), name);
+        out.line("}");
+        continue;
+      }
       std::string line = fn;
       line.resize(std::max<std::size_t>(line.size() + 2, 10), ' ');
-      out.line(screen::cp437_to_utf8(line + record::trim(run.engine.field("NAME").as_text()), false));
+      out.line(screen::cp437_to_utf8(line + name, false));
     }
   });
   out.finish();

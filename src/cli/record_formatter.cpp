@@ -83,6 +83,8 @@ void append_csv_text(std::string& out, std::string_view cp437) {
   out += '"';
 }
 
+}  // namespace
+
 void append_json_text(std::string& out, std::string_view cp437) {
   const auto& table = utf8_of_byte();
   out += '"';
@@ -101,8 +103,6 @@ void append_json_text(std::string& out, std::string_view cp437) {
   }
   out += '"';
 }
-
-}  // namespace
 
 void append_utf8(std::string& out, std::string_view cp437) { append_converted(out, cp437, false); }
 

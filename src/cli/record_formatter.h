@@ -36,5 +36,7 @@ class RecordFormatter {
 
 // Appends code page 437 text as UTF-8 (CR, LF and tab kept as themselves).
 void append_utf8(std::string& out, std::string_view cp437);
+// Appends code page 437 text as a quoted JSON string in UTF-8.
+void append_json_text(std::string& out, std::string_view cp437);
 
 }  // namespace tarnix::cli

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "host/command_interpreter.h"
 #include "host/console.h"
@@ -51,6 +53,14 @@ std::string screen_message(const screen::Screen& screen) {
   return "the command could not be completed";
 }
 
+// A failed file operation as shell users read it: the host path and the system's reason
+// ("/srv/ed/TARNIX.DBT: No such file or directory"). The screens keep DOS's wording.
+std::string file_error_message(std::string_view file, int os_error, const host::Dos& dos) {
+  const std::string path = dos.to_host(file).value_or(std::string(file));
+  if (os_error == EINVAL) return path + ": damaged, or not a file of the kind expected";
+  return path + ": " + std::strerror(os_error);
+}
+
 class ProgressBar {
  public:
   ProgressBar() : shown_(::isatty(STDERR_FILENO) == 1) {}
@@ -95,12 +105,19 @@ startup::ProgramRun& Session::run() { return parts_->run; }
 void Session::type_keys(std::string_view script) { parts_->backend.type(script); }
 
 void Session::fail_from_screen() {
+  const startup::ProgramRun& r = parts_->run;
+  if (r.failed_file_error != 0 && !r.failed_file.empty()) {
+    throw CommandFailed{file_error_message(r.failed_file, r.failed_file_error, r.dos), true};
+  }
   try {
     throw;
   } catch (const services::ProgramEnd& end) {
     if (!end.message.empty()) throw CommandFailed{end.message};
   } catch (const screen::ScriptExhausted&) {
   } catch (const RuntimeError& error) {
+    if (error.os_error != 0 && !error.operand.empty()) {
+      throw CommandFailed{file_error_message(error.operand, error.os_error, r.dos), true};
+    }
     throw CommandFailed{error.description + (error.operand.empty() ? "" : " " + error.operand)};
   }
   throw CommandFailed{screen_message(parts_->screen)};

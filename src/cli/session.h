@@ -12,7 +12,8 @@ namespace tarnix::cli {
 
 // A failure to report on standard error (exit status 1).
 struct CommandFailed {
-  std::string message;
+  std::string message;  // code page 437 text, or host text (UTF-8) when `host_text`
+  bool host_text = false;
 };
 
 class Session {

@@ -45,6 +45,10 @@ struct ProgramRun {
   // report made after unwinding can still name where it happened.
   std::string failed_procedure;
   int failed_line = 0;
+  // The file and system error number of the last failed file operation the handlers reported,
+  // so the scripting commands can name the host file and the reason in words.
+  std::string failed_file;
+  int failed_file_error = 0;
   // Monochrome colours whatever the display (NO_COLOR in the environment).
   bool force_monochrome = false;
   // Where the hardware probes read their overrides (TARNIX_MOUSE, ...); empty: the process

@@ -107,6 +107,8 @@ void db_error(startup::ProgramRun& run, const ErrorSite& site, const RuntimeErro
 
 bool open_error(startup::ProgramRun& run, const ErrorSite& site, const RuntimeError& error) {
   HandlerGuard guard(run);
+  run.failed_file = error.operand;
+  run.failed_file_error = error.os_error;
   return report_and_ask(run, error_message(site, error));
 }
 
@@ -137,6 +139,10 @@ void report_uncaught(startup::ProgramRun& run, const RuntimeError& error) {
   ErrorSite site{run.failed_procedure.empty() ? run.procedure() : run.failed_procedure,
                  run.failed_line};
   run.failed_procedure.clear();
+  if (error.kind == ErrorKind::Open) {
+    run.failed_file = error.operand;
+    run.failed_file_error = error.os_error;
+  }
   if (error.kind == ErrorKind::Open || error.kind == ErrorKind::Print) {
     // Without the call site there is nothing to try again: report and end.
     HandlerGuard guard(run);

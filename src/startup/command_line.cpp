@@ -4,21 +4,28 @@ namespace tarnix::startup {
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   CommandLine line;
+  bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
+    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+      // The original's one argument is a DOS switch ("/M"); a plain word in its place is a
+      // mistyped command, which would otherwise open the screens unasked.
+      if (line.color) continue;
+      if (!arg.starts_with("/")) return line.error = "'" + arg + "' is not a tarnix command", line;
+      line.color = arg;
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--help" || arg == "-h") {
       line.help = true;
-    } else if (arg == "--version") {
+    } else if (arg == "--version" || arg == "-V") {
       line.version = true;
     } else if (arg == "--home") {
       if (i + 1 >= args.size()) return line.error = "--home needs a folder", line;
       line.home = args[++i];
     } else if (arg.starts_with("--home=")) {
       line.home = arg.substr(7);
-    } else if (arg.starts_with("--")) {
+    } else {
       return line.error = "unknown option " + arg, line;
-    } else if (!line.color) {
-      line.color = arg;
     }
   }
   return line;

@@ -104,8 +104,10 @@ TEST(CliErrors, MissingTableNamesThePathTried) {
   CliEdition edition(spec);
   const CommandResult result = edition.tarnix({"search", "--name", ""});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("open error"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("DBTYPES.DBF"), std::string::npos) << result.err;
+  // Shell users get the host path and the system's reason, not the screens' DOS message.
+  const std::string expected =
+      (edition.home() / "DBTYPES.DBF").string() + ": No such file or directory";
+  EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
 }
 
 TEST(CliShow, PrintsTheRecordWithMemoText) {

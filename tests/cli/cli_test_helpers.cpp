@@ -46,12 +46,20 @@ CommandResult CliEdition::tarnix(const std::vector<std::string>& args,
 CommandResult CliEdition::tarnix_in(const std::filesystem::path& home,
                                     const std::vector<std::string>& args,
                                     const std::string& env) const {
+  std::vector<std::string> all = args;
+  all.push_back("--home");
+  all.push_back(home.string());
+  return tarnix_exact(all, env);
+}
+
+CommandResult CliEdition::tarnix_exact(const std::vector<std::string>& args, const std::string& env,
+                                       const std::filesystem::path& cwd) const {
   const std::filesystem::path out = home_ / ".out", err = home_ / ".err";
-  std::string line = "cd / && env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG " + env + " " +
-                     quoted(std::string(TARNIX_BINARY_DIR) + "/src/tarnix");
+  std::string line = "cd " + quoted(cwd.string()) +
+                     " && env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG " +
+                     env + " " + quoted(std::string(TARNIX_BINARY_DIR) + "/src/tarnix");
   for (const std::string& arg : args) line += " " + quoted(arg);
-  line += " --home " + quoted(home.string()) + " >" + quoted(out.string()) + " 2>" +
-          quoted(err.string()) + " </dev/null";
+  line += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
   const int status = std::system(line.c_str());
   CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
   std::filesystem::remove(out);

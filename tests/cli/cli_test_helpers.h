@@ -25,6 +25,9 @@ class CliEdition {
   // The same with another program directory.
   CommandResult tarnix_in(const std::filesystem::path& home, const std::vector<std::string>& args,
                           const std::string& env = {}) const;
+  // tarnix with exactly `args` (no --home added), from the shell's directory `cwd`.
+  CommandResult tarnix_exact(const std::vector<std::string>& args, const std::string& env = {},
+                             const std::filesystem::path& cwd = "/") const;
   std::string read(const std::string& name) const;
 
  private:

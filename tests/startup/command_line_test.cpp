@@ -27,6 +27,13 @@ TEST(CommandLine, OptionsAndTheOneOriginalArgument) {
       {{"--version"}, {}, {}, false, true, ""},
       {{"--home"}, {}, {}, false, false, "--home needs a folder"},
       {{"--colour"}, {}, {}, false, false, "unknown option --colour"},
+      {{"-x"}, {}, {}, false, false, "unknown option -x"},
+      {{"-h"}, {}, {}, true, false, ""},
+      {{"-V"}, {}, {}, false, true, ""},
+      {{"--", "/M"}, {}, "/M", false, false, ""},
+      // A plain word where the switch goes is a mistyped command, not a colour choice.
+      {{"instal", "ZEBRA"}, {}, {}, false, false, "'instal' is not a tarnix command"},
+      {{"/M", "--", "--home"}, {}, "/M", false, false, ""},
   };
   for (const Case& c : cases) {
     const CommandLine line = parse_command_line(c.args);

@@ -47,7 +47,8 @@ constexpr const char* kTooSmall = "This program needs a terminal of at least 80 
 }  // namespace
 
 bool no_color_requested() {
-  return std::getenv("NO_COLOR") != nullptr;
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
 }
 
 struct TerminalBackend::Impl {

@@ -37,7 +37,7 @@ class TerminalBackend : public Backend {
   std::unique_ptr<Impl> impl_;
 };
 
-// True when NO_COLOR is set (to anything) in the environment.
+// True when NO_COLOR is set to a non-empty value in the environment (an empty one counts as unset).
 bool no_color_requested();
 
 }  // namespace tarnix::screen

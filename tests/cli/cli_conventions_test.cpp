@@ -1,0 +1,82 @@
+// The command-line conventions shared by every command: where options may stand, help, "--",
+// exit statuses (0 success, 1 failure, 2 usage) and how failures name files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_test_helpers.h"
+
+namespace tarnix::testkit {
+namespace {
+
+EditionSpec catalog() {
+  EditionSpec spec;
+  spec.products = {
+      {.name = "Zebra Paint", .vendor = "Stripe Works", .type = "GAM", .reldate = "19930115",
+       .adddate = "19940301", .disknum = 2, .catname = "ZEBRA", .descriptio = "Paints stripes"},
+      {.name = "Apple Cart", .vendor = "Orchard", .type = "ARC", .reldate = "19920610",
+       .adddate = "19940110", .disknum = 1, .catname = "APPLE", .descriptio = "Packs files"},
+  };
+  return spec;
+}
+
+TEST(CliConventions, OptionsHelpAndExitStatuses) {
+  CliEdition edition(catalog());
+  const std::string home = edition.home().string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // a text standard output holds ("" when it must be empty)
+    std::string err;  // a text standard error holds ("" when it must be empty)
+  };
+  const Case cases[] = {
+      // Global options before or after the command.
+      {{"--home", home, "search", "--name", "ZEB"}, 0, "ZEBRA", ""},
+      {{"search", "--name", "ZEB", "--home", home}, 0, "ZEBRA", ""},
+      {{"--home=" + home, "show", "APPLE"}, 0, "Apple Cart", ""},
+      // "--" ends the options: what follows is a plain word even when it begins with "-".
+      {{"--home", home, "show", "--", "-ZEBRA"}, 1, "", "no product has the library file name -ZEBRA"},
+      // Help everywhere, on standard output with status 0.
+      {{"search", "-h"}, 0, "Usage: tarnix search", ""},
+      {{"install", "--help"}, 0, "Usage: tarnix install", ""},
+      {{"-h"}, 0, "Usage: tarnix", ""},
+      {{"-V"}, 0, "tarnix 0.1.0", ""},
+      // Usage errors: a message and status 2.
+      {{"instal", "ZEBRA", "--home", home}, 2, "", "'instal' is not a tarnix command"},
+      {{"--bogus"}, 2, "", "unknown option --bogus"},
+      {{"--home", home, "show", "ZEBRA", "--bogus"}, 2, "", "unknown option --bogus"},
+      // A failure is status 1, with or without a command.
+      {{"--home", "/nonexistent-edition"}, 1, "", "/nonexistent-edition"},
+      {{"show", "ZEBRA", "--home", "/nonexistent-edition"}, 1, "", "/nonexistent-edition"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    const CommandResult result = edition.tarnix_exact(c.args);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    if (c.out.empty()) EXPECT_TRUE(result.out.empty()) << result.out;
+    else EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+    if (c.err.empty()) EXPECT_TRUE(result.err.empty()) << result.err;
+    else EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+  }
+}
+
+TEST(CliConventions, JsonLinesForShowInstalledAndContents) {
+  CliEdition edition(catalog());
+  const CommandResult shown = edition.tarnix({"show", "ZEBRA", "--json"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.out.find('\n'), shown.out.size() - 1) << "one object, one line";
+  EXPECT_EQ(shown.out.front(), '{');
+  EXPECT_NE(shown.out.find("\"CATNAME\":\"ZEBRA\""), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("\"installed\":false}"), std::string::npos) << shown.out;
+
+  std::filesystem::create_directory(edition.home() / "APPLE");
+  std::filesystem::create_directory(edition.home() / "ZEBRA");
+  const CommandResult installed = edition.tarnix({"installed", "--json"});
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  EXPECT_EQ(installed.out,
+            "{\"CATNAME\":\"APPLE\",\"NAME\":\"Apple Cart\"}\n"
+            "{\"CATNAME\":\"ZEBRA\",\"NAME\":\"Zebra Paint\"}\n");
+}
+
+}  // namespace
+}  // namespace tarnix::testkit
