@@ -10,6 +10,7 @@
 #include "maintenance/copier_form.h"
 #include "maintenance/copier_formats.h"
 #include "maintenance/copier_media.h"
+#include "startup/answer_file.h"
 #include "startup/own_variables.h"
 #include "maintenance/plain_names.h"
 #include "platform/screen/keys.h"
@@ -24,8 +25,8 @@ namespace tarnix::maintenance {
 
 namespace {
 
-constexpr char no_answers[] = "\r\n\r\nn\r\n\x1a";  // FORMAT: two empty answers, then "n"
-constexpr char yes_answer[] = "y\r\n\x1a";          // DEL *.*: "y"
+constexpr char no_answers[] = "\r\n\r\nn\r\n";  // FORMAT: two empty answers, then "n"
+constexpr char yes_answer[] = "y\r\n";          // DEL *.*: "y"
 constexpr char listing_file[] = "diskdir.txt";
 
 // A disk number as the DISKNAME key holds it: three characters, right-aligned.
@@ -52,14 +53,6 @@ std::string library_path(std::string_view folder, std::string_view file) {
   std::string path(folder);
   if (path.empty() || path.back() != '\\') path += '\\';
   return path + std::string(file);
-}
-
-void write_answer_file(startup::ProgramRun& run, std::string_view name, std::string_view bytes) {
-  services::attempt(run, [&] {
-    if (const int code = run.dos.write_file(name, bytes); code != 0)
-      throw RuntimeError(ErrorKind::Open, "open error", "SET ALTERNATE", run.dos.shown_path(name),
-                         code);
-  });
 }
 
 class LibraryCopier {
@@ -112,8 +105,8 @@ void LibraryCopier::open_index() {
   }
   services::attempt(run_, [&] { engine().set_index("DISKNAME"); });
   engine().go_top();
-  write_answer_file(run_, "N.$$$", no_answers);
-  write_answer_file(run_, "Y.$$$", yes_answer);
+  startup::write_command_answers(run_, "N.$$$", no_answers);
+  startup::write_command_answers(run_, "Y.$$$", yes_answer);
   screen().clear();
   engine().set_softseek(false);
   engine().seek(table::Value::text(disk_key(settings_.start_no)));

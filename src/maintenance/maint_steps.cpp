@@ -19,16 +19,4 @@ void tell_and_wait(startup::ProgramRun& run, std::string_view message) {
   wait_for_key(run);
 }
 
-void write_answer_file(startup::ProgramRun& run, std::string_view name, std::string_view bytes) {
-  screen::Screen& screen = run.screen;
-  const std::string host_path = run.dos.to_host(name).value_or(std::string(name));
-  services::attempt(run, [&] { screen.set_alternate_file(host_path); });
-  screen.set_alternate(true);
-  screen.set_console(false);
-  screen.qqout(bytes);
-  screen.set_alternate(false);
-  screen.close_alternate();
-  screen.set_console(true);
-}
-
 }  // namespace tarnix::maintenance

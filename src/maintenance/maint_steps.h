@@ -1,6 +1,6 @@
 #pragma once
 // Steps the maintenance screens share: the full-screen frame, one-letter questions, waiting
-// for a key, the answer file, and keeping the caller's variables of the same names.
+// for a key, and keeping the caller's variables of the same names.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -20,10 +20,6 @@ std::string trim_trailing(std::string_view text);
 // Clears the screen, writes `message` at row 5, column 5 and waits for a key.
 void tell_and_wait(startup::ProgramRun& run, std::string_view message);
 
-
-// Writes `bytes` into the answer file `name` of the current directory through the alternate
-// file with the console off; closing the alternate file adds the byte 0x1A.
-void write_answer_file(startup::ProgramRun& run, std::string_view name, std::string_view bytes);
 
 using startup::OwnVariables;
 

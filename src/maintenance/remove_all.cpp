@@ -12,6 +12,7 @@
 #include "platform/table/engine.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
+#include "startup/answer_file.h"
 
 namespace tarnix::maintenance {
 namespace {
@@ -50,7 +51,7 @@ void delete_program_directory(startup::ProgramRun& run) {
   run.engine.close_all();
   run.screen.set_alternate(false);
   run.screen.close_alternate();
-  write_answer_file(run, "Y.$$$", "\r\nY\r\n");
+  startup::write_command_answers(run, "Y.$$$", "\r\nY\r\n");
   run.dos.cd("\\");
   const auto& vars = run.engine.vars();
   run.runner.parkexcl("", std::nullopt,

@@ -13,6 +13,7 @@
 #include "platform/table/engine.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
+#include "startup/answer_file.h"
 
 namespace tarnix::maintenance {
 namespace {
@@ -69,7 +70,7 @@ void gremove(startup::ProgramRun& run) {
   OwnVariables own(run, {"ANSR", "GAMECOUNT", "ITEM", "FN", "FNF"});
   if (!confirmed(run)) return;
   const auto listing = list_current_directory(run.dos);
-  write_answer_file(run, "Y.$$$", "y\r");
+  startup::write_command_answers(run, "Y.$$$", "y\r");
   services::attempt(run, [&] { open_libname(run.engine, run.dos.file_exists("libname.ntx")); });
   ExactMode exact(run.engine);
   for (const ListedEntry& entry : listing) {

@@ -14,28 +14,18 @@
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "program/program_run.h"
+#include "startup/answer_file.h"
 
 namespace tarnix::record {
 namespace {
-
-// Y.$$$ answers the interpreter's "Are you sure (Y/N)?" before it deletes all files.
-void write_yes_answer(startup::ProgramRun& run) {
-  services::attempt(run, [&] {
-    const std::string host_path = run.dos.to_host("Y.$$$").value_or("Y.$$$");
-    run.screen.set_alternate_file(host_path);
-  });
-  run.screen.set_alternate(true);
-  run.screen.qqout("y\r");
-  run.screen.set_alternate(false);
-  run.screen.close_alternate();
-}
 
 void remove_installation(startup::ProgramRun& run, const std::string& fn) {
   run.screen.clear();
   run.screen.say(10, 5, "Wait while program is removed from hard disk.");
   run.screen.refresh();
   run.screen.set_console(false);
-  write_yes_answer(run);
+  // Y.$$$ answers the interpreter's "Are you sure (Y/N)?" before it deletes all files.
+  startup::write_command_answers(run, "Y.$$$", "y\r");
   run.runner.run("del " + fn + "\\*.* <y.$$$ >nul");
   run.dos.rd(install_directory(run, fn));
   run.screen.set_console(true);

@@ -10,7 +10,7 @@ namespace tarnix::reports {
 
 void open_report_file(startup::ProgramRun& run, std::string_view name) {
   const std::string host_path = run.dos.to_host(name).value_or(std::string(name));
-  services::attempt(run, [&] { run.screen.set_alternate_file(host_path); });
+  run.screen.set_alternate_file(host_path, run.dos.shown_path(name));
   run.screen.set_alternate(true);
   run.screen.set_console(false);
 }

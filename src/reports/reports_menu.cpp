@@ -60,13 +60,13 @@ void report_by_disk(startup::ProgramRun& run) {
   services::attempt(run, [&] {
     engine.index_on("disknum", "TEMP");
     engine.set_index("TEMP");
+  });
+  write_report_file(run, "DISKLIST.TXT", [&] {
     engine.go_top();
     engine.seek(table::Value::number(1));
+    write_disk_lines(run);
   });
-  open_report_file(run, "DISKLIST.TXT");
-  services::attempt(run, [&] { write_disk_lines(run); });
   services::attempt(run, [&] { engine.set_index(""); });
-  close_report_file(run);
 }
 
 void convert(startup::ProgramRun& run, std::string_view message, std::string_view file,

@@ -20,7 +20,6 @@ void open_type_order(startup::ProgramRun& run) {
     engine.set_index("");
     engine.index_on("type+catname", "TEMP");
     engine.set_index("TEMP");
-    engine.go_top();
   });
 }
 
@@ -92,10 +91,11 @@ void disklist(startup::ProgramRun& run) {
   run.screen.say(5, 5, "Writing report to file \"Typelist.txt\"");
   run.screen.set_console(false);
   open_type_order(run);
-  open_report_file(run, "TYPELIST.TXT");
-  write_headings(run);
-  services::attempt(run, [&] { write_products(run); });
-  close_report_file(run);
+  write_report_file(run, "TYPELIST.TXT", [&] {
+    run.engine.go_top();
+    write_headings(run);
+    write_products(run);
+  });
 }
 
 }  // namespace tarnix::reports

@@ -24,6 +24,13 @@ std::string quoted(const std::string& arg) {
   return out + "'";
 }
 
+std::string command_line(const std::vector<std::string>& args, const std::string& env) {
+  std::string line = "env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG " +
+                     env + " " + quoted(std::string(TARNIX_BINARY_DIR) + "/src/tarnix");
+  for (const std::string& arg : args) line += " " + quoted(arg);
+  return line;
+}
+
 }  // namespace
 
 CliEdition::CliEdition(const EditionSpec& spec) {
@@ -43,6 +50,22 @@ CommandResult CliEdition::tarnix(const std::vector<std::string>& args,
   return tarnix_in(home_, args, env);
 }
 
+CommandResult CliEdition::tarnix_on_full_disk(int limit_blocks,
+                                              const std::vector<std::string>& args,
+                                              const std::string& env) const {
+  const std::filesystem::path status = home_ / ".status", err = home_ / ".err";
+  // Only the program runs under the limit; its standard error reaches the file through a pipe.
+  const std::string line = "cd / && ( ( trap '' XFSZ; ulimit -f " + std::to_string(limit_blocks) +
+                           "; exec " + command_line(args, env) + " --home " + quoted(home_.string()) +
+                           " 2>&1 >/dev/null </dev/null ); echo $? >" + quoted(status.string()) +
+                           " ) | cat >" + quoted(err.string());
+  if (std::system(line.c_str()) != 0) return {};
+  CommandResult result{std::stoi(slurp(status)), "", slurp(err)};
+  std::filesystem::remove(status);
+  std::filesystem::remove(err);
+  return result;
+}
+
 CommandResult CliEdition::tarnix_in(const std::filesystem::path& home,
                                     const std::vector<std::string>& args,
                                     const std::string& env) const {
@@ -55,11 +78,8 @@ CommandResult CliEdition::tarnix_in(const std::filesystem::path& home,
 CommandResult CliEdition::tarnix_exact(const std::vector<std::string>& args, const std::string& env,
                                        const std::filesystem::path& cwd) const {
   const std::filesystem::path out = home_ / ".out", err = home_ / ".err";
-  std::string line = "cd " + quoted(cwd.string()) +
-                     " && env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG " +
-                     env + " " + quoted(std::string(TARNIX_BINARY_DIR) + "/src/tarnix");
-  for (const std::string& arg : args) line += " " + quoted(arg);
-  line += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+  const std::string line = "cd " + quoted(cwd.string()) + " && " + command_line(args, env) + " >" +
+                           quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
   const int status = std::system(line.c_str());
   CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
   std::filesystem::remove(out);

@@ -28,6 +28,11 @@ class CliEdition {
   // tarnix with exactly `args` (no --home added), from the shell's directory `cwd`.
   CommandResult tarnix_exact(const std::vector<std::string>& args, const std::string& env = {},
                              const std::filesystem::path& cwd = "/") const;
+  // tarnix ARGS on a file system that takes no more than `limit_blocks` * 512 bytes per file
+  // (RLIMIT_FSIZE, with SIGXFSZ ignored, so a write past it fails as on a full disk); standard
+  // output is dropped, standard error kept.
+  CommandResult tarnix_on_full_disk(int limit_blocks, const std::vector<std::string>& args,
+                                    const std::string& env = {}) const;
   std::string read(const std::string& name) const;
 
  private:

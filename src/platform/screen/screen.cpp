@@ -204,25 +204,36 @@ void Screen::scroll_up() {
   std::fill(cells_.cells.end() - kCols, cells_.cells.end(), Cell{' ', colours_.standard});
 }
 
-void Screen::set_alternate_file(std::string_view host_path) {
+void Screen::set_alternate_file(std::string_view host_path, std::string_view shown_path) {
   close_alternate();
   if (host_path.empty()) return;
   const std::string path = with_default_extension(host_path);
-  auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-  if (!*file) {
-    throw RuntimeError(ErrorKind::Open, "open error", "SET ALTERNATE", path, errno ? errno : 2);
+  const std::string shown = shown_path.empty() ? path : with_default_extension(shown_path);
+  alternate_ = std::make_unique<table::AtomicFile>(path, shown, "SET ALTERNATE");
+}
+
+// A failed write drops the file (its temporary goes away) before the error goes on.
+template <class Step>
+void Screen::guard_alternate(Step&& step) {
+  try {
+    step();
+  } catch (...) {
+    alternate_.reset();
+    alternate_on_ = false;
+    throw;
   }
-  alternate_ = std::move(file);
 }
 
 void Screen::write_alternate(std::string_view bytes) {
-  if (alternate_on_ && alternate_) alternate_->write(bytes.data(), std::ssize(bytes));
+  if (alternate_on_ && alternate_) guard_alternate([&] { alternate_->write(bytes); });
 }
 
 void Screen::close_alternate() {
   if (!alternate_) return;
-  alternate_->put('\x1A');
-  alternate_->close();
+  guard_alternate([&] {
+    alternate_->write("\x1A");
+    alternate_->commit();
+  });
   alternate_.reset();
   alternate_on_ = false;
 }

@@ -2,7 +2,6 @@
 // The 80 x 25 text screen of the program: a cell buffer (code page 437 byte + attribute), the
 // cursor, the colour setting, console output with the alternate file, and the keyboard.
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include "platform/screen/backend.h"
 #include "platform/screen/colour.h"
 #include "platform/screen/keyboard.h"
+#include "platform/table/atomic_file.h"
 
 namespace tarnix::table {
 class Engine;
@@ -81,12 +81,16 @@ class Screen {
   void set_console(bool on) { console_ = on; }
   bool console() const { return console_; }
   // Creates the alternate file anew (".TXT" added when the name has no extension); the name is
-  // a host path; "" only closes the open one. Throws RuntimeError (open error) when it cannot
-  // be created.
-  void set_alternate_file(std::string_view host_path);
+  // a host path, `shown_path` the name error messages give (the host path when empty); ""
+  // only closes the open one. The file is written under a temporary name and takes its own
+  // name when closed. Throws RuntimeError (open error) when it cannot be created, and when a
+  // write fails (then the file is dropped and the old file of that name, if any, stays).
+  void set_alternate_file(std::string_view host_path, std::string_view shown_path = {});
   void set_alternate(bool on) { alternate_on_ = on; }
-  // Writes one 0x1A and closes the file; nothing when none is open.
+  // Writes one 0x1A and closes the file; nothing when none is open. Throws RuntimeError (open
+  // error) when the file cannot be finished, and leaves no file of its own then.
   void close_alternate();
+
 
   bool is_colour() const { return backend_.has_colour(); }
   // Shows the buffer (only the changed cells reach the terminal).
@@ -111,6 +115,8 @@ class Screen {
   void console_newline();
   void scroll_up();
   void write_alternate(std::string_view bytes);
+  template <class Step>
+  void guard_alternate(Step&& step);
 
   Backend& backend_;
   table::Engine& engine_;
@@ -121,7 +127,7 @@ class Screen {
   std::optional<SavedScreen> default_save_;
   bool console_ = true;
   bool alternate_on_ = false;
-  std::unique_ptr<std::ofstream> alternate_;
+  std::unique_ptr<table::AtomicFile> alternate_;
   int clear_generation_ = 0;
 };
 

@@ -26,7 +26,10 @@ AtomicFile::AtomicFile(std::string host_path, std::string shown_path, std::strin
   fd_ = mkstemp(name.data());
   if (fd_ < 0) fail(errno);
   temp_path_ = name.data();
-  fchmod(fd_, 0644);
+  // The file keeps the mode of the one it replaces; a new one is readable by all.
+  struct stat existing {};
+  const bool replaces = stat(host_path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  fchmod(fd_, replaces ? existing.st_mode & 07777 : 0644);
   buffer_.reserve(buffer_limit);
 }
 
