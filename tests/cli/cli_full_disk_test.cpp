@@ -33,8 +33,7 @@ std::set<std::string> names_in(const std::filesystem::path& dir) {
 
 struct WriteRoute {
   std::vector<std::string> args;
-  std::string file;     // what the route writes, in the program directory
-  std::string message;  // what standard error says
+  std::string file;  // what the route writes, in the program directory
 };
 
 TEST(CliFullDisk, EveryWriteRouteFailsAndLeavesNoFinishedLookingFile) {
@@ -42,12 +41,9 @@ TEST(CliFullDisk, EveryWriteRouteFailsAndLeavesNoFinishedLookingFile) {
   ASSERT_EQ(edition.tarnix({"reindex"}).status, 0);  // start-up has nothing left to write
   const std::string out = (edition.home() / "out.txt").string();
   const WriteRoute routes[] = {
-      {{"report", "typelist"}, "TYPELIST.TXT", "open error"},
-      {{"report", "disklist"}, "DISKLIST.TXT", "open error"},
-      {{"export", "col"}, "DATABASE.COL", "open error"},
-      {{"export", "del", "--all"}, "DATABASE.DEL", "open error"},
-      {{"export", "csv", "-o", out}, "out.txt", "cannot write " + out},
-      {{"export", "json", "-o", out}, "out.txt", "cannot write " + out},
+      {{"report", "typelist"}, "TYPELIST.TXT"},  {{"report", "disklist"}, "DISKLIST.TXT"},
+      {{"export", "col"}, "DATABASE.COL"},       {{"export", "del", "--all"}, "DATABASE.DEL"},
+      {{"export", "csv", "-o", out}, "out.txt"}, {{"export", "json", "-o", out}, "out.txt"},
   };
   for (const WriteRoute& route : routes) {
     SCOPED_TRACE(route.args[1]);
@@ -62,7 +58,9 @@ TEST(CliFullDisk, EveryWriteRouteFailsAndLeavesNoFinishedLookingFile) {
       const auto before = names_in(edition.home());
       const CommandResult full = edition.tarnix_on_full_disk(2, route.args);  // 1,024 bytes
       EXPECT_EQ(full.status, 1);
-      EXPECT_NE(full.err.find(route.message), std::string::npos) << full.err;
+      EXPECT_NE(full.err.find((edition.home() / route.file).string() + ": File too large"),
+                std::string::npos)
+          << full.err;
       EXPECT_EQ(names_in(edition.home()), before);
       if (existed) {
         EXPECT_EQ(edition.read(route.file), "old");
