@@ -1,12 +1,13 @@
 #include "cli/output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "cli/session.h"
 
@@ -21,30 +22,74 @@ mode_t current_umask() {
   return mask;
 }
 
+// The file a path names once every symbolic link on the way is followed; a dangling link
+// names the file it would make.
+std::string followed(const std::string& path) {
+  std::filesystem::path at(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(at, error)) return at.string();
+    const std::filesystem::path next = std::filesystem::read_symlink(at, error);
+    if (error) return at.string();
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at.string();  // a loop: the open reports it
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
 }  // namespace
 
 Output::Output(const std::string& path) {
   buffer_.reserve(flush_size * 2);
-  if (path.empty() || path == "-") {
-    file_ = stdout;
-    return;
+  if (path.empty() || path == "-") return;
+  shown_ = path;
+  open_target(followed(path));
+}
+
+void Output::open_target(const std::string& target) {
+  target_ = target;
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) fail(EISDIR);
+  if (exists && !S_ISREG(existing.st_mode)) {
+    kind_ = Kind::Direct;
+    fd_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  } else if (exists && existing.st_nlink > 1) {
+    kind_ = Kind::InPlace;
+    fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  } else {
+    kind_ = Kind::Replaced;
+    temporary_ = target + ".XXXXXX";
+    fd_ = ::mkstemp(temporary_.data());
+    if (fd_ < 0) temporary_.clear();
   }
-  path_ = path;
-  temporary_ = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary_.data());
-  if (fd >= 0) file_ = ::fdopen(fd, "wb");
-  if (!file_) {
-    const int error = errno;
-    if (fd >= 0) ::close(fd), ::unlink(temporary_.c_str());
-    throw CommandFailed{"cannot write " + path + ": " + std::strerror(error)};
+  if (fd_ < 0) fail(errno);
+  if (kind_ != Kind::Replaced) return;
+  if (exists) {
+    ::fchmod(fd_, existing.st_mode & 07777);
+    (void)::fchown(fd_, existing.st_uid, existing.st_gid);  // only the owner or root may
+  } else {
+    ::fchmod(fd_, 0644 & ~current_umask());
   }
-  ::fchmod(fd, 0644 & ~current_umask());
 }
 
 Output::~Output() {
-  if (path_.empty() || !file_) return;
-  std::fclose(file_);
-  ::unlink(temporary_.c_str());
+  if (kind_ == Kind::Standard || fd_ < 0) return;
+  if (kind_ == Kind::InPlace) (void)::ftruncate(fd_, 0);  // unfinished: not cut short
+  ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void Output::write(std::string_view text) {
@@ -53,26 +98,32 @@ void Output::write(std::string_view text) {
 }
 
 void Output::flush_if_full() {
-  if (buffer_.size() < flush_size) return;
-  std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  if (buffer_.size() >= flush_size) flush();
+}
+
+void Output::flush() {
+  if (!write_all(fd_, buffer_)) fail(errno);
   buffer_.clear();
 }
 
 void Output::finish() {
-  std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  buffer_.clear();
-  const bool failed = std::fflush(file_) != 0 || std::ferror(file_);
-  if (path_.empty()) {
-    if (failed) throw CommandFailed{"the output could not be written"};
-    return;
-  }
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (failed || !closed || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary_.c_str());
-    throw CommandFailed{"cannot write " + path_ + ": " + std::strerror(error)};
-  }
+  flush();
+  if (kind_ == Kind::Standard) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) fail(errno);
+  if (kind_ == Kind::Replaced && std::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
+  temporary_.clear();
+}
+
+void Output::fail(int error) {
+  if (kind_ == Kind::Standard) throw CommandFailed{"the output could not be written"};
+  if (kind_ == Kind::InPlace && fd_ >= 0) (void)::ftruncate(fd_, 0);
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  throw CommandFailed{"cannot write " + shown_ + ": " + std::strerror(error)};
 }
 
 }  // namespace tarnix::cli

@@ -1,16 +1,20 @@
 #pragma once
 // Writing the commands' results: aligned text tables and JSON lines, UTF-8, buffered.
-#include <cstdio>
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
-#include <vector>
-
 
 namespace tarnix::cli {
 
-// Output to a stream with a large buffer; `path` "" or "-" is standard output. A file is
-// written under a temporary name beside it and renamed into place by finish(), so a failed
-// run never leaves half a file, nor destroys the file it was to replace.
+// Output with a large buffer to where the user points; `path` "" or "-" is standard output.
+// - a regular file (or a new one) is written under a temporary name beside it and renamed into
+//   place by finish(), keeping the mode and owner of the file it replaces, so a failed run
+//   never leaves half a file, nor destroys the file it was to replace;
+// - a symbolic link is followed: its target is written that way and the link stays;
+// - a character device or FIFO is written into directly;
+// - a file with further hard links is written in place, so every name keeps seeing it (a
+//   failed run leaves it empty rather than cut short).
 class Output {
  public:
   explicit Output(const std::string& path = {});
@@ -29,9 +33,16 @@ class Output {
   void finish();
 
  private:
-  std::FILE* file_ = nullptr;
-  std::string path_;       // the file to make; "" for standard output
-  std::string temporary_;  // where it is written until finish()
+  enum class Kind { Standard, Replaced, Direct, InPlace };
+  void open_target(const std::string& path);
+  void flush();
+  [[noreturn]] void fail(int error);
+
+  Kind kind_ = Kind::Standard;
+  int fd_ = 1;
+  std::string shown_;      // the path as given, for messages
+  std::string target_;     // the file written (a link's target)
+  std::string temporary_;  // where a replaced file is written until finish()
   std::string buffer_;
 };
 
