@@ -90,7 +90,7 @@ struct RecordRun {
   RecordRun()
       : dos(tarnix::host::DriveMap(), {}, false),
         engine(dos.resolver()),
-        screen(backend, engine),
+        screen(backend),
         console(screen),
         interpreter(dos, console),
         runner(interpreter, dos, screen),

@@ -60,14 +60,14 @@ const std::string kDescriptions[2] = {
     "by the aisles of your own shop; with 400 recipes to start from."};
 
 // Draws a record screen as the record screen does, in the colours `normal` and `reverse`.
-void draw_record(screen::Screen& s, int variant, const char* normal = "w/b",
+void draw_record(screen::Screen& s, table::Engine& engine, int variant, const char* normal = "w/b",
                  const char* reverse = "n/w") {
   const std::string v = std::to_string(variant);
   const std::string& description = kDescriptions[variant % 2];
   s.set_colour(normal);
   s.box(0, 0, 24, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
   s.say(0, 27, " Sample Title (c) Nobody ");
-  screen::Form form(s);
+  screen::Form form(s, engine);
   s.clear_region(1, 3, 1, 78);
   s.say(1, 3, "Name");
   form.show_next("Star Trader " + v + std::string(18 - v.size(), ' '));
@@ -103,11 +103,11 @@ void BM_FullRecordRedrawAndFlush(benchmark::State& state) {
   PseudoTerminal pty;
   table::Engine engine;
   screen::TerminalBackend backend({pty.path(), false, 25, false});
-  screen::Screen s(backend, engine);
+  screen::Screen s(backend);
   std::size_t bytes = 0;
   int variant = 0;
   for (auto _ : state) {
-    draw_record(s, variant++ % 2);
+    draw_record(s, engine, variant++ % 2);
     s.refresh();
     bytes += pty.drain();
   }
@@ -121,14 +121,14 @@ void BM_EveryCellChangedFlush(benchmark::State& state) {
   PseudoTerminal pty;
   table::Engine engine;
   screen::TerminalBackend backend({pty.path(), false, 25, false});
-  screen::Screen s(backend, engine);
+  screen::Screen s(backend);
   std::size_t bytes = 0;
   int variant = 0;
   for (auto _ : state) {
     const bool other = variant++ % 2 != 0;  // every cell changes from one flush to the next
     s.set_colour(other ? "w/r" : "w/b");
     s.clear();
-    draw_record(s, variant % 2, other ? "w/r" : "w/b", other ? "n/g" : "n/w");
+    draw_record(s, engine, variant % 2, other ? "w/r" : "w/b", other ? "n/g" : "n/w");
     s.refresh();
     bytes += pty.drain();
   }
@@ -142,8 +142,8 @@ void BM_OneFieldChangeFlush(benchmark::State& state) {
   PseudoTerminal pty;
   table::Engine engine;
   screen::TerminalBackend backend({pty.path(), false, 25, false});
-  screen::Screen s(backend, engine);
-  draw_record(s, 0);
+  screen::Screen s(backend);
+  draw_record(s, engine, 0);
   s.refresh();
   pty.drain();
   std::size_t bytes = 0;

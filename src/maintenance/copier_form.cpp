@@ -29,8 +29,8 @@ void set_form_variables(table::MemoryVariables& vars, int default_disks_per_disk
   vars.set("REINDEX", table::Value::text("Y"));
 }
 
-void read_form_once(screen::Screen& screen) {
-  screen::Form form(screen);
+void read_form_once(screen::Screen& screen, table::Engine& engine) {
+  screen::Form form(screen, engine);
   screen.say(4, prompt_col, "Date to mark directories?");
   form.get_next("MARKDATE");
   screen.say(7, prompt_col, "Use which drives (A,B,C,D,etc.)?");
@@ -123,7 +123,7 @@ std::optional<CopierSettings> read_copier_form(startup::ProgramRun& run,
   set_form_variables(run.engine.vars(), default_disks_per_diskette);
   const DriveProbe probe = [&run](char letter) { return probe_target_drive(run, letter); };
   for (bool refused = false;; refused = true) {
-    read_form_once(run.screen);
+    read_form_once(run.screen, run.engine);
     // Once a value was refused, Esc leaves: there may be no drive the copier can use.
     if (refused && run.screen.keys().lastkey() == screen::key::Esc) return std::nullopt;
     const CopierChoices choices = choices_from(run);

@@ -55,7 +55,7 @@ void format_until_whole(startup::ProgramRun& run, const DisketteTarget& target) 
 std::string ask_replace_or_format(startup::ProgramRun& run) {
   auto& vars = run.engine.vars();
   vars.set("ANSR", table::Value::text("F"));
-  screen::Form form(run.screen);
+  screen::Form form(run.screen, run.engine);
   run.screen.say(22, 0, "Diskette screwed up! Replace (R) or Format (F)?");
   form.get_next("ANSR", "!", "ANSR $ \"FR\"");
   run.screen.say(23, 5, "(Replace disk before answering \"R\")");

@@ -30,7 +30,7 @@ void draw_copy_screen(startup::ProgramRun& run) {
 
 void read_copy_form(startup::ProgramRun& run) {
   auto& screen = run.screen;
-  screen::Form form(screen);
+  screen::Form form(screen, run.engine);
   run.set_text("ANSR", "     ");
   const std::string selection = "Enter Selection:";
   screen.say(12, text_column, selection);

@@ -39,7 +39,7 @@ bool read_ended_with_esc(startup::ProgramRun& run) {
 void prompt_and_read(startup::ProgramRun& run, int row, int column, std::string_view prompt,
                      std::string_view variable, std::string_view hint) {
   run.screen.say(row, column, std::string(prompt));
-  screen::Form form(run.screen);
+  screen::Form form(run.screen, run.engine);
   form.get(row, column + static_cast<int>(prompt.size()) + 1, std::string(variable));
   if (!hint.empty()) run.screen.say(hint_row, hint_column, std::string(hint));
   form.read();

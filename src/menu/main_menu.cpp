@@ -57,7 +57,7 @@ std::string selection_validation(bool update) {
 std::string read_selection(startup::ProgramRun& run) {
   run.set_text("CHOICE", "R");
   run.screen.say(19, 5, "Enter selection:");
-  screen::Form form(run.screen);
+  screen::Form form(run.screen, run.engine);
   form.get(19, 22, "CHOICE", "!", selection_validation(run.flag("UPDATE")));
   run.screen.keys().clear_typeahead();
   form.read();

@@ -30,7 +30,7 @@ void browse(startup::ProgramRun& run) {
   grid.top = 1, grid.left = 0, grid.bottom = 22, grid.right = 79;
   grid.columns = {"type", "name", "reldate", "filesize"};
   grid.headings = {"Product Type", "Product Name", "Date", "Size"};
-  services::attempt(run, [&] { screen::browse(screen, grid); });
+  services::attempt(run, [&] { screen::browse(screen, run.engine, grid); });
 }
 
 void type_browse(startup::ProgramRun& run) {

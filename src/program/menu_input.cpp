@@ -8,7 +8,7 @@ namespace tarnix::startup {
 std::string read_letter(ProgramRun& run, std::string_view var, std::string_view initial,
                         std::string_view accepted) {
   run.set_text(var, initial);
-  screen::Form form(run.screen);
+  screen::Form form(run.screen, run.engine);
   form.get_next(var, "!", std::string(var) + " $ '" + std::string(accepted) + "'");
   run.screen.keys().clear_typeahead();
   form.read();

@@ -31,7 +31,7 @@ bool ask_drive(startup::ProgramRun& run) {
   screen::Screen& screen = run.screen;
   screen.clear();
   run.set_text("DEFLIBLOC", padded(run.text("DEFLIBLOC"), 2));
-  screen::Form form(screen);
+  screen::Form form(screen, run.engine);
   screen.say(6, 5, "Install from which diskette drive (A:,B:,C:,D:,etc.)?");
   form.get_next("DEFLIBLOC", "!!");
   screen.say(7, 7, "If you copied the entire library to a hard disk directory,");
@@ -47,7 +47,7 @@ bool ask_directory(startup::ProgramRun& run) {
   screen::Screen& screen = run.screen;
   screen.clear();
   run.set_text("DEFLIBLOC", padded(run.text("DEFLIBLOC"), 30));
-  screen::Form form(screen);
+  screen::Form form(screen, run.engine);
   screen.say(7, 5, "Enter drive and directory, example C:\\FILES");
   form.get_next("DEFLIBLOC");
   form.read();

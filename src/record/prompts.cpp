@@ -13,7 +13,7 @@ int wait_key(startup::ProgramRun& run) {
 
 bool ask_yes_no(startup::ProgramRun& run, int row, int col, std::string_view prompt) {
   run.set_text("ANSR", "N");
-  screen::Form form(run.screen);
+  screen::Form form(run.screen, run.engine);
   run.screen.say(row, col, prompt);
   form.get_next("ANSR", "!", "ansr$'YN'");
   form.read();

@@ -20,7 +20,7 @@ constexpr int kBandWidth = 74;
 class RecordPainter {
  public:
   explicit RecordPainter(startup::ProgramRun& run)
-      : run_(run), screen_(run.screen), form_(run.screen), fields_(run.engine.fields()) {}
+      : run_(run), screen_(run.screen), form_(run.screen, run.engine), fields_(run.engine.fields()) {}
 
   // Label at (row, col), field one blank after it.
   void labelled(int row, int col, std::string_view label, std::string_view field) {

@@ -6,7 +6,7 @@ ProgramParts::ProgramParts(const std::filesystem::path& home, screen::Backend& b
                            host::DriveMap drives, bool follow_cwd)
     : dos(std::move(drives), {}, follow_cwd),
       engine(dos.resolver()),
-      screen(backend, engine),
+      screen(backend),
       console(screen),
       interpreter(dos, console),
       runner(interpreter, dos, screen),

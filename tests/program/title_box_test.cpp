@@ -12,7 +12,7 @@ namespace {
 struct TitleBoxTest : ::testing::Test {
   table::Engine engine;
   screen::HeadlessBackend backend;
-  screen::Screen screen{backend, engine};
+  screen::Screen screen{backend};
 };
 
 TEST_F(TitleBoxTest, CentringRule) {

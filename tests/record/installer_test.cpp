@@ -287,7 +287,7 @@ class DisketteInstall : public ::testing::Test {
       : home_(make_home()),
         dos_(host::DriveMap::parse("A=" + (home_ / "LIBDISK.IMG").string()), {}, false),
         engine_(dos_.resolver()),
-        screen_(backend_, engine_),
+        screen_(backend_),
         console_(screen_),
         interpreter_(dos_, console_),
         runner_(interpreter_, dos_, screen_),

@@ -32,7 +32,7 @@ class RunnerTest : public ::testing::Test {
  protected:
   RunnerTest()
       : dos(host::DriveMap::parse("D=" + tree.path), {}, false),
-        screen(backend, engine),
+        screen(backend),
         console(screen),
         interpreter(dos, console, host::Emulator(host::EmulatorSettings{{"/nonexistent/emu"}})),
         runner(interpreter, dos, screen) {

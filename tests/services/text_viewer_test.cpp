@@ -17,7 +17,7 @@ namespace {
 
 class DispfileTest : public ::testing::Test {
  protected:
-  DispfileTest() : screen_(backend_, engine_) {
+  DispfileTest() : screen_(backend_) {
     dir_ = std::filesystem::temp_directory_path() / ("dispfile_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
   }

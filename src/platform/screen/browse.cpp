@@ -41,7 +41,7 @@ std::string value_text(const table::Value& value, const Column& column) {
 
 class BrowseRun {
  public:
-  BrowseRun(Screen& screen, const BrowseGrid& grid);
+  BrowseRun(Screen& screen, table::Engine& engine, const BrowseGrid& grid);
   void run();
 
  private:
@@ -64,8 +64,8 @@ class BrowseRun {
   int row_ = 0;
 };
 
-BrowseRun::BrowseRun(Screen& screen, const BrowseGrid& grid)
-    : screen_(screen), engine_(screen.engine()), grid_(grid) {
+BrowseRun::BrowseRun(Screen& screen, table::Engine& engine, const BrowseGrid& grid)
+    : screen_(screen), engine_(engine), grid_(grid) {
   data_top_ = grid.top + 2;
   height_ = std::max(grid.bottom - data_top_ + 1, 1);
 }
@@ -211,8 +211,8 @@ void BrowseRun::run() {
 
 }  // namespace
 
-void browse(Screen& screen, const BrowseGrid& grid) {
-  BrowseRun(screen, grid).run();
+void browse(Screen& screen, table::Engine& engine, const BrowseGrid& grid) {
+  BrowseRun(screen, engine, grid).run();
 }
 
 }  // namespace tarnix::screen

@@ -1,8 +1,12 @@
 #pragma once
 // The browse grid: the records of the selected work area in its current order, one a row, with
-// a column per expression under its heading.
+// a column per expression under its heading, evaluated by the table engine.
 #include <string>
 #include <vector>
+
+namespace tarnix::table {
+class Engine;
+}
 
 namespace tarnix::screen {
 
@@ -16,6 +20,6 @@ struct BrowseGrid {
 
 // Shows the grid from the current record; arrows, PgUp, PgDn, Home, End, Ctrl+PgUp, Ctrl+PgDn
 // move. Enter or Esc ends with the record pointer on the highlighted record; the last key tells.
-void browse(Screen& screen, const BrowseGrid& grid);
+void browse(Screen& screen, table::Engine& engine, const BrowseGrid& grid);
 
 }  // namespace tarnix::screen

@@ -97,7 +97,7 @@ std::size_t Form::pending() const {
 void Form::get(int row, int col, std::string_view var_name, std::string_view picture,
                std::string_view valid_text) {
   drop_stale();
-  const auto value = screen_.engine().vars().get(var_name);
+  const auto value = engine_.vars().get(var_name);
   if (!value) {
     throw RuntimeError(ErrorKind::Undefined, "undefined identifier", "GET", std::string(var_name));
   }
@@ -130,10 +130,10 @@ namespace {
 
 // Writes the field back; false when its text is no value (an impossible date). A number is
 // shown again in its own layout.
-bool assign(Screen& screen, Form::Field& field) {
+bool assign(Screen& screen, table::Engine& engine, Form::Field& field) {
   const auto value = field_value(field);
   if (!value) return false;
-  screen.engine().vars().set(field.var_name, *value);
+  engine.vars().set(field.var_name, *value);
   if (field.type == 'N') {
     field.shown = shown_text(*value, field.picture);
     screen.say_in(field.row, field.col, field.shown, screen.enhanced());
@@ -141,13 +141,13 @@ bool assign(Screen& screen, Form::Field& field) {
   return true;
 }
 
-bool passes(Screen& screen, Form::Field& field) {
-  if (!assign(screen, field)) {
+bool passes(Screen& screen, table::Engine& engine, Form::Field& field) {
+  if (!assign(screen, engine, field)) {
     screen.bell();
     return false;
   }
   if (field.valid_text.empty()) return true;
-  const table::Value result = screen.engine().evaluate(field.valid_text);
+  const table::Value result = engine.evaluate(field.valid_text);
   return result.type() != 'L' || result.as_logical();
 }
 
@@ -162,10 +162,10 @@ bool Form::read() {
     const FieldExit exit = FieldEditor(screen_, field).edit();
     changed = changed || field.changed;
     if (exit == FieldExit::Escape) {
-      assign(screen_, field);
+      assign(screen_, engine_, field);
       break;
     }
-    if (!passes(screen_, field)) continue;
+    if (!passes(screen_, engine_, field)) continue;
     if (exit == FieldExit::Save) break;
     if (exit == FieldExit::Previous) {
       if (current > 0) --current;

@@ -1,9 +1,14 @@
 #pragma once
 // Entry forms: fields bound to memory variables, drawn in the enhanced colour, edited together
-// by `read`. A field is character, numeric, date or logical after the variable's value.
+// by `read`. A field is character, numeric, date or logical after the variable's value; the
+// variables and the validation expressions are the table engine's.
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace tarnix::table {
+class Engine;
+}
 
 namespace tarnix::screen {
 
@@ -11,7 +16,7 @@ class Screen;
 
 class Form {
  public:
-  explicit Form(Screen& screen) : screen_(screen) {}
+  Form(Screen& screen, table::Engine& engine) : screen_(screen), engine_(engine) {}
 
   // Adds a field for the memory variable `var_name` at (row, col) and draws it. `picture`:
   // "!" upper-cases, "9" takes digits only, A letters, N letters and digits, X anything; one
@@ -53,6 +58,7 @@ class Form {
   void drop_stale();
 
   Screen& screen_;
+  table::Engine& engine_;
   std::vector<Field> fields_;
   int generation_ = -1;
 };

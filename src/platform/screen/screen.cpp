@@ -27,8 +27,8 @@ std::string with_default_extension(std::string_view path) {
 
 }  // namespace
 
-Screen::Screen(Backend& backend, table::Engine& engine)
-    : backend_(backend), engine_(engine), keyboard_(backend, [this] { refresh(); }) {
+Screen::Screen(Backend& backend)
+    : backend_(backend), keyboard_(backend, [this] { refresh(); }) {
   for (auto& cell : cells_.cells) cell = Cell{' ', colours_.standard};
 }
 

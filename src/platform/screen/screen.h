@@ -12,10 +12,6 @@
 #include "platform/screen/keyboard.h"
 #include "platform/table/atomic_file.h"
 
-namespace tarnix::table {
-class Engine;
-}
-
 namespace tarnix::screen {
 
 // A saved screen: cells, cursor and colour.
@@ -26,12 +22,11 @@ struct SavedScreen {
 
 class Screen {
  public:
-  Screen(Backend& backend, table::Engine& engine);
+  explicit Screen(Backend& backend);
   ~Screen();  // closes the alternate file and shows the last state of the screen
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
 
-  table::Engine& engine() { return engine_; }
   Backend& backend() { return backend_; }
   Keyboard& keys() { return keyboard_; }
 
@@ -119,7 +114,6 @@ class Screen {
   void guard_alternate(Step&& step);
 
   Backend& backend_;
-  table::Engine& engine_;
   Keyboard keyboard_;
   CellBuffer cells_;
   CursorState cursor_;

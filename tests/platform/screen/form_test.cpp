@@ -13,7 +13,7 @@ using table::Value;
 
 class FormTest : public ::testing::Test, protected ScreenFixture {
  protected:
-  Form form{screen};
+  Form form{screen, engine};
 };
 
 // The main menu's selection: one character, upper-cased, checked by a valid text; one accepted

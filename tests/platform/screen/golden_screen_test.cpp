@@ -17,7 +17,7 @@ TEST(GoldenScreen, RecordLikeScreen) {
   screen.clear();
   screen.box(0, 0, 24, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
   screen.say(0, 28, " Sample Title (c) Nobody ");
-  Form form(screen);
+  Form form(screen, f.engine);
   screen.say(1, 3, "Name");
   form.show_next("Star Trader                   ");
   screen.say(2, 3, "Vendor ");

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   try {
     table::Engine engine;
     screen::TerminalBackend backend;
-    screen::Screen screen(backend, engine);
+    screen::Screen screen(backend);
     std::ofstream log;
     if (argc > 1) log.open(argv[1]);
     screen.set_colour("w/b,n/w");

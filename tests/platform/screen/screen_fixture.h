@@ -9,7 +9,7 @@ namespace tarnix::screen {
 struct ScreenFixture {
   table::Engine engine;
   HeadlessBackend backend;
-  Screen screen{backend, engine};
+  Screen screen{backend};
 
   table::MemoryVariables& vars() { return engine.vars(); }
   std::string text(const char* name) { return vars().get(name)->as_text(); }

@@ -81,7 +81,7 @@ TEST_F(BrowseTest, MovesAndEndsOnTheHighlightedRecord) {
   for (const auto& c : cases) {
     engine.go_top();
     backend.type(c.keys);
-    browse(screen, grid());
+    browse(screen, engine, grid());
     EXPECT_EQ(engine.recno(), c.recno) << c.keys;
   }
   EXPECT_EQ(screen.keys().lastkey(), key::Enter);
@@ -91,7 +91,7 @@ TEST_F(BrowseTest, MovesAndEndsOnTheHighlightedRecord) {
 TEST_F(BrowseTest, PageDownPastTheEndShowsTheLastFullPage) {
   engine.go_top();
   backend.type("{PgDn}{PgDn}{PgDn}{Enter}");
-  browse(screen, grid());
+  browse(screen, engine, grid());
   EXPECT_EQ(engine.recno(), 6u);
   EXPECT_EQ(screen.text_at(3, 15, 9), "Product 4");
   EXPECT_EQ(screen.text_at(5, 15, 9), "Product 6");
@@ -101,7 +101,7 @@ TEST_F(BrowseTest, PageDownPastTheEndShowsTheLastFullPage) {
 TEST_F(BrowseTest, DrawsHeadingsColumnsAndTheHighlight) {
   engine.go_to(5);
   backend.type("{Enter}");
-  browse(screen, grid());
+  browse(screen, engine, grid());
   EXPECT_EQ(screen.text_at(1, 0, 34), "Product Type \xB3 Product Name \xB3 Size");
   EXPECT_EQ(screen.text_at(3, 0, 37), "ARCADE       \xB3 Product 5    \xB3     500");
   EXPECT_EQ(screen.attribute_at(3, 0), screen.enhanced());
