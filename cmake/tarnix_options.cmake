@@ -1,7 +1,10 @@
 # One place that gives every target the same standard, warnings and sanitizer options.
 function(tarnix_set_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(TARNIX_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(TARNIX_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
