@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace tarnix::cli {
@@ -41,6 +42,16 @@ std::optional<std::string> Arguments::value(const std::string& option) const {
   const auto found = values_.find(option);
   if (found == values_.end()) return std::nullopt;
   return found->second;
+}
+
+bool is_dos_location(std::string_view text) {
+  if (text.empty() || std::isalpha(static_cast<unsigned char>(text[0])) == 0) return false;
+  return text.size() == 1 || text[1] == ':';
+}
+
+void Arguments::make_location_absolute(const std::string& option) {
+  const auto found = values_.find(option);
+  if (found != values_.end() && !is_dos_location(found->second)) make_path_absolute(option);
 }
 
 void Arguments::make_path_absolute(const std::string& option) {

@@ -10,6 +10,10 @@
 
 namespace tarnix::cli {
 
+// A library location in DOS form: a drive letter alone ("A", "Z"), or a letter and a colon with
+// an optional DOS path ("A:", "L:\LIBRARY"). Anything else is a host path.
+bool is_dos_location(std::string_view text);
+
 struct UsageError {
   std::string message;
 };
@@ -31,6 +35,8 @@ class Arguments {
   // Turns the value of a path option into an absolute path ("-" and "" stay), so it keeps its
   // meaning once the program directory is made current.
   void make_path_absolute(const std::string& option);
+  // The same for a library location, unless it is a DOS location (is_dos_location).
+  void make_location_absolute(const std::string& option);
 
  private:
   std::map<std::string, std::string> values_;

@@ -75,7 +75,9 @@ int run(const Command& command, std::span<const std::string_view> rest) {
   std::set<std::string> flags = command.flags;
   flags.insert("--help");
   Arguments args(rest, valued, flags);
-  args.make_path_absolute("-o");  // the program directory becomes current when the session opens
+  // The program directory becomes current when the session opens.
+  args.make_path_absolute("-o");
+  args.make_location_absolute("--from");
   if (args.flag("--help")) {
     print_usage(command, stdout);
     return 0;

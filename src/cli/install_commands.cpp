@@ -2,6 +2,9 @@
 // screen nobody sees with the answers a user would type, so every check and message is theirs.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <system_error>
 #include <string>
 
 #include "cli/commands.h"
@@ -10,7 +13,10 @@
 #include "host/unzip_safety.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/screen.h"
+#include "platform/table/atomic_file.h"
 #include "platform/table/engine.h"
+#include "platform/table/mapped_file.h"
+#include "host/command_interpreter.h"
 #include "record/installed.h"
 #include "record/record_commands.h"
 #include "record/record_fields.h"
@@ -54,6 +60,52 @@ void refuse_unsafe_archive(Session& session, const std::string& location, const 
   }
 }
 
+// The installer saves the library location before it knows that it works; a failed
+// installation puts the settings file back as it was (or takes it away when there was none).
+class SettingsKept {
+ public:
+  explicit SettingsKept(startup::ProgramRun& run)
+      : path_(run.engine.resolve("DEFAULTS", ".MEM").host_path) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path_, error)) {
+      bytes_ = table::read_whole_file(path_, path_, "RESTORE", settings_limit);
+    }
+  }
+  ~SettingsKept() {
+    if (kept_) return;
+    try {
+      if (bytes_) {
+        table::write_file_atomically(path_, *bytes_, path_, "SAVE");
+      } else {
+        std::filesystem::remove(path_);
+      }
+    } catch (...) {
+      // The installation's own failure is what the user is told.
+    }
+  }
+  SettingsKept(const SettingsKept&) = delete;
+  SettingsKept& operator=(const SettingsKept&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  static constexpr std::size_t settings_limit = 1 << 20;
+  std::string path_;
+  std::optional<std::string> bytes_;
+  bool kept_ = false;
+};
+
+// The installer's message, with the unzip program's exit status when that is what failed.
+void fail_with_unzip_status(Session& session, const std::function<void()>& install) {
+  try {
+    install();
+  } catch (const CommandFailed& failed) {
+    const int status = session.run().interpreter.errorlevel();
+    if (status == 0 || failed.message.find("UNZIP") == std::string::npos) throw;
+    throw CommandFailed{failed.message + " (the unzip program ended with status " +
+                        std::to_string(status) + ")"};
+  }
+}
+
 }  // namespace
 
 void install_command(Session& session, const Arguments& args) {
@@ -70,8 +122,10 @@ void install_command(Session& session, const Arguments& args) {
   run.set_text("DEFLIBLOC", location.starts_with("Z") ? std::string() : location);
   session.type_keys(location_answers(location));
   prepare_record_screen(session);
-  session.guarded([&] { record::install_product(run); });
+  SettingsKept settings(run);
+  fail_with_unzip_status(session, [&] { session.guarded([&] { record::install_product(run); }); });
   if (!record::installed(run, fn)) throw CommandFailed{fn + " was not installed"};
+  settings.keep();
 }
 
 void run_command(Session& session, const Arguments& args) {

@@ -48,16 +48,19 @@ constexpr Label record_labels[] = {
 
 std::string library_location(Session& session, const Arguments& args) {
   const std::string saved = session.run().text("DEFLIBLOC");
-  std::string typed = args.value("--from").value_or(saved);
-  // A host folder as a shell user types it goes by its DOS name (C:\srv\library).
-  if (typed.starts_with("/")) {
+  const std::optional<std::string> from = args.value("--from");
+  std::string typed = from.value_or(saved);
+  // A host folder as a shell user types it (made absolute from the shell's directory) goes by
+  // its DOS name (C:\srv\library), in its own case; a DOS location gets an upper-case drive.
+  if (from && !is_dos_location(*from)) {
     const std::string dos_name = session.run().dos.to_dos(typed);
     if (dos_name.empty()) throw CommandFailed{"no drive holds " + typed};
     typed = dos_name;
   } else {
     typed = screen::utf8_to_cp437(typed);
+    if (!typed.empty()) typed[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
   }
-  std::string location = upper(record::trim(typed));
+  std::string location = record::trim(typed);
   if (location.size() == 1 && location != "Z") location += ':';
   if (location.size() >= 3 && location.back() == '\\') location.pop_back();
   if (location.size() < 2) {

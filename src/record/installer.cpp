@@ -1,7 +1,10 @@
 #include "record/installer.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "host/command_interpreter.h"
 #include "host/command_line.h"
 #include "host/dos.h"
 #include "platform/screen/screen.h"
@@ -69,19 +72,40 @@ std::string last_docfile(std::string_view docfile) {
   return trim_right(blank == std::string::npos ? names : names.substr(blank + 1));
 }
 
-void unpack(startup::ProgramRun& run, const std::string& location, std::string_view fn) {
+bool subdirectory_empty(startup::ProgramRun& run, std::string_view fn) {
+  const auto host = run.dos.to_host(install_directory(run, fn));
+  std::error_code error;
+  return host && std::filesystem::is_empty(*host, error) && !error;
+}
+
+// The unzip program's verdict counts first: 0, or 1 (a warning after a complete unpack). Any
+// other status (a damaged, refused or encrypted archive, a full disk, an interruption) is a
+// failure whatever files exist. Then the product's last text file must be there; a product
+// that names none must have had something unpacked.
+bool unpacked(startup::ProgramRun& run, std::string_view fn, int runner_status) {
+  const int unzip_status = run.interpreter.errorlevel();
+  if (runner_status != 0 || (unzip_status != 0 && unzip_status != 1)) return false;
+  const std::string lastdoc = last_docfile(field_text(run.engine, "DOCFILE"));
+  if (lastdoc.empty()) return !subdirectory_empty(run, fn);
+  return run.dos.file_exists(install_directory(run, fn) + "\\" + lastdoc);
+}
+
+bool unpack(startup::ProgramRun& run, const std::string& location, std::string_view fn) {
   run.screen.clear();
   run.screen.say(10, 5, "Wait while the program is installed on your hard disk.");
   run.screen.refresh();  // in view while the archive is unpacked
   InSubdirectory in_subdirectory(run, fn);
-  run.runner.parkexcl(
-      "", 256, run.text("EXEDIR") + "\\unzip " + location + "\\" + std::string(fn) + " >nul");
-  const std::string lastdoc = last_docfile(field_text(run.engine, "DOCFILE"));
-  if (lastdoc.empty() || !run.dos.file_exists(lastdoc)) {
-    row24_message(run, "UNZIP operation failed. Strike any key to continue.");
-    return;
-  }
-  run.dos.erase(std::string(fn) + ".ZIP");
+  return unpacked(run, fn,
+                  run.runner.parkexcl("", 256,
+                                      run.text("EXEDIR") + "\\unzip " + location + "\\" +
+                                          std::string(fn) + " >nul"));
+}
+
+// A failed installation that unpacked nothing takes away the subdirectory it made, so the
+// product is not shown as installed; what was unpacked stays for the user to see.
+void fail_installation(startup::ProgramRun& run, std::string_view fn, bool made_here) {
+  if (made_here && subdirectory_empty(run, fn)) run.dos.rd(install_directory(run, fn));
+  row24_message(run, "UNZIP operation failed. Strike any key to continue.");
 }
 
 // A location is typed by the user or read from DEFAULTS.MEM and goes into the unzip command
@@ -100,11 +124,13 @@ void ginstall(startup::ProgramRun& run, std::string_view fn) {
   if (!settle_library_location(run, run.engine.field("DISKNUM").as_number())) return;
   const std::string location = run.text("DEFLIBLOC");
   if (refuse_unsafe_location(run, location)) return;
-  if (!diskette_ready(run, location) || !archive_found(run, location, fn) || !unzip_present(run) ||
-      !subdirectory_made(run, fn)) {
+  if (!diskette_ready(run, location) || !archive_found(run, location, fn) || !unzip_present(run)) {
     return;
   }
-  unpack(run, location, fn);
+  const bool made_here = !installed(run, fn);
+  if (!subdirectory_made(run, fn)) return;
+  if (!unpack(run, location, fn)) return fail_installation(run, fn, made_here);
+  run.dos.erase(install_directory(run, fn) + "\\" + std::string(fn) + ".ZIP");
 }
 
 }  // namespace tarnix::record

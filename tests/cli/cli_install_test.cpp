@@ -104,5 +104,65 @@ TEST_F(CliInstall, FailuresCarryTheInstallersMessages) {
   EXPECT_FALSE(std::filesystem::exists(edition_.home().parent_path() / "UP"));
 }
 
+// --from is taken from the shell's directory in its own case, and a failed installation saves
+// no location and leaves no empty subdirectory.
+TEST_F(CliInstall, RelativeFromAndFailuresThatSaveNothing) {
+  std::filesystem::rename(edition_.home() / "LIBRARY", edition_.home() / "Library");
+  const auto from_shell = [&](const std::string& from, const std::filesystem::path& cwd) {
+    return edition_.tarnix_exact(
+        {"install", "ZEBRA", "--from", from, "--home", edition_.home().string()}, drives_, cwd);
+  };
+  const CommandResult elsewhere = from_shell("Library", "/");
+  EXPECT_EQ(elsewhere.status, 1);
+  EXPECT_NE(elsewhere.err.find("not found in C:\\LIBRARY!"), std::string::npos) << elsewhere.err;
+  const CommandResult missing = from_shell("Library/NOPE", edition_.home());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "DEFAULTS.MEM"));
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA"));
+
+  const CommandResult relative = from_shell("Library", edition_.home());
+  ASSERT_EQ(relative.status, 0) << relative.err;
+  EXPECT_TRUE(std::filesystem::exists(edition_.home() / "ZEBRA" / "ZEBRA.DOC"));
+  const std::string saved = edition_.read("DEFAULTS.MEM");
+  ASSERT_EQ(tarnix({"remove", "ZEBRA"}).status, 0);
+
+  // An archive the unzip program cannot read: exit 1, its status named, nothing saved or made.
+  std::ofstream(edition_.home() / "Library" / "zebra.zip", std::ios::trunc) << "PK\x03\x04 cut";
+  std::filesystem::create_directory(edition_.home() / "Library" / "SUB");
+  std::filesystem::copy(edition_.home() / "Library" / "zebra.zip",
+                        edition_.home() / "Library" / "SUB" / "zebra.zip");
+  const CommandResult unreadable = tarnix({"install", "ZEBRA", "--from", "L:\\LIBRARY\\SUB"});
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_NE(unreadable.err.find("unzip program ended with status"), std::string::npos)
+      << unreadable.err;
+  EXPECT_EQ(edition_.read("DEFAULTS.MEM"), saved);
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA"));
+  EXPECT_EQ(tarnix({"installed"}).out, "");
+}
+
+// On a full disk the unzip program fails part way: the installation is reported as failed
+// with the unzip program's status, and the location is not saved; the answer file of a removal
+// cannot be written, so nothing is deleted.
+TEST_F(CliInstall, AFullDiskFailsTheInstallationAndTheRemoval) {
+  const std::string big = (edition_.home() / "BIG.DAT").string();
+  std::ofstream(big) << std::string(37705, 'x');
+  ASSERT_EQ(std::system(("cd " + edition_.home().string() + " && zip -q -0 LIBRARY/zebra.zip " +
+                         "BIG.DAT && rm BIG.DAT").c_str()), 0);
+  const CommandResult full = edition_.tarnix_on_full_disk(16, {"install", "ZEBRA", "--from", from_},
+                                                          drives_);  // 8,192 bytes a file
+  EXPECT_EQ(full.status, 1);
+  EXPECT_NE(full.err.find("UNZIP operation failed"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("unzip program ended with status"), std::string::npos) << full.err;
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "DEFAULTS.MEM"));
+
+  std::filesystem::remove_all(edition_.home() / "ZEBRA");
+  ASSERT_EQ(tarnix({"install", "ZEBRA", "--from", from_}).status, 0);
+  const CommandResult removal = edition_.tarnix_on_full_disk(0, {"remove", "ZEBRA"}, drives_);
+  EXPECT_EQ(removal.status, 1);
+  EXPECT_NE(removal.err.find("Y.$$$"), std::string::npos) << removal.err;
+  EXPECT_TRUE(std::filesystem::exists(edition_.home() / "ZEBRA" / "BIG.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "Y.$$$"));
+}
+
 }  // namespace
 }  // namespace tarnix::testkit

@@ -145,20 +145,58 @@ TEST_F(Installer, UnpackingThatMissesTheLastTextFileFails) {
   EXPECT_EQ(current_directory(), program_directory());
 }
 
-TEST(InstallerDocfile, ABlankDocfileIsReportedAsFailedButLeavesTheProductInstalled) {
-  testkit::Product p = alpha();
-  p.docfile = "";
-  testkit::ProgramHarness h({.products = {p}});
-  h.start();
-  link_unzip(h.home());
-  write_stored_zip(h.home() / "LIB" / "ALPHA.ZIP", {{"README.TXT", "read me\r\n"}});
-  h.run().set_text("DEFLIBLOC", upper(dos_path(h, h.home() / "LIB")));
-  h.keys("I{Enter}");
-  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
-  EXPECT_EQ(row(h.row(24)), row("UNZIP operation failed. Strike any key to continue."));
-  EXPECT_TRUE(fs::exists(h.home() / "ALPHA" / "README.TXT"));
-  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);  // drawn afresh
-  EXPECT_EQ(h.text_at(23, 1, 78), std::string(kInstalledKeys));
+// What decides whether an installation worked: the unzip program's exit status, then the last
+// text file (or, for a product without text files, anything unpacked). A failure that unpacked
+// nothing takes away the subdirectory it made; one that unpacked something keeps it.
+struct VerdictCase {
+  const char* what;
+  const char* docfile;
+  const char* unzip_script;  // a stand-in unzip program ("" for the real one)
+  bool damaged_archive;
+  bool subdirectory_before;
+  bool succeeds;
+  bool subdirectory_after;
+};
+
+TEST(InstallerVerdict, UnzipStatusAndUnpackedFilesDecide) {
+  const VerdictCase cases[] = {
+      {"blank text-file list", "", "", false, false, true, true},
+      {"disk full after both files", "README.TXT ORDER.TXT",
+       "printf r >README.TXT; printf o >ORDER.TXT; exit 50", false, false, false, true},
+      {"warning after a complete unpack", "README.TXT ORDER.TXT",
+       "printf r >README.TXT; printf o >ORDER.TXT; exit 1", false, false, true, true},
+      {"damaged archive", "README.TXT ORDER.TXT", "", true, false, false, false},
+      {"damaged archive, blank list", "", "", true, false, false, false},
+      {"damaged archive, earlier subdirectory", "README.TXT", "", true, true, false, true},
+  };
+  for (const VerdictCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::Product p = alpha();
+    p.docfile = c.docfile;
+    testkit::ProgramHarness h({.products = {p}});
+    h.start();
+    const fs::path library = h.home() / "LIB", subdirectory = h.home() / "ALPHA";
+    if (*c.unzip_script) {
+      write_file(h.home() / "UNZIP.EXE", std::string("#!/bin/sh\n") + c.unzip_script + "\n");
+      fs::permissions(h.home() / "UNZIP.EXE", fs::perms::owner_all);
+    } else {
+      link_unzip(h.home());
+    }
+    if (c.damaged_archive) {
+      write_file(library / "ALPHA.ZIP", "PK\x03\x04 not really an archive");
+    } else {
+      write_stored_zip(library / "ALPHA.ZIP", {{"README.TXT", "r"}, {"ORDER.TXT", "o"}});
+    }
+    if (c.subdirectory_before) fs::create_directory(subdirectory);
+    h.run().set_text("DEFLIBLOC", upper(dos_path(h, library)));
+    h.keys("{Enter}");
+    const testkit::Ended ended = h.call([&] { ginstall(h.run(), "ALPHA"); });
+    EXPECT_EQ(ended.keys_ran_out, !c.succeeds);
+    EXPECT_EQ(row(h.row(24)) == row("UNZIP operation failed. Strike any key to continue."),
+              !c.succeeds);
+    EXPECT_EQ(fs::is_directory(subdirectory), c.subdirectory_after);
+    EXPECT_EQ(h.run().dos.curdir(), h.run().text("EXEDIR").substr(1));
+  }
 }
 
 TEST_F(Installer, InstallsFromStoredAndDeflatedArchives) {
