@@ -54,7 +54,7 @@ void copy_files_to_disks(startup::ProgramRun& run) {
   draw_copy_screen(run);
   read_copy_form(run);
   startup::save_zip_source(run, run.text("ZIPSOURCE"));
-  const std::string answer = trim(run.text("ANSR"));
+  const std::string answer = rtrim(run.text("ANSR"));
   if (answer == "525DD" || answer == "35HD" || answer == "525HD") {
     maintenance::lib2disk(run, answer);
   }

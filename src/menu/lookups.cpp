@@ -51,7 +51,7 @@ void wait_not_found(startup::ProgramRun& run, int row) {
   run.screen.keys().inkey(0);
 }
 
-// Seeks FINDNAME (trimmed, upper case) in the controlling index; "Not found" or the record
+// Seeks FINDNAME (trailing blanks off, upper case) in the controlling index; "Not found" or the record
 // screen.
 void seek_findname(startup::ProgramRun& run) {
   const std::string key = upper(rtrim(run.text("FINDNAME")));
@@ -77,7 +77,7 @@ void date_lookup(startup::ProgramRun& run, std::string_view index) {
   if (read_ended_with_esc(run)) return;
   const auto typed = run.engine.vars().get("FINDNAME");
   const table::Date date = typed ? typed->as_date() : table::Date{};
-  if (trim(table::format_mmddyy(date)).size() < 8) {
+  if (rtrim(table::format_mmddyy(date)).size() < 8) {
     run.engine.go_bottom();
   } else {
     run.engine.set_softseek(true);

@@ -5,7 +5,6 @@
 
 namespace tarnix::menu {
 
-std::string trim(std::string_view text);   // blanks off both ends
 std::string rtrim(std::string_view text);  // trailing blanks off
 std::string upper(std::string text);
 std::string pad(std::string text, std::size_t width);  // blank-padded or cut to width

@@ -12,11 +12,10 @@ namespace {
 
 constexpr std::size_t zip_source_width = 20;
 
+// Trailing blanks off (leading ones stay), upper case.
 std::string trimmed_upper(std::string text) {
   const auto end = text.find_last_not_of(' ');
   text.erase(end == std::string::npos ? 0 : end + 1);
-  const auto begin = text.find_first_not_of(' ');
-  text.erase(0, begin == std::string::npos ? text.size() : begin);
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;

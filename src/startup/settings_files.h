@@ -17,8 +17,8 @@ void save_defaults(ProgramRun& run);
 // "Z:\" + DATABASE in upper case; padded or cut to 20 characters.
 std::string load_zip_source(ProgramRun& run);
 
-// Saves ZIPSOURCE (trimmed, upper case) alone to ZIPSOURC.MEM and sets DEFZIPDRIV (its first
-// two characters) and DEFZIPDIR (the rest).
+// Saves ZIPSOURCE (trailing blanks off, leading ones kept; upper case) alone to ZIPSOURC.MEM
+// and sets DEFZIPDRIV (its first two characters) and DEFZIPDIR (the rest).
 void save_zip_source(ProgramRun& run, const std::string& typed);
 
 }  // namespace tarnix::startup

@@ -157,14 +157,22 @@ bool Form::read() {
   drop_stale();
   bool changed = false;
   std::size_t current = 0;
+  // The value the current field's variable had when the cursor entered the field: Esc puts it
+  // back, so only Enter, a filled field or a move to another field assigns what was typed.
+  std::optional<table::Value> on_entry;
+  std::size_t entered = fields_.size();
   while (current < fields_.size()) {
     Field& field = fields_[current];
+    if (entered != current) {
+      on_entry = engine_.vars().get(field.var_name);
+      entered = current;
+    }
     const FieldExit exit = FieldEditor(screen_, field).edit();
-    changed = changed || field.changed;
     if (exit == FieldExit::Escape) {
-      assign(screen_, engine_, field);
+      abandon(field, on_entry);
       break;
     }
+    changed = changed || field.changed;
     if (!passes(screen_, engine_, field)) continue;
     if (exit == FieldExit::Save) break;
     if (exit == FieldExit::Previous) {
@@ -175,6 +183,13 @@ bool Form::read() {
   }
   fields_.clear();
   return changed;
+}
+
+void Form::abandon(Field& field, const std::optional<table::Value>& on_entry) {
+  if (!on_entry) return;
+  engine_.vars().set(field.var_name, *on_entry);
+  field.shown = shown_text(*on_entry, field.picture);
+  screen_.say_in(field.row, field.col, field.shown, screen_.enhanced());
 }
 
 }  // namespace tarnix::screen

@@ -2,9 +2,12 @@
 // Entry forms: fields bound to memory variables, drawn in the enhanced colour, edited together
 // by `read`. A field is character, numeric, date or logical after the variable's value; the
 // variables and the validation expressions are the table engine's.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/table/value.h"
 
 namespace tarnix::table {
 class Engine;
@@ -34,9 +37,10 @@ class Form {
   void show_next(std::string_view shown);
 
   // Edits the pending fields, writes the values back to their variables, and drops the fields.
-  // Ends on Enter, Down or a filled field at the last field, Esc (values as shown are kept),
-  // PgUp, PgDn or Ctrl-W. Returns true when a value was changed. The last key is left in the
-  // keyboard.
+  // Ends on Enter, Down or a filled field at the last field, PgUp, PgDn or Ctrl-W, or Esc.
+  // Esc abandons the field being edited: its variable keeps the value it had when the cursor
+  // entered the field (fields already left keep what was assigned). Returns true when a changed
+  // value was assigned. The last key is left in the keyboard.
   bool read();
   // Drops the pending fields.
   void clear() { fields_.clear(); }
@@ -56,6 +60,7 @@ class Form {
 
  private:
   void drop_stale();
+  void abandon(Field& field, const std::optional<table::Value>& on_entry);
 
   Screen& screen_;
   table::Engine& engine_;

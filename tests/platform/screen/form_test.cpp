@@ -90,17 +90,36 @@ TEST_F(FormTest, FillingAFieldMovesOnAndUpDownEnterMove) {
   EXPECT_EQ(screen.keys().lastkey(), key::Down);
 }
 
-TEST_F(FormTest, EscEndsTheReadKeepingWhatIsShown) {
-  vars().set("A", Value::text("     "));
-  vars().set("B", Value::text("old"));
-  form.get(1, 1, "A");
-  form.get(2, 1, "B");
-  backend.type("ab{Esc}");
-  form.read();
-  EXPECT_EQ(text("A"), "ab   ");
-  EXPECT_EQ(text("B"), "old");
-  EXPECT_EQ(screen.keys().lastkey(), key::Esc);
-  EXPECT_EQ(form.pending(), 0u);
+// Esc abandons the field being edited: its variable keeps the value it had when the cursor
+// entered the field, and the field shows it again. Fields left before keep what was assigned.
+TEST_F(FormTest, EscAbandonsTheFieldBeingEdited) {
+  struct Case {
+    const char* keys;
+    const char* a;
+    const char* b;
+  };
+  const Case cases[] = {
+      {"ab{Esc}", "     ", "old"},                // the first field is abandoned
+      {"ab{Enter}xy{Esc}", "ab   ", "old"},        // A was left with Enter: assigned
+      {"ab{Enter}xy{Up}z{Esc}", "ab   ", "xyd"},   // B assigned on Up; A re-entered as ab
+      {"ab{Enter}{Up}{Esc}", "ab   ", "old"},      // re-entered after being assigned
+      {"abcde{Esc}", "abcde", "old"},              // filled: assigned, Esc in B
+      {"q{Enter}{Esc}", "     ", "old"},           // refused by the valid text, then Esc
+  };
+  for (const auto& c : cases) {
+    vars().set("A", Value::text("     "));
+    vars().set("B", Value::text("old"));
+    form.get(1, 1, "A", "", "a <> \"q\"");
+    form.get(2, 1, "B");
+    backend.type(c.keys);
+    form.read();
+    EXPECT_EQ(text("A"), c.a) << c.keys;
+    EXPECT_EQ(text("B"), c.b) << c.keys;
+    EXPECT_EQ(screen.text_at(1, 1, 5), c.a) << c.keys;
+    EXPECT_EQ(screen.keys().lastkey(), key::Esc);
+    EXPECT_EQ(form.pending(), 0u);
+    EXPECT_EQ(backend.keys_left(), 0u) << c.keys;
+  }
 }
 
 TEST_F(FormTest, DateFieldRefusesAnImpossibleDate) {
