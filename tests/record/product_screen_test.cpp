@@ -262,5 +262,21 @@ TEST(GameEdit, ReadsTheAdditionalInformationInTheMemoViewer) {
   EXPECT_FALSE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
 }
 
+// Both memo readers lay a memo out the same way: only CR LF ends a line, a lone CR or LF shows
+// as its glyph, and a soft return (8D 0A) is the blank between two words.
+TEST(GameEdit, RecordScreenAndViewerShowMemoLineEndsAlike) {
+  testkit::Product p = product("Alpha");
+  p.advert = "one\ntwo\rthree\r\nfour\x8D\nfive\r\nsix";
+  testkit::ProgramHarness h({.products = {p}});
+  h.start();
+  for (const char* keys : {"", "A"}) {
+    h.keys(keys);
+    EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+    EXPECT_EQ(h.text_at(15, 3, 14), "one\ntwo\rthree ") << keys;
+    EXPECT_EQ(h.text_at(16, 3, 10), "four five ") << keys;
+    EXPECT_EQ(h.text_at(17, 3, 4), "six ") << keys;
+  }
+}
+
 }  // namespace
 }  // namespace tarnix::record

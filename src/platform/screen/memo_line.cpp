@@ -5,22 +5,45 @@
 namespace tarnix::screen {
 namespace {
 
-// The text's lines as ended by CR LF, a lone CR or a lone LF.
-std::vector<std::string_view> hard_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kSoftReturn = "\x8D\n";
+
+// One line with each soft return taken as the blank between two words: none is added where a
+// blank is already beside it.
+std::string without_soft_returns(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line.substr(i, kSoftReturn.size()) != kSoftReturn) {
+      out += line[i];
+      continue;
+    }
+    const bool blank_before = !out.empty() && out.back() == ' ';
+    const bool word_after = i + 2 < line.size() && line[i + 2] != ' ';
+    if (!blank_before && word_after && !out.empty()) out += ' ';
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> memo_text_lines(std::string_view text) {
+  std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
-    const auto end = text.find_first_of("\r\n", start);
+    const auto end = text.find(kLineEnd, start);
     if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
+      lines.push_back(without_soft_returns(text.substr(start)));
       break;
     }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    lines.push_back(without_soft_returns(text.substr(start, end - start)));
+    start = end + kLineEnd.size();
   }
   return lines;
 }
+
+namespace {
 
 // Where a line longer than `width` breaks: the last blank within the first width + 1
 // characters (that blank is dropped), else a cut at width.
@@ -60,7 +83,7 @@ void wrap_line(std::string_view line, std::size_t width, int tab_size, bool wrap
 std::vector<std::string> memo_lines(std::string_view text, int width, int tab_size, bool wrap) {
   std::vector<std::string> out;
   if (width <= 0) return out;
-  for (const auto line : hard_lines(text)) {
+  for (const auto& line : memo_text_lines(text)) {
     wrap_line(line, static_cast<std::size_t>(width), tab_size, wrap, out);
   }
   return out;

@@ -31,7 +31,14 @@ TEST(MemoLine, LayoutCases) {
       {"its rest starts the next line", long_word, 74, 2, 4, true, long_word.substr(74)},
       {"exactly 74 fits", word74 + " z", 74, 1, 4, true, word74},
       {"CR LF ends a line", "one\r\ntwo", 74, 2, 4, true, "two"},
-      {"lone LF ends a line", "one\ntwo", 74, 2, 4, true, "two"},
+      {"lone LF is a character of its line", "one\ntwo", 74, 1, 4, true, "one\ntwo"},
+      {"lone CR is a character of its line", "one\rtwo", 74, 1, 4, true, "one\rtwo"},
+      {"LF CR is no line end either", "a\n\rb", 74, 1, 4, true, "a\n\rb"},
+      {"soft return is the blank between words", "one\x8D\ntwo", 74, 1, 4, true, "one two"},
+      {"soft return after a blank adds none", "one \x8D\ntwo", 74, 1, 4, true, "one two"},
+      {"soft returns rewrap to the width", "aa bb\x8D\ncc dd", 8, 1, 4, true, "aa bb cc"},
+      {"soft return at the end adds nothing", "one\x8D\n", 74, 1, 4, true, "one"},
+      {"8D alone is a character", "a\x8D" "b", 74, 1, 4, true, "a\x8D" "b"},
       {"empty line between CR LFs", "a\r\n\r\nb", 74, 2, 4, true, ""},
       {"tab to next multiple of 4", "a\tb", 74, 1, 4, true, "a   b"},
       {"tab at a multiple moves a full stop", "abcd\te", 74, 1, 4, true, "abcd    e"},
@@ -51,6 +58,7 @@ TEST(MemoLine, BeyondTheTextIsEmptyAndCountsMatch) {
   EXPECT_EQ(memoline("", 74, 1, 4, true), "");
   EXPECT_EQ(mlcount("", 74, 4, true), 0);
   EXPECT_EQ(mlcount("a\r\nb\r\n", 74, 4, true), 2);
+  EXPECT_EQ(mlcount("a\nb\rc\x8D\nd", 74, 4, true), 1);
   EXPECT_EQ(mlcount(std::string(150, 'q'), 74, 4, true), 3);
 }
 
