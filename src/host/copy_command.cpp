@@ -88,6 +88,12 @@ int copy_command(CommandContext& context) {
     return 1;
   }
   const std::string target = operands.size() > 1 ? operands[1] : std::string{};
+  if (const auto parsed = parse_dos_path(target);
+      parsed && parsed->drive != 0 && !dos.drive_exists(parsed->drive)) {
+    context.line(message::invalid_drive);
+    context.line(copied(0));
+    return 1;
+  }
   int count = 0;
   try {
     for (const auto& source : sources) {

@@ -267,7 +267,8 @@ bool refuse_unsafe_library(startup::ProgramRun& run) {
   const std::string folder = run.text("DEFZIPDRIV") + run.text("DEFZIPDIR");
   if (host::is_safe_argument(folder)) return false;
   run.screen.clear();
-  run.screen.say(5, 5, "The library location cannot be used in a command! Press any key to continue.");
+  run.screen.say(5, 5, "The library location cannot be used in a command!");
+  run.screen.say(6, 5, "Press any key to continue.");
   run.screen.bell();
   run.screen.keys().clear_typeahead();
   run.screen.keys().inkey(0);

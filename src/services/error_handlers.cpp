@@ -1,6 +1,8 @@
 #include "services/error_handlers.h"
 
+#include <cerrno>
 #include <exception>
+#include <new>
 
 #include "platform/screen/screen.h"
 
@@ -52,6 +54,12 @@ bool report_and_ask(startup::ProgramRun& run, const std::string& message) {
   if (!ask_retry(run)) throw ProgramEnd{1, message};
   run.screen.clear_row_from(0, 0);
   return true;
+}
+
+// An open that failed for want of memory (a file too large to map) is no open error to retry:
+// running out of memory ends the program with "out of memory".
+void end_if_out_of_memory(const RuntimeError& error) {
+  if (error.kind == ErrorKind::Open && error.os_error == ENOMEM) throw std::bad_alloc();
 }
 
 }  // namespace
@@ -118,6 +126,7 @@ bool print_error(startup::ProgramRun& run, const ErrorSite& site) {
 }
 
 bool handle_error(startup::ProgramRun& run, const ErrorSite& site, const RuntimeError& error) {
+  end_if_out_of_memory(error);
   switch (error.kind) {
     case ErrorKind::Expression:
       expr_error(run, site, error);
@@ -136,6 +145,7 @@ bool handle_error(startup::ProgramRun& run, const ErrorSite& site, const Runtime
 }
 
 void report_uncaught(startup::ProgramRun& run, const RuntimeError& error) {
+  end_if_out_of_memory(error);
   ErrorSite site{run.failed_procedure.empty() ? run.procedure() : run.failed_procedure,
                  run.failed_line};
   run.failed_procedure.clear();

@@ -69,7 +69,8 @@ bool print_error(startup::ProgramRun& run, const ErrorSite& site);
 // The row-0 message of a handler, without the retry question.
 std::string error_message(const ErrorSite& site, const RuntimeError& error);
 
-// Hands an error to its handler; true means "try the operation again".
+// Hands an error to its handler; true means "try the operation again". An open that failed for
+// want of memory throws std::bad_alloc, which ends the program with "out of memory".
 bool handle_error(startup::ProgramRun& run, const ErrorSite& site, const RuntimeError& error);
 
 // Reports an error that escaped every attempt() (named after the routine it left) and ends.

@@ -149,6 +149,10 @@ TEST_F(InterpreterTest, CopyReportsEachOutcome) {
   EXPECT_EQ(dos.read_text("A:\\GAME10.ZIP"), std::string(5000, 'z'));
   EXPECT_EQ(run("copy z:\\missing.zip a:"),
             "File not found - z:\\missing.zip\r\n        0 file(s) copied\r\n");
+  for (const char* target : {"q:", "q:\\game10.zip", "Q:GAME10"})  // Q: is not mapped
+    EXPECT_EQ(run("copy z:\\game10.zip " + std::string(target)),
+              "Invalid drive specification\r\n        0 file(s) copied\r\n")
+        << target;
   EXPECT_EQ(run("copy z:\\game10.zip game10"), "        1 file(s) copied\r\n");  // into a dir
   EXPECT_TRUE(testing::host_exists(tmp / "ed/GAME10/GAME10.ZIP"));
   EXPECT_EQ(run("copy a:game10.zip a:\\GAME10.ZIP"),

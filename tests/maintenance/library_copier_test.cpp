@@ -159,8 +159,9 @@ TEST_F(GappedLibrary, ALibraryLocationACommandCannotCarryIsRefused) {
     run.set_text("DEFZIPDIR", dir + tail);
     const auto ended = fixture_.copy("35HD", " ");
     EXPECT_FALSE(ended.keys_ran_out) << tail;
-    EXPECT_EQ(fixture_.harness().text_at(5, 5, 50),
-              "The library location cannot be used in a command! ");
+    EXPECT_EQ(fixture_.harness().text_at(5, 5, 75),
+              "The library location cannot be used in a command!" + std::string(26, ' '));
+    EXPECT_EQ(fixture_.harness().text_at(6, 5, 27), "Press any key to continue. ");
   }
   EXPECT_FALSE(fs::exists(image(1)));
   EXPECT_FALSE(fs::exists(fixture_.harness().home() / "OUT"));
