@@ -13,7 +13,7 @@
 
 #include "maintenance/maint_steps.h"
 #include "platform/table/mapped_file.h"
-#include "record/gameedit.h"
+#include "record/product_screen.h"
 #include "reports/report_steps.h"
 #include "services/error_handlers.h"
 #include "testkit/program_harness.h"

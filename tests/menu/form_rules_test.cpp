@@ -11,7 +11,7 @@
 #include "menu/lookups.h"
 #include "platform/table/engine.h"
 #include "platform/table/memory_variables.h"
-#include "record/ginstall_location.h"
+#include "record/library_location.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::menu {
