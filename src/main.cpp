@@ -22,6 +22,7 @@
 #include "startup/command_line.h"
 #include "startup/program_home.h"
 #include "startup/program_parts.h"
+#include "startup/read_only_edition.h"
 
 namespace {
 
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
   if (!home.error.empty()) {
     std::fprintf(stderr, "tarnix: %s\n", home.error.c_str());
     return 1;
+  }
+  // Said before the screen opens, so it stays readable on the terminal afterwards.
+  if (const auto place = startup::own_files_place(home.directory)) {
+    startup::prepare_own_files_place(*place, stderr);
   }
   services::ProgramEnd end;
   try {

@@ -19,6 +19,7 @@
 #include "startup/program_start.h"
 #include "startup/program_home.h"
 #include "startup/program_parts.h"
+#include "startup/read_only_edition.h"
 
 namespace tarnix::cli {
 namespace {
@@ -93,8 +94,20 @@ struct Session::Parts {
   startup::ProgramRun& run;
 };
 
+namespace {
+
+// A read-only edition says once, before any work, where its own files are kept.
+const std::filesystem::path& announced(const std::filesystem::path& home) {
+  if (const auto place = startup::own_files_place(home)) {
+    startup::prepare_own_files_place(*place, stderr);
+  }
+  return home;
+}
+
+}  // namespace
+
 Session::Session(const std::filesystem::path& home)
-    : home_(home), parts_(std::make_unique<Parts>(home)) {
+    : home_(home), parts_(std::make_unique<Parts>(announced(home))) {
   open_edition();
 }
 

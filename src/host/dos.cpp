@@ -68,7 +68,7 @@ Dos::Volume* Dos::volume(char letter) const {
   auto& slot = volumes_[letter];
   if (!slot) {
     if (mapping->kind == DriveKind::Folder)
-      slot = make_folder_volume(mapping->path);
+      slot = make_folder_volume(mapping->path, &own_files_);
     else
       slot = make_diskette_volume(*diskette(letter));
   }

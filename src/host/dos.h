@@ -16,6 +16,7 @@
 #include "host/diskette.h"
 #include "host/dos_path.h"
 #include "host/dos_time.h"
+#include "host/own_files.h"
 #include "host/drive_map.h"
 #include "host/printer.h"
 #include "platform/table/engine.h"
@@ -148,6 +149,10 @@ class Dos {
 
   Printer& printer() { return printer_; }
   void set_printer(Printer printer) { printer_ = std::move(printer); }
+  // Keeps the program's index and settings files of the program directory elsewhere (an
+  // edition the user cannot write); set before the first file operation.
+  void keep_own_files_in(OwnFilesPlace place) { own_files_ = std::move(place); }
+  const OwnFilesPlace& own_files() const { return own_files_; }
 
   class Volume;  // one drive's file system (folder or diskette); internal
 
@@ -164,6 +169,7 @@ class Dos {
   std::map<char, DisketteFormat> formats_;
   mutable std::map<char, std::unique_ptr<Volume>> volumes_;
   Printer printer_;
+  OwnFilesPlace own_files_;
 };
 
 }  // namespace tarnix::host

@@ -85,7 +85,8 @@ int error_code(int error) {
 
 class FolderVolume final : public Dos::Volume {
  public:
-  explicit FolderVolume(std::string root) : root_(std::move(root)) {}
+  FolderVolume(std::string root, const OwnFilesPlace* own_files)
+      : root_(std::move(root)), own_files_(own_files) {}
 
   std::optional<std::string> host_path(const Components& path) const override {
     std::string at = root_;
@@ -95,7 +96,11 @@ class FolderVolume final : public Dos::Volume {
       found = matched.has_value();
       at = found ? *matched : join(at, component);
     }
-    return at;
+    if (own_files_ == nullptr || !own_files_->active() || path.empty()) return at;
+    const std::string kept = own_files_->redirect(at);
+    if (kept == at) return at;
+    const std::string dir = kept.substr(0, kept.rfind('/'));
+    return match_component(dir, path.back()).value_or(kept);
   }
 
   std::optional<Components> find_directory(const Components& dir) const override {
@@ -222,7 +227,8 @@ class FolderVolume final : public Dos::Volume {
     if (path.empty()) return dos_error::access_denied;
     const Components parent(path.begin(), path.end() - 1);
     if (!find_directory(parent)) return dos_error::path_not_found;
-    const auto dir = *host_path(parent);
+    const std::string full = *host_path(path);
+    const std::string dir = full.substr(0, std::max<std::size_t>(full.rfind('/'), 1));
     if (const auto info = stat_of(dir); !info || !writable(*info, dir))
       return dos_error::access_denied;
     if (const auto existing = entry(path);
@@ -232,12 +238,13 @@ class FolderVolume final : public Dos::Volume {
   }
 
   std::string root_;
+  const OwnFilesPlace* own_files_;
 };
 
 }  // namespace
 
-std::unique_ptr<Dos::Volume> make_folder_volume(std::string root) {
-  return std::make_unique<FolderVolume>(std::move(root));
+std::unique_ptr<Dos::Volume> make_folder_volume(std::string root, const OwnFilesPlace* own_files) {
+  return std::make_unique<FolderVolume>(std::move(root), own_files);
 }
 
 std::string attribute_letters(std::uint8_t attributes) {

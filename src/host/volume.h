@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/dos.h"
+#include "host/own_files.h"
 
 namespace tarnix::host {
 
@@ -45,7 +46,10 @@ class Dos::Volume {
   virtual std::optional<std::string> host_path(const Components& path) const = 0;
 };
 
-std::unique_ptr<Dos::Volume> make_folder_volume(std::string root);
+// `own_files`, when given, must outlive the volume: the program's own files of the program
+// directory are kept where it says.
+std::unique_ptr<Dos::Volume> make_folder_volume(std::string root,
+                                                const OwnFilesPlace* own_files = nullptr);
 std::unique_ptr<Dos::Volume> make_diskette_volume(Diskette diskette);
 
 // The attribute letters R H S V D A of a set of attribute bits.

@@ -1,5 +1,7 @@
 #include "startup/program_parts.h"
 
+#include "startup/read_only_edition.h"
+
 namespace tarnix::startup {
 
 ProgramParts::ProgramParts(const std::filesystem::path& home, screen::Backend& backend,
@@ -12,6 +14,9 @@ ProgramParts::ProgramParts(const std::filesystem::path& home, screen::Backend& b
       runner(interpreter, dos, screen),
       run(engine, screen, dos, interpreter, runner) {
   dos.set_program_path(home.string(), "TARNIX.EXE");
+  if (auto place = own_files_place(home); place && prepare_own_files_place(*place, nullptr)) {
+    dos.keep_own_files_in(std::move(*place));
+  }
 }
 
 }  // namespace tarnix::startup
