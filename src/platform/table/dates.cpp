@@ -1,6 +1,8 @@
 #include "platform/table/dates.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <ctime>
 
 namespace tarnix::table {
@@ -44,8 +46,27 @@ Date from_ymd(int year, int month, int day) {
   return Date{day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045};
 }
 
+namespace {
+constexpr std::int32_t first_day = 1721426;  // 1 January 1
+constexpr std::int32_t last_day = 5373484;   // 31 December 9999
+}  // namespace
+
+bool in_calendar(Date date) {
+  return date.day >= first_day && date.day <= last_day;
+}
+
+Date add_days(Date date, double days) {
+  const double moved = static_cast<double>(date.day) + std::trunc(days);
+  if (!std::isfinite(moved) || moved < first_day || moved > last_day) return {};
+  return Date{static_cast<std::int32_t>(moved)};
+}
+
+double days_between(Date later, Date earlier) {
+  return static_cast<double>(later.day) - static_cast<double>(earlier.day);
+}
+
 YearMonthDay ymd(Date date) {
-  if (date.empty()) return {};
+  if (!in_calendar(date)) return {};
   const int a = date.day + 32044;
   const int b = (4 * a + 3) / 146097;
   const int c = a - 146097 * b / 4;
@@ -56,7 +77,7 @@ YearMonthDay ymd(Date date) {
 }
 
 std::string format_mmddyy(Date date) {
-  if (date.empty()) return "  /  /  ";
+  if (!in_calendar(date)) return "  /  /  ";
   const auto [y, m, d] = ymd(date);
   return two_digits(m) + "/" + two_digits(d) + "/" + two_digits(y % 100);
 }
@@ -82,7 +103,7 @@ std::optional<Date> parse_mmddyy(std::string_view text, int century_start) {
 }
 
 std::string format_yyyymmdd(Date date) {
-  if (date.empty()) return std::string(8, ' ');
+  if (!in_calendar(date)) return std::string(8, ' ');
   const auto [y, m, d] = ymd(date);
   return two_digits(y / 100) + two_digits(y) + two_digits(m) + two_digits(d);
 }

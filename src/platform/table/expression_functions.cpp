@@ -185,8 +185,12 @@ void day(Call& c, Slot& out) {
   set_number(out, ymd(Date{date_arg(c, 0)}).day);
 }
 
+// The code is taken modulo 256 (CHR(-1) is byte 255); a number that is not finite gives 0.
 void chr(Call& c, Slot& out) {
-  c.buffer.assign(1, static_cast<char>(static_cast<int>(number_arg(c, 0)) & 0xFF));
+  const double number = number_arg(c, 0);
+  double code = std::isfinite(number) ? std::fmod(std::trunc(number), 256.0) : 0.0;
+  if (code < 0) code += 256.0;
+  c.buffer.assign(1, static_cast<char>(static_cast<unsigned char>(code)));
   set_text(c, out);
 }
 

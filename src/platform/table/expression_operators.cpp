@@ -6,6 +6,7 @@
 #endif
 
 #include "platform/runtime_error.h"
+#include "platform/table/dates.h"
 #include "platform/table/expression_nodes.h"
 
 namespace tarnix::table::detail {
@@ -97,9 +98,9 @@ Slot add_values(const Slot& a, const Slot& b) {
   if (a.type == 'N' && b.type == 'N')
     r.number = a.number + b.number;
   else if (a.type == 'D' && b.type == 'N')
-    r.date = a.date + static_cast<std::int32_t>(b.number);
+    r.date = add_days(Date{a.date}, b.number).day;
   else if (a.type == 'N' && b.type == 'D')
-    r = b, r.date = b.date + static_cast<std::int32_t>(a.number);
+    r = b, r.date = add_days(Date{b.date}, a.number).day;
   else
     type_mismatch();
   return r;
@@ -137,10 +138,10 @@ void minus(Call& c, Slot& out) {
   } else if (a.type == 'N' && b.type == 'N') {
     set_number(out, a.number - b.number);
   } else if (a.type == 'D' && b.type == 'D') {
-    set_number(out, a.date - b.date);
+    set_number(out, days_between(Date{a.date}, Date{b.date}));
   } else if (a.type == 'D' && b.type == 'N') {
     out = a;
-    out.date = a.date - static_cast<std::int32_t>(b.number);
+    out.date = add_days(Date{a.date}, -b.number).day;
   } else {
     type_mismatch();
   }

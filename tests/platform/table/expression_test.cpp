@@ -51,6 +51,12 @@ TEST_F(TableExpressions, TextResults) {
       {"dtoc(ctod('02/29/96'))", "02/29/96"},
       {"dtoc(ctod('02/30/96'))", "  /  /  "},
       {"trim(descriptio)", "Falling blocks\r\ngame"},
+      // Codes wrap modulo 256; days outside the calendar, huge or not, give the empty date.
+      {"chr(321) + chr(-191)", "AA"},
+      {"dtoc(reldate + 10 ** 300) + dtoc(reldate - 4000000000) + dtoc(10 ** 15 + reldate)",
+       "  /  /    /  /    /  /  "},
+      {"dtos(reldate + 2924481) + dtos(reldate + 2924482) + dtos(reldate - 10 ** 15 + 10 ** 15)",
+       "99991231                "},
       {"upper('a\x81z{`@[abcdefghijklmnopqrstuvwxyz\xE1')",
        "A\x81Z{`@[ABCDEFGHIJKLMNOPQRSTUVWXYZ\xE1"},
   };
@@ -66,6 +72,9 @@ TEST_F(TableExpressions, NumericAndLogicalResults) {
       {"reccount()", 1},           {"at('tr', name)", 3},
       {"year(reldate)", 1993},     {"asc('A')", 65},
       {"(1 + 2) * 3", 9},
+      {"asc(chr(10 ** 300)) + asc(chr(-(10 ** 300))) + asc(chr(10 ** 400))", 0},
+      {"year(reldate + 3000000000) + month(reldate - 10 ** 300)", 0},
+      {"reldate - ctod('01/05/93')", 10},
   };
   for (const auto& [text, expected] : numbers)
     EXPECT_DOUBLE_EQ(eval(text).as_number(), expected) << text;
