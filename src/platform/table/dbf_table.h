@@ -38,6 +38,11 @@ class DbfTable {
   std::uint8_t version() const { return version_; }
   long long file_size() const { return static_cast<long long>(bytes_.size()); }
   long long mtime_ns() const { return file_.mtime_ns(); }
+  // Raises "open error" (ESTALE) once the table or memo file was found cut short on disk.
+  void check() const {
+    file_.check();
+    memo_file_.check();
+  }
 
   // recno 1..record_count.
   std::string_view record(std::uint32_t recno) const {

@@ -51,7 +51,10 @@ std::uint32_t Area::count() const {
 std::uint32_t Area::recno_at(std::uint32_t at) const {
   if (!index) return at + 1;
   const std::uint32_t recno = index->recno(at);
-  if (recno < 1 || recno > cursor.table->record_count()) index_corrupted(index_shown_path);
+  if (recno < 1 || recno > cursor.table->record_count()) {
+    index->check();  // an index cut short on disk reads as zeros: say so, not "corrupted"
+    index_corrupted(index_shown_path);
+  }
   return recno;
 }
 
@@ -72,9 +75,13 @@ Area& Engine::State::area(int number) {
   return *slot;
 }
 
+// A table or index that another program cut short since the last step is an error here,
+// before the pointer moves on.
 Area& Engine::State::open_current() {
   Area& a = current();
   if (!a.open()) database_required();
+  a.cursor.table->check();
+  if (a.index) a.index->check();
   return a;
 }
 
@@ -199,7 +206,9 @@ Value Engine::field(std::string_view name) const {
   if (index < 0) throw RuntimeError(ErrorKind::Undefined, "undefined identifier", "", key);
   const Field& f = a.cursor.table->fields()[static_cast<std::size_t>(index)];
   if (!a.cursor.on_record()) return DbfTable::blank_value(f);
-  return a.cursor.table->value(a.cursor.recno, f);
+  Value value = a.cursor.table->value(a.cursor.recno, f);
+  a.cursor.table->check();  // a value read from a file cut short is not given out
+  return value;
 }
 
 Expression Engine::compile(std::string_view text) {

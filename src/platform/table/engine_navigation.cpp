@@ -58,6 +58,7 @@ std::uint32_t Engine::State::locate(Area& a) {
   // The record is not where its key says (an index of an older table): look everywhere.
   for (std::uint32_t pos = 0; pos < a.index->size(); ++pos)
     if (a.recno_at(pos) == recno) return pos;
+  a.index->check();
   index_corrupted(a.index_shown_path);
 }
 

@@ -31,6 +31,8 @@ class IndexFile {
   // Raises "open error" when the file can't be opened, "index file corrupted" when it is
   // not a sound index of ours.
   IndexFile(const std::string& host_path, const std::string& shown_path);
+  // Raises "open error" (ESTALE) once the file was found cut short on disk.
+  void check() const { file_.check(); }
   explicit IndexFile(std::string_view bytes, std::string shown_path = {});
 
   const IndexHeader& header() const { return header_; }

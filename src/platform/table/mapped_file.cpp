@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <mutex>
 #include <utility>
 
 #include "platform/runtime_error.h"
@@ -26,6 +30,78 @@ struct Descriptor {
   }
 };
 
+// The mappings the bus-error handler may mend. A signal handler can reach no object, so this
+// table is the one piece of process-wide state of the mapped files; slots are claimed and
+// given back with atomic operations only.
+struct Region {
+  std::atomic<std::uintptr_t> start{0};
+  std::atomic<std::size_t> length{0};  // rounded up to whole pages
+  std::atomic<bool> faulted{false};
+};
+constexpr int region_count = 512;
+Region regions[region_count];
+std::size_t page_size = 4096;
+struct sigaction previous_handler {};
+
+// A fault inside a mapping of ours: the rest of that mapping becomes zero pages (mapped over
+// it at the same address), it is marked, and the read that faulted goes on and reads zeros.
+// Any other fault goes to the handler that was there before.
+void on_bus_error(int signal, siginfo_t* info, void* context) {
+  const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  for (Region& region : regions) {
+    const std::uintptr_t start = region.start.load(std::memory_order_acquire);
+    const std::size_t length = region.length.load(std::memory_order_acquire);
+    if (start == 0 || address < start || address >= start + length) continue;
+    const std::uintptr_t page = address & ~(static_cast<std::uintptr_t>(page_size) - 1);
+    void* zeros = mmap(reinterpret_cast<void*>(page), start + length - page, PROT_READ,
+                       MAP_FIXED | MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (zeros == MAP_FAILED) break;
+    region.faulted.store(true, std::memory_order_release);
+    return;
+  }
+  if ((previous_handler.sa_flags & SA_SIGINFO) != 0 && previous_handler.sa_sigaction != nullptr) {
+    previous_handler.sa_sigaction(signal, info, context);
+    return;
+  }
+  if (previous_handler.sa_handler != SIG_IGN && previous_handler.sa_handler != SIG_DFL &&
+      previous_handler.sa_handler != nullptr) {
+    previous_handler.sa_handler(signal);
+    return;
+  }
+  std::signal(SIGBUS, SIG_DFL);  // the fault happens again, with the default action
+}
+
+void install_bus_error_handler() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    page_size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    struct sigaction action {};
+    action.sa_sigaction = on_bus_error;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &previous_handler);
+  });
+}
+
+int claim_region(const void* data, std::size_t size) {
+  install_bus_error_handler();
+  const std::size_t length = (size + page_size - 1) / page_size * page_size;
+  for (int i = 0; i < region_count; ++i) {
+    std::size_t free_slot = 0;
+    if (!regions[i].length.compare_exchange_strong(free_slot, length)) continue;
+    regions[i].faulted.store(false, std::memory_order_relaxed);
+    regions[i].start.store(reinterpret_cast<std::uintptr_t>(data), std::memory_order_release);
+    return i;
+  }
+  return -1;  // every slot taken: this mapping goes unguarded
+}
+
+void give_back_region(int region) {
+  if (region < 0) return;
+  regions[region].start.store(0, std::memory_order_release);
+  regions[region].length.store(0, std::memory_order_release);
+}
+
 long long stamp_ns(const struct stat& st) {
   return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
@@ -33,7 +109,8 @@ long long stamp_ns(const struct stat& st) {
 }  // namespace
 
 MappedFile::MappedFile(const std::string& host_path, const std::string& shown_path,
-                       const std::string& operation) {
+                       const std::string& operation)
+    : shown_path_(shown_path), operation_(operation) {
   Descriptor file{open(host_path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) open_failed(shown_path, operation, errno);
   struct stat st {};
@@ -46,6 +123,15 @@ MappedFile::MappedFile(const std::string& host_path, const std::string& shown_pa
   void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.fd, 0);
   if (mapped == MAP_FAILED) open_failed(shown_path, operation, errno);
   data_ = static_cast<const char*>(mapped);
+  region_ = claim_region(data_, size_);
+}
+
+bool MappedFile::disturbed() const {
+  return region_ >= 0 && regions[region_].faulted.load(std::memory_order_acquire);
+}
+
+void MappedFile::check() const {
+  if (disturbed()) open_failed(shown_path_, operation_, ESTALE);
 }
 
 MappedFile::~MappedFile() {
@@ -55,7 +141,10 @@ MappedFile::~MappedFile() {
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      mtime_ns_(other.mtime_ns_) {}
+      mtime_ns_(other.mtime_ns_),
+      region_(std::exchange(other.region_, -1)),
+      shown_path_(std::move(other.shown_path_)),
+      operation_(std::move(other.operation_)) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   if (this != &other) {
@@ -63,11 +152,15 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     mtime_ns_ = other.mtime_ns_;
+    region_ = std::exchange(other.region_, -1);
+    shown_path_ = std::move(other.shown_path_);
+    operation_ = std::move(other.operation_);
   }
   return *this;
 }
 
 void MappedFile::release() {
+  give_back_region(std::exchange(region_, -1));
   if (data_) munmap(const_cast<char*>(data_), size_);
   data_ = nullptr;
   size_ = 0;

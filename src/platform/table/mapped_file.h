@@ -1,5 +1,10 @@
 #pragma once
 // A whole file mapped read-only into memory (empty files map to an empty view).
+//
+// Another program may shorten or rewrite the file while it is mapped. Reading a page past the
+// file's new end would raise SIGBUS; instead, that part of the mapping reads as zero bytes and
+// the file counts as disturbed: check() then raises an open error (ESTALE) naming it, so the
+// damage reaches the run-time error handlers instead of ending the program.
 #include <sys/types.h>
 
 #include <string>
@@ -20,6 +25,10 @@ class MappedFile {
   std::string_view bytes() const { return {data_, size_}; }
   // Modification time in nanoseconds, as it was when the file was opened.
   long long mtime_ns() const { return mtime_ns_; }
+  // True once a read found the file shorter than when it was mapped.
+  bool disturbed() const;
+  // Raises "open error" (ESTALE) with the file's shown path when it is disturbed.
+  void check() const;
 
  private:
   void release();
@@ -27,6 +36,8 @@ class MappedFile {
   const char* data_ = nullptr;
   std::size_t size_ = 0;
   long long mtime_ns_ = 0;
+  int region_ = -1;  // the mapping's place among those the bus-error handler mends
+  std::string shown_path_, operation_;
 };
 
 // Size and modification time (ns) of a file; false when it can't be examined.

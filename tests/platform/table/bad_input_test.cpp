@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 
 #include "platform/runtime_error.h"
@@ -152,6 +153,45 @@ TEST_F(TableBadInput, MissingMemoFileIsAnOpenError) {
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.operand, "C:\\EDITION\\PRODUCTS.DBT");
     EXPECT_EQ(e.os_error, ENOENT);
+  }
+}
+
+// Another program cuts a table, its memo file or its index short while it is open: the next
+// step that reads it is an open error naming the file (ESTALE), never a bus error.
+TEST(TableCutShort, FilesShortenedWhileOpenAreOpenErrors) {
+  struct Case {
+    const char* file;
+    bool indexed;
+  };
+  for (const Case c : {Case{"PRODUCTS.DBF", false}, Case{"PRODUCTS.DBT", false},
+                       Case{"NAME.NTX", true}}) {
+    SCOPED_TRACE(c.file);
+    testing::TempDir dir;
+    std::vector<testing::Row> rows;
+    for (int i = 0; i < 3000; ++i) {
+      rows.push_back({.name = "Product " + std::to_string(i), .disknum = i % 100,
+                      .descriptio = std::string(600, 'a' + static_cast<char>(i % 26))});
+    }
+    testing::write_products(dir, rows);
+    Engine engine{testing::resolver_in(dir)};
+    engine.use("PRODUCTS");
+    if (c.indexed) {
+      engine.index_on("uppe(name)", "NAME");
+      engine.set_index("NAME");
+    }
+    engine.go_top();
+    std::filesystem::resize_file(dir.path(c.file), 4096);
+    try {
+      for (engine.go_top(); !engine.eof(); engine.skip(1)) {
+        (void)engine.field("NAME");
+        (void)engine.field("DESCRIPTIO");
+      }
+      ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.kind, ErrorKind::Open);
+      EXPECT_EQ(e.operand, std::string("C:\\EDITION\\") + c.file);
+      EXPECT_EQ(e.os_error, ESTALE);
+    }
   }
 }
 
