@@ -7,6 +7,7 @@
 #include "cli/output.h"
 #include "cli/record_formatter.h"
 #include "cli/record_values.h"
+#include "host/command_line.h"
 #include "host/dos.h"
 #include "host/process.h"
 #include "platform/screen/cp437.h"
@@ -71,7 +72,7 @@ std::string library_location(Session& session, const Arguments& args) {
 
 std::string checked_fn(Session& session) {
   const std::string fn = record::trim(session.run().engine.field("CATNAME").as_text());
-  if (!record::is_plain_file_name(fn)) {
+  if (!host::is_plain_dos_name(fn)) {
     throw CommandFailed{"the library file name is not a plain file name"};
   }
   return fn;

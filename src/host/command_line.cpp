@@ -1,5 +1,8 @@
 #include "host/command_line.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "host/dos_path.h"
 
 namespace tarnix::host {
@@ -107,12 +110,46 @@ bool is_printer_device(std::string_view name) {
          equals_ignore_case(device, "LPT2") || equals_ignore_case(device, "LPT3");
 }
 
-bool is_safe_argument(std::string_view text) {
-  for (char ch : text) {
+namespace {
+
+bool is_plain_dos_character(char ch) {
+  const auto byte = static_cast<unsigned char>(ch);
+  if (byte >= 0x80) return byte != 0xFF;  // 255 shows as a blank
+  if (std::isalnum(byte) != 0) return true;
+  return std::string_view("$%'-_@~`!(){}^#&").find(ch) != std::string_view::npos;
+}
+
+bool is_plain_part(std::string_view part, std::size_t most) {
+  return !part.empty() && part.size() <= most &&
+         std::all_of(part.begin(), part.end(), is_plain_dos_character);
+}
+
+}  // namespace
+
+bool is_dos_device_name(std::string_view name) {
+  const std::string base = to_upper_ascii(name.substr(0, name.find('.')));
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CLOCK$")
+    return true;
+  return base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+bool is_plain_dos_name(std::string_view name) {
+  return is_plain_part(name, 8) && !is_dos_device_name(name);
+}
+
+bool is_plain_dos_file_name(std::string_view name) {
+  const auto dot = name.find('.');
+  if (dot == std::string_view::npos) return is_plain_dos_name(name);
+  return is_plain_dos_name(name.substr(0, dot)) && is_plain_part(name.substr(dot + 1), 3);
+}
+
+bool fits_one_argument(std::string_view path) {
+  return std::none_of(path.begin(), path.end(), [](char ch) {
     const auto byte = static_cast<unsigned char>(ch);
-    if (byte < 0x20 || is_blank(ch) || is_redirection(ch)) return false;
-  }
-  return true;
+    return byte < 0x20 || byte == 0x7F || byte == 0xFF || ends_word(ch) ||
+           std::string_view("+\"[]*?").find(ch) != std::string_view::npos;
+  });
 }
 
 }  // namespace tarnix::host

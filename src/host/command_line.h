@@ -28,8 +28,23 @@ std::vector<std::string> split_arguments(std::string_view tail);
 bool is_null_device(std::string_view name);
 bool is_printer_device(std::string_view name);  // "PRN", "LPT1", with or without colon
 
-// True when a text taken from outside (a typed location, a table field) can go into a command
-// line as one argument: no redirection or pipe character, no blank, no control character.
-bool is_safe_argument(std::string_view text);
+// The one rule for names taken from outside (a table field, a settings file, a typed answer)
+// that become a directory name, a file name or part of a command line built by the program.
+// A plain DOS name is 1 to 8 characters, each a letter, a digit, one of $ % ' - _ @ ~ ` ! ( ) { }
+// ^ # & or a code page 437 character from 128 to 254; it holds none of the characters that
+// split_arguments or the redirections treat as separators, no path or drive character, no
+// wildcard, and it is no DOS device name.
+bool is_plain_dos_name(std::string_view name);
+// A plain DOS name, or one with a "." and an extension of 1 to 3 such characters: the name of
+// a file ("README.TXT"). A device name with an extension ("NUL.TXT") is refused too.
+bool is_plain_dos_file_name(std::string_view name);
+// CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CLOCK$ in any case, with or without extension.
+bool is_dos_device_name(std::string_view name);
+
+// True when a path (a typed library location, a folder from a settings file, the program
+// directory) stands in a command line as one argument: no blank, tab, "," ";" "=" "+" "/",
+// redirection, pipe, quote, bracket, wildcard or control character. "\" and a drive's ":" are
+// allowed; the path's names may be longer than plain names.
+bool fits_one_argument(std::string_view path);
 
 }  // namespace tarnix::host

@@ -104,7 +104,7 @@ void Dos::copy_file(std::string_view from, std::string_view to) {
 int Dos::rename(std::string_view from, std::string_view new_name) {
   const auto location = locate(from);
   if (!location || location->name.empty()) return dos_error::file_not_found;
-  if (!is_plain_file_name(new_name)) return dos_error::access_denied;
+  if (!is_plain_dos_file_name(new_name)) return dos_error::access_denied;
   return volume(location->drive)->rename(full_path(*location), new_name);
 }
 

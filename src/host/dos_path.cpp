@@ -116,11 +116,4 @@ bool wildcard_match(std::string_view mask, std::string_view name) {
   return match_part(mask_name, file_name) && match_part(mask_ext, file_ext);
 }
 
-bool is_plain_file_name(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return std::none_of(name.begin(), name.end(), [](char ch) {
-    return is_separator(ch) || ch == ':' || ch == '*' || ch == '?' || is_forbidden(ch);
-  });
-}
-
 }  // namespace tarnix::host

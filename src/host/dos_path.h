@@ -1,6 +1,6 @@
 #pragma once
 // DOS path texts: parsing "A:\DIR\FILE.EXT" into drive and components, joining them back, DOS
-// wildcard matching, and the plain-file-name test that guards names taken from tables.
+// wildcard matching.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,8 +37,5 @@ bool has_wildcards(std::string_view name);
 // ".") are matched apart; "*" matches the rest of its part, "?" one character or none at the
 // end; case does not matter. "*.*" matches every name, "*" only names without extension.
 bool wildcard_match(std::string_view mask, std::string_view name);
-
-// True for a bare file name: not empty, no "\", "/", ":", no wildcard, not "." or "..".
-bool is_plain_file_name(std::string_view name);
 
 }  // namespace tarnix::host

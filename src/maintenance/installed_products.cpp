@@ -3,7 +3,7 @@
 #include <string>
 
 #include "maintenance/directory_listing.h"
-#include "maintenance/plain_names.h"
+#include "host/command_line.h"
 #include "platform/table/engine.h"
 
 namespace tarnix::maintenance {
@@ -19,7 +19,7 @@ std::string_view without_trailing_blanks(std::string_view text) {
 bool may_be_installed(const ListedEntry& entry) {
   if (entry.attributes != "D") return false;
   const std::string_view fn = without_trailing_blanks(entry.name);
-  return fn != "ADS" && is_plain_name(fn);
+  return fn != "ADS" && host::is_plain_dos_name(fn);
 }
 
 void open_libname(table::Engine& engine, bool index_exists) {

@@ -12,7 +12,6 @@
 #include "maintenance/copier_media.h"
 #include "startup/answer_file.h"
 #include "startup/own_variables.h"
-#include "maintenance/plain_names.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -141,7 +140,7 @@ void LibraryCopier::copy_current_product() {
   const std::string file = rtrim(engine().field("CATNAME").as_text()) + ".zip";
   screen().qout(disk_key(disk) + " " + file);
   // A name that is not a plain file name never reaches a command line.
-  if (!is_plain_name(file)) return report_not_copied(file);
+  if (!host::is_plain_dos_file_name(file)) return report_not_copied(file);
   const std::string folder = run_.text("DEFZIPDRIV") + run_.text("DEFZIPDIR");
   run_.interpreter.run("copy " + library_path(folder, file) + " " + drive_text() + file);
   if (!run_.dos.file_exists(drive_text() + file)) report_not_copied(file);
@@ -265,7 +264,7 @@ namespace {
 // into every COPY command line, where a blank, redirection or pipe would change the command.
 bool refuse_unsafe_library(startup::ProgramRun& run) {
   const std::string folder = run.text("DEFZIPDRIV") + run.text("DEFZIPDIR");
-  if (host::is_safe_argument(folder)) return false;
+  if (host::fits_one_argument(folder)) return false;
   run.screen.clear();
   run.screen.say(5, 5, "The library location cannot be used in a command!");
   run.screen.say(6, 5, "Press any key to continue.");

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "host/command_line.h"
 #include "host/dos.h"
 #include "maintenance/remove_installed.h"
 #include "maintenance/maint_steps.h"
-#include "maintenance/plain_names.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/substitute.h"
 #include "platform/table/engine.h"
@@ -22,10 +22,15 @@ constexpr std::string_view kPressAnyKey = " Press any key to continue.";
 // Why the program directory must not be emptied, or nullopt when it may be: never a drive's
 // root, never a folder without the edition's product table, and only a directory whose name
 // the delete command can take as one argument.
+bool fits_delete_command(std::string_view exedir) {
+  return exedir.starts_with('\\') && host::fits_one_argument(exedir) &&
+         exedir.find("..") == std::string_view::npos;
+}
+
 std::optional<std::string> refusal(startup::ProgramRun& run) {
   const std::string exedir = run.text("EXEDIR");
   if (exedir.empty()) return "Sorry, can't delete the root directory.";
-  if (!is_plain_directory_path(exedir)) return "Sorry, can't delete a directory with this name.";
+  if (!fits_delete_command(exedir)) return "Sorry, can't delete a directory with this name.";
   const std::string table = run.text("DATABASE") + ".DBF";
   if (!run.dos.file_exists(run.text("EXEDRIVE") + exedir + "\\" + table)) {
     return "Sorry, can't find the " + table + " file.";

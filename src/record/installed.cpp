@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "host/command_line.h"
 #include "host/dos.h"
 #include "platform/table/engine.h"
 #include "record/writable_directory.h"
@@ -27,7 +28,7 @@ bool is_link(const startup::ProgramRun& run, std::string_view fn) {
 }
 
 bool installed(startup::ProgramRun& run, std::string_view fn) {
-  return is_plain_file_name(fn) && !is_link(run, fn) && isdir(run.dos, fn);
+  return host::is_plain_dos_name(fn) && !is_link(run, fn) && isdir(run.dos, fn);
 }
 
 InSubdirectory::InSubdirectory(startup::ProgramRun& run, std::string_view fn) : run_(run) {

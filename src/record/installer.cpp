@@ -28,7 +28,7 @@ constexpr int kDisketteNotReady = 128;
 // A library file name that is not a plain name could point a directory or a DEL or UNZIP
 // command outside the program directory, so it is refused before anything is made.
 bool refuse_unsafe_name(startup::ProgramRun& run, std::string_view fn) {
-  if (fn.empty() || is_plain_file_name(fn)) return false;
+  if (fn.empty() || host::is_plain_dos_name(fn)) return false;
   row24_message(run, "The library file name is not a plain file name! Strike any key to continue.");
   return true;
 }
@@ -111,7 +111,7 @@ void fail_installation(startup::ProgramRun& run, std::string_view fn, bool made_
 // A location is typed by the user or read from DEFAULTS.MEM and goes into the unzip command
 // line, where a redirection or pipe character would change what the command does.
 bool refuse_unsafe_location(startup::ProgramRun& run, const std::string& location) {
-  if (host::is_safe_argument(location)) return false;
+  if (host::fits_one_argument(location)) return false;
   row24_message(run, "The library location cannot be used in a command! Strike any key to continue.");
   return true;
 }

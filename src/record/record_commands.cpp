@@ -8,13 +8,13 @@
 #include "record/text_file_list.h"
 #include "record/installer.h"
 #include "record/installed.h"
+#include "record/product_removal.h"
 #include "record/prompts.h"
 #include "record/record_fields.h"
 #include "record/record_text.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "program/program_run.h"
-#include "startup/answer_file.h"
 
 namespace tarnix::record {
 namespace {
@@ -23,12 +23,7 @@ void remove_installation(startup::ProgramRun& run, const std::string& fn) {
   run.screen.clear();
   run.screen.say(10, 5, "Wait while program is removed from hard disk.");
   run.screen.refresh();
-  run.screen.set_console(false);
-  // Y.$$$ answers the interpreter's "Are you sure (Y/N)?" before it deletes all files.
-  startup::write_command_answers(run, "Y.$$$", "y\r");
-  run.runner.run("del " + fn + "\\*.* <y.$$$ >nul");
-  run.dos.rd(install_directory(run, fn));
-  run.screen.set_console(true);
+  remove_installed_product(run, fn);
 }
 
 Machine machine_of(const startup::ProgramRun& run) {

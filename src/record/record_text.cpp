@@ -40,17 +40,6 @@ std::string trim(std::string_view text) {
   return trim_right(text.substr(begin));
 }
 
-bool is_plain_file_name(std::string_view fn) {
-  if (fn.empty() || fn == "." || fn == "..") return false;
-  for (unsigned char ch : fn) {
-    if (ch < 32 || ch == 127) return false;
-    if (std::string_view("\\/:*?<>|\" ").find(static_cast<char>(ch)) != std::string_view::npos) {
-      return false;
-    }
-  }
-  return fn.find("..") == std::string_view::npos;
-}
-
 std::vector<std::string> hardware_warnings(const Needs& needs, const Machine& machine) {
   const std::string_view m = machine.monitor;
   const auto warning = [](std::string_view what) {

@@ -23,11 +23,6 @@ std::string trim(std::string_view text);
 // True when `code` begins with `prefix` (an empty code matches only an empty prefix).
 bool begins_with(std::string_view code, std::string_view prefix);
 
-// True when a library file name can safely name a subdirectory and appear in DEL and UNZIP
-// command lines: not blank, no path separator, drive colon, wildcard, blank, redirection or
-// control character, and not "." or "..".
-bool is_plain_file_name(std::string_view fn);
-
 // The machine the products run on, as the start-up probes found it.
 struct Machine {
   bool gameport = false;

@@ -56,7 +56,7 @@ std::optional<std::filesystem::path> executable_directory() {
 
 host::DriveMap program_drive_map(const std::filesystem::path& home) {
   host::DriveMap drives = host::DriveMap::from_environment();
-  if (host::is_safe_argument(home.string())) return drives;
+  if (host::fits_one_argument(home.string())) return drives;
   for (char letter = 'Y'; letter >= 'D'; --letter) {
     if (drives.find(letter) != nullptr) continue;
     drives.set({letter, host::DriveKind::Folder, home.string()});

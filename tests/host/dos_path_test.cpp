@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "host/command_line.h"
 
 namespace tarnix::host {
@@ -61,12 +63,6 @@ TEST(DosPath, WildcardsMatchNameAndExtensionApart) {
     EXPECT_EQ(wildcard_match(c.mask, c.name), c.match) << c.mask << " vs " << c.name;
 }
 
-TEST(DosPath, PlainFileNamesRefusePathsAndWildcards) {
-  for (std::string_view good : {"GAME10", "x.zip", "A_B-C"}) EXPECT_TRUE(is_plain_file_name(good));
-  for (std::string_view bad : {"", ".", "..", "..\\x", "a/b", "C:X", "*.*", "A?", "x|y"})
-    EXPECT_FALSE(is_plain_file_name(bad)) << bad;
-}
-
 TEST(CommandLine, SplitsWordTailAndRedirections) {
   struct Case {
     std::string_view line;
@@ -112,9 +108,67 @@ TEST(CommandLine, ArgumentsAndDevices) {
   EXPECT_TRUE(is_printer_device("prn"));
   EXPECT_TRUE(is_printer_device("LPT1:"));
   EXPECT_FALSE(is_printer_device("print.txt"));
-  EXPECT_TRUE(is_safe_argument("Z:\\LIBRARY"));
-  for (std::string_view unsafe : {"Z: >C:\\x", "a<b", "a|b", "two words", "tab\tx"})
-    EXPECT_FALSE(is_safe_argument(unsafe)) << unsafe;
+}
+
+// Every name outside the table below, for each route that takes one (a product's subdirectory,
+// an archive, a diskette file, a text file).
+TEST(NameRule, PlainNamesAndFileNames) {
+  struct Case {
+    std::string_view name;
+    bool plain, file;
+  };
+  using namespace std::string_view_literals;
+  const Case cases[] = {
+      {"GAME10", true, true}, {"lowerx", true, true}, {"A_B-C$~!", true, true},
+      {"\x8EPFEL", true, true},  // code page 437 letters are DOS letters
+      {"README.TXT", false, true}, {"X.1", false, true}, {"EIGHTCHR", true, true},
+      {"NINECHARS", false, false}, {"NAME.EXTN", false, false}, {"NAME.", false, false},
+      {"A.B.C", false, false}, {"", false, false}, {".", false, false}, {"..", false, false},
+      {".TXT", false, false}, {"..\\X", false, false}, {"\xFF", false, false},
+      {"A\x7F", false, false}, {"A\x01", false, false}, {"\0"sv, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_plain_dos_name(c.name), c.plain) << c.name;
+    EXPECT_EQ(is_plain_dos_file_name(c.name), c.file) << c.name;
+  }
+  for (const char ch : std::string_view(",;=+[]\"/\\:|<>*? \t")) {
+    const std::string name = std::string("AB") + ch + "CD";
+    EXPECT_FALSE(is_plain_dos_name(name)) << name;
+    EXPECT_FALSE(is_plain_dos_file_name(name + ".ZIP")) << name;
+    if (ch != '\\' && ch != ':') {
+      EXPECT_FALSE(fits_one_argument("Z:\\LIB\\" + name)) << name;
+    }
+  }
+  for (std::string_view device : {"CON", "prn", "Aux", "NUL", "COM1", "com9", "LPT1", "LPT9",
+                                  "CLOCK$", "nul.txt", "PRN.ZIP", "con.a"}) {
+    EXPECT_TRUE(is_dos_device_name(device)) << device;
+    EXPECT_FALSE(is_plain_dos_file_name(device)) << device;
+  }
+  for (std::string_view not_device : {"COM0", "LPT10", "CONS", "NULL", "COM"})
+    EXPECT_TRUE(is_plain_dos_name(not_device)) << not_device;
+  EXPECT_TRUE(fits_one_argument("Z:\\LIBRARY\\LONGER-NAMES\\\x81"));
+}
+
+// What the rule is for: a plain name put into a command line stays one argument of one path,
+// whatever bytes are around it. Random names over an alphabet of separators and specials.
+TEST(NameRule, APlainNameIsAlwaysOneArgumentOfOnePath) {
+  const std::string alphabet = std::string("AZaz09.$_~-,;=+[]\"/\\:|<>*? \t\x01\x7F\x81\xFF") +
+                               std::string(1, '\0');
+  std::mt19937 random(12);
+  int plain = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string name(1 + random() % 9, ' ');
+    for (char& ch : name) ch = alphabet[random() % alphabet.size()];
+    if (!is_plain_dos_name(name)) continue;
+    ++plain;
+    const auto line = parse_command_line("del " + name + "\\*.* <y.$$$ >nul");
+    EXPECT_EQ(split_arguments(line.tail), std::vector<std::string>{name + "\\*.*"}) << name;
+    EXPECT_FALSE(line.pipe);
+    const auto path = parse_dos_path(name + "\\*.*");
+    ASSERT_TRUE(path) << name;
+    EXPECT_EQ(path->components, (std::vector<std::string>{name, "*.*"})) << name;
+  }
+  EXPECT_GT(plain, 100);
 }
 
 }  // namespace

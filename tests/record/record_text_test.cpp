@@ -70,16 +70,6 @@ TEST(RecordText, NumbersAtTheirFieldWidth) {
   EXPECT_EQ(number_shown(1234, 3, 0), "***");  // too wide for its field
 }
 
-TEST(RecordText, PlainFileNames) {
-  for (const char* good : {"ALPHA", "GAME_1", "A-B", "X.1", "NUL"}) {
-    EXPECT_TRUE(is_plain_file_name(good)) << good;
-  }
-  for (const char* bad : {"", ".", "..", "..\\X", "A\\B", "A/B", "C:X", "*", "A?", "A B", "A>B",
-                          "A<B", "A|B", "\"A", "A..B", "\t"}) {
-    EXPECT_FALSE(is_plain_file_name(bad)) << bad;
-  }
-}
-
 TEST(RecordText, DocfileSplitsAtSingleBlanksAndKeepsEightNames) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"", {}},
