@@ -9,9 +9,9 @@
 #include "record/installed.h"
 #include "services/command_runner.h"
 #include "startup/answer_file.h"
-#include "startup/program_run.h"
 
 namespace tarnix::record {
+
 bool remove_installed_product(startup::ProgramRun& run, std::string_view fn) {
   if (!host::is_plain_dos_name(fn) || is_link(run, fn) || !run.dos.directory_exists(fn))
     return false;

@@ -16,9 +16,9 @@
 #include "host/command_line.h"
 #include "host/dos.h"
 #include "platform/table/engine.h"
-#include "record/gameedit.h"
+#include "record/product_screen.h"
 #include "record_fixture.h"
-#include "startup/program_run.h"
+#include "program/program_run.h"
 #include "testkit/hostile_names.h"
 #include "testkit/program_harness.h"
 
