@@ -46,7 +46,11 @@ constexpr const char* usage =
 services::ProgramEnd run_program(const std::filesystem::path& home,
                                  const startup::CommandLine& line) {
   screen::TerminalOptions options;
-  options.monochrome = screen::no_color_requested();
+  // The monochrome colour set is drawn as a monochrome adapter shows it (bright, underlined,
+  // reversed), whether NO_COLOR or the /M argument chose it.
+  const std::string color = line.color.value_or("");
+  const bool mono_argument = color.size() >= 2 && color[0] == '/' && (color[1] | 0x20) == 'm';
+  options.monochrome = screen::no_color_requested() || mono_argument;
   screen::TerminalBackend backend(options);
   startup::ProgramParts parts(home, backend, startup::program_drive_map(home));
   startup::ProgramRun& run = parts.run;

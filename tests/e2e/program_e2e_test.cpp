@@ -60,5 +60,53 @@ TEST(ProgramEndToEnd, LookUpByNamePageAndLeave) {
   EXPECT_EQ(tmux.screen().find("Enter selection:"), std::string::npos) << tmux.screen();
 }
 
+// The shell line that runs the program on `edition` with `arguments` and then reports its exit
+// status and whether the terminal is back in line mode with echo.
+std::string program_then_status(const TempEdition& edition, const std::string& arguments) {
+  const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+  return "'" + binary + "' --home '" + edition.dir().string() + "' " + arguments +
+         "; echo \"EXIT=$?\"; stty -a | tr ' ' '\\n' | grep -x -e icanon "
+         "-e -icanon -e echo -e -echo | tr '\\n' ' '; echo; sleep 60";
+}
+
+// At 80 x 24 (the default of many terminal emulators) the program says what it needs, and Esc,
+// q or Ctrl+C leave it with the terminal restored.
+TEST(ProgramEndToEnd, ATerminalTooSmallIsLeftWithEscQOrCtrlC) {
+  if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempEdition edition;
+  testkit::TmuxSession::Options options;
+  options.height = 24;
+  options.environment["TARNIX_DRIVES"] = "";
+  for (const char* key : {"Escape", "q", "C-c"}) {
+    testkit::TmuxSession tmux({"/bin/sh", "-c", program_then_status(edition, "")}, options);
+    ASSERT_TRUE(tmux.wait_for_text("It has 80 x 24 now.")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("press Esc, q or Ctrl+C to leave"), std::string::npos);
+    tmux.press(key);
+    ASSERT_TRUE(tmux.wait_for_text("EXIT=1")) << key << "\n" << tmux.screen();
+    EXPECT_NE(tmux.screen().find("tarnix: the terminal has 80 x 24 characters"),
+              std::string::npos)
+        << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_text("icanon echo")) << key << "\n" << tmux.screen();
+  }
+}
+
+// With the monochrome set the highlight (the menu's title) is bright and underlined.
+TEST(ProgramEndToEnd, MonochromeHighlightIsUnderlined) {
+  if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempEdition edition;
+  testkit::TmuxSession::Options options;
+  options.environment["TARNIX_DRIVES"] = "";
+  for (const char* argument : {"/M", "/m"}) {
+    testkit::TmuxSession tmux({"/bin/sh", "-c", program_then_status(edition, argument)}, options);
+    ASSERT_TRUE(tmux.wait_for_text("Enter selection:")) << tmux.screen();
+    const std::string shown = tmux.screen_with_attributes();
+    const auto title = shown.find("Tarnix Product Directory");
+    ASSERT_NE(title, std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("\x1b[1;4m", title), title - 6) << argument << ": " << shown.substr(0, 300);
+    tmux.press("Escape");
+    ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+  }
+}
+
 }  // namespace
 }  // namespace tarnix

@@ -9,12 +9,15 @@ namespace {
 
 struct Side {
   int colour = 0;
+  bool underline = false;
   bool inverse = false;
   bool ok = true;
 };
 
-// Letters of one side of a group: N B G R W combine (GR = brown), U underlines (blue on a
-// colour display), I inverts, X blanks, + brightens, * blinks (ignored here).
+// Letters of one side of a group: N B G R W combine (GR = brown), U underlines, I inverts,
+// X blanks, + brightens, * blinks (ignored here). Underline is what the monochrome adapter
+// shows for the foreground colour 1 on black, so U makes the foreground 1 whatever other
+// letters say ("+wu/n" is bright underlined; blue on a colour display).
 Side parse_side(std::string_view letters, bool& bright) {
   Side side;
   for (const char c : letters) {
@@ -37,7 +40,7 @@ Side parse_side(std::string_view letters, bool& bright) {
         side.colour |= 7;
         break;
       case 'U':
-        side.colour |= 1;
+        side.underline = true;
         break;
       case 'I':
         side.inverse = true;
@@ -50,6 +53,7 @@ Side parse_side(std::string_view letters, bool& bright) {
         break;
     }
   }
+  if (side.underline) side.colour = 1;
   return side;
 }
 

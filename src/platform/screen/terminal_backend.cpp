@@ -43,6 +43,13 @@ std::string capability(const char* name) {
 }
 
 constexpr const char* kTooSmall = "This program needs a terminal of at least 80 x 25 characters.";
+constexpr const char* kHowToLeave = "Enlarge it, or press Esc, q or Ctrl+C to leave.";
+
+// Esc alone, q or Ctrl+C among the bytes typed: the user wants to leave (an arrow key, which
+// also begins with Esc, does not count).
+bool asks_to_leave(std::string_view bytes) {
+  return bytes == "\x1b" || bytes.find_first_of("qQ\x03") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -229,7 +236,7 @@ void TerminalBackend::Impl::write_all(std::string_view bytes) const {
 // user cannot see what they would act on.
 void TerminalBackend::Impl::paint_too_small() {
   const std::string text = std::string(kTooSmall) + "\r\nIt has " + std::to_string(COLS) + " x " +
-                           std::to_string(LINES) + " now.";
+                           std::to_string(LINES) + " now.\r\n" + kHowToLeave;
   std::string message = "\x1b[0m\x1b[H\x1b[2J";
   for (const auto& line : memo_lines(text, std::max(COLS, 1), 4, true)) {
     message += line + "\r\n";
@@ -270,7 +277,14 @@ void TerminalBackend::Impl::read_available() {
   char bytes[256];
   const auto n = read(in_fd, bytes, sizeof bytes);
   if (n == 0) throw std::runtime_error("the terminal was closed");
-  if (n > 0 && !too_small) decoder.feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+  if (n <= 0) return;
+  const std::string_view typed(bytes, static_cast<std::size_t>(n));
+  if (!too_small) {
+    decoder.feed(typed);
+  } else if (asks_to_leave(typed)) {
+    throw TerminalTooSmall("the terminal has " + std::to_string(COLS) + " x " +
+                           std::to_string(LINES) + " characters; the program needs 80 x 25");
+  }
 }
 
 TerminalBackend::TerminalBackend(TerminalOptions options) : impl_(std::make_unique<Impl>()) {

@@ -2,6 +2,7 @@
 // The backend on a real terminal, through ncursesw: code page 437 shown as Unicode, DOS colours
 // on the terminal's colours, keys decoded from the terminal's bytes into DOS codes.
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/screen/backend.h"
@@ -13,6 +14,12 @@ struct TerminalOptions {
   bool monochrome = false;            // forced monochrome ("/M", NO_COLOR)
   int escape_delay_ms = 25;           // how long Esc waits for the rest of a sequence
   bool handle_signals = true;         // restore the terminal on SIGINT, SIGTERM, SIGHUP
+};
+
+// Thrown by read_key when the user leaves with Esc, q or Ctrl+C while the terminal is too
+// small to show the screen; the program ends (the backend restores the terminal).
+struct TerminalTooSmall : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 class TerminalBackend : public Backend {
