@@ -66,8 +66,8 @@ TEST_F(TerminalTest, TooSmallTerminalGetsAMessageUntilResizedAndKeysWait) {
   auto session = start(options);
   ASSERT_TRUE(session->wait_for_text("It has 40 x 20 now.")) << session->screen();
   EXPECT_EQ(session->rows()[0], "This program needs a terminal of at");
-  session->type("1y");  // typed blind: dropped
-  session->press("Escape");
+  session->type("1y");  // typed blind: dropped (Esc, q and Ctrl+C would leave)
+  session->press("Up");
   session->resize(80, 25);
   ASSERT_TRUE(session->wait_for_text("Screen demo")) << session->screen();
   EXPECT_EQ(session->rows()[24].rfind("╚", 0), 0u) << session->screen();
