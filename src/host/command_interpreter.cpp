@@ -112,6 +112,17 @@ int CommandInterpreter::run(std::string_view command_line) {
     dos_.setdrv(context.command().word);
     return command_status::ran;
   }
+  try {
+    return run_command(context, command_line);
+  } catch (const DisketteError& error) {
+    // A diskette that cannot be read ends the command with DOS's message, as "Fail" would.
+    console_.write(error.dos_message() + "\r\n");
+    errorlevel_ = 1;
+    return command_status::ran;
+  }
+}
+
+int CommandInterpreter::run_command(CommandContext& context, std::string_view command_line) {
   const auto* entry = find_command(context.command().word);
   if (entry == nullptr && !emulator_can_run(dos_, context.command().word)) {
     console_.write("Bad command or file name\r\n");
@@ -122,7 +133,12 @@ int CommandInterpreter::run(std::string_view command_line) {
     errorlevel_ = 1;
     return command_status::ran;
   }
-  errorlevel_ = entry->run(context);
+  try {
+    errorlevel_ = entry->run(context);
+  } catch (const DisketteError&) {
+    context.finish();  // what the command wrote before, as DOS leaves it
+    throw;
+  }
   context.finish();
   return context.start_status;
 }

@@ -15,6 +15,7 @@ namespace tarnix::host {
 
 class Dos;
 class Console;
+class CommandContext;
 
 // What run() answers: the start result of the command, as a command runner reports it.
 namespace command_status {
@@ -44,6 +45,7 @@ class CommandInterpreter {
   const std::string& unzip_program() const { return unzip_program_; }
 
  private:
+  int run_command(CommandContext& context, std::string_view command_line);
   int run_external(std::string_view line);
 
   Dos& dos_;

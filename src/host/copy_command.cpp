@@ -45,6 +45,19 @@ std::string copied(int count) {
   return right(std::to_string(count), 9) + " file(s) copied";
 }
 
+// What COPY says when a target cannot be written. A full root directory (no entry for the
+// file) is a file creation error; a diskette that cannot be read is DOS's drive message.
+std::string failure_message(Dos& dos, const std::string& target, int code) {
+  if (code == dos_error::disk_full) return std::string(message::insufficient_space);
+  if (code == dos_error::path_not_found) return std::string(message::path_not_found);
+  if (code == dos_error::write_protect) return "Write protect error";
+  if (code == dos_error::access_denied) return std::string(message::access_denied);
+  const auto where = dos.locate(target);
+  if (where && (code == dos_error::not_ready || code == dos_error::general_failure))
+    return diskette_failure(code, where->drive, true);
+  return std::string(message::file_creation_error);
+}
+
 // Copies one file; false (with the message written) when the copy must stop.
 bool copy_one(CommandContext& context, const Source& source, const std::string& target) {
   auto& dos = context.dos();
@@ -62,11 +75,7 @@ bool copy_one(CommandContext& context, const Source& source, const std::string& 
     (void)dos.set_time(target, source.written);
     return true;
   }
-  context.line(code == dos_error::disk_full        ? message::insufficient_space
-               : code == dos_error::path_not_found ? message::path_not_found
-               : code == dos_error::write_protect  ? "Write protect error"
-               : code == dos_error::access_denied  ? message::access_denied
-                                                   : message::file_creation_error);
+  context.line(failure_message(dos, target, code));
   return false;
 }
 
@@ -100,6 +109,8 @@ int copy_command(CommandContext& context) {
       if (!copy_one(context, source, target_of(dos, target, source))) break;
       ++count;
     }
+  } catch (const DisketteError&) {
+    throw;  // the interpreter shows DOS's message for the drive
   } catch (const RuntimeError&) {
     context.line("Printer not ready");
   }

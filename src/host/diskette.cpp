@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 
+#include "host/dos.h"
 #include "host/unique_fd.h"
 
 namespace tarnix::host {
@@ -24,6 +25,20 @@ std::optional<std::uint64_t> image_size(int fd) {
 }
 
 }  // namespace
+
+DisketteError::DisketteError(char drive_, int code_, std::string shown_path)
+    : RuntimeError(ErrorKind::Open, "open error", "", std::move(shown_path), code_),
+      drive(drive_),
+      code(code_) {}
+
+std::string DisketteError::dos_message() const {
+  return diskette_failure(code, drive, false);
+}
+
+std::string diskette_failure(int code, char drive, bool writing) {
+  return std::string(code == dos_error::not_ready ? "Not ready" : "General failure") +
+         (writing ? " writing drive " : " reading drive ") + drive;
+}
 
 bool Diskette::present() const {
   struct stat info {};
@@ -73,6 +88,7 @@ void Diskette::format(DisketteFormat format, std::string_view label) const {
   if (present() && read_only()) throw Fat12Denied("Write protect error");
   const auto bytes = Fat12Image::format(format, label, static_cast<std::uint32_t>(::time(nullptr)));
   const auto fd = open_image(path_, O_WRONLY | O_CREAT);
+  if (!fd && errno == ENOENT) throw Fat12Error("not ready");  // the image's folder is missing
   if (!fd || !write_fully(fd.get(), bytes.data(), bytes.size(), 0))
     throw Fat12Error("Write fault error");
   struct stat info {};

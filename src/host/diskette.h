@@ -5,8 +5,26 @@
 
 #include "host/diskette_format.h"
 #include "host/fat12_image.h"
+#include "platform/runtime_error.h"
 
 namespace tarnix::host {
+
+// A diskette drive whose image cannot be read: no image in it, or a damaged one (a FAT or
+// directory chain that loops, leaves the diskette or is shared). The DOS view throws it from
+// its reads, and from changes that find the image damaged; for the run-time handlers it is
+// an open error of the DOS path (21 not ready, 31 general failure), and the command
+// interpreter shows DOS's message for it.
+struct DisketteError : RuntimeError {
+  DisketteError(char drive_, int code_, std::string shown_path);
+  std::string dos_message() const;  // "General failure reading drive A"
+
+  char drive;
+  int code;  // dos_error::not_ready or dos_error::general_failure
+};
+
+// DOS's message for a drive that failed: "Not ready reading drive A", "General failure
+// writing drive B".
+std::string diskette_failure(int code, char drive, bool writing);
 
 namespace diskette_status {
 constexpr int ready = 0;            // first sector read and written back

@@ -70,7 +70,7 @@ Dos::Volume* Dos::volume(char letter) const {
     if (mapping->kind == DriveKind::Folder)
       slot = make_folder_volume(mapping->path, &own_files_);
     else
-      slot = make_diskette_volume(*diskette(letter));
+      slot = make_diskette_volume(*diskette(letter), letter);
   }
   return slot.get();
 }

@@ -56,6 +56,7 @@ constexpr int write_protect = 19;
 constexpr int not_ready = 21;
 constexpr int general_failure = 31;
 constexpr int disk_full = 39;  // reported by COPY as "Insufficient disk space"
+constexpr int cannot_make = 82;  // no directory entry for it: "File creation error"
 }  // namespace dos_error
 
 class Dos {

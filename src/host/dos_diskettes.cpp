@@ -78,8 +78,9 @@ int Dos::format_diskette(char letter, std::optional<DisketteFormat> format,
     diskette(letter)->format(format.value_or(*diskette_format(letter)), label);
   } catch (const Fat12Denied&) {
     return dos_error::write_protect;
-  } catch (const Fat12Error&) {
-    return dos_error::general_failure;
+  } catch (const Fat12Error& error) {
+    return std::string_view(error.what()) == "not ready" ? dos_error::not_ready
+                                                         : dos_error::general_failure;
   }
   cwd_.erase(letter);
   return dos_error::none;

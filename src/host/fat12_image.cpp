@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/dos_path.h"
+#include "host/fat12_check.h"
 #include "host/fat12_layout.h"
 
 namespace tarnix::host {
@@ -129,13 +130,51 @@ std::size_t free_slot(Bytes& bytes, const Layout& layout, std::uint16_t dir) {
   const auto slots = fat12::directory_slots(bytes, layout, dir);
   for (auto at : slots)
     if (bytes[at] == 0x00 || bytes[at] == deleted_mark) return at;
-  if (dir == 0) throw Fat12Full("Root directory full");
+  if (dir == 0) throw Fat12RootFull("Root directory full");
   const auto added = allocate(bytes, layout, 1).front();
   const auto last = fat12::chain(bytes, layout, dir).back();
   fat12::fat_set(bytes, layout, last, static_cast<std::uint16_t>(added));
   const auto at = fat12::cluster_offset(layout, added);
   std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), layout.cluster_bytes, 0);
   return at;
+}
+
+// Creation (13-17), last access (18) and modification (22-25) all get `when`: readers differ
+// in which of them they show.
+void write_times(Bytes& bytes, std::size_t at, const DosTime& when) {
+  const auto time = fat12::fat_time(when);
+  const auto date = fat12::fat_date(when);
+  bytes[at + 13] = static_cast<std::uint8_t>(clamp_to_fat_range(when).second % 2 * 100);
+  fat12::write16(bytes, at + 14, time);
+  fat12::write16(bytes, at + 16, date);
+  fat12::write16(bytes, at + 18, date);
+  fat12::write16(bytes, at + 22, time);
+  fat12::write16(bytes, at + 24, date);
+}
+
+// The checksum of an 11-byte short name that its long-name slots carry at byte 13.
+std::uint8_t short_name_checksum(const Bytes& bytes, std::size_t at) {
+  std::uint8_t sum = 0;
+  for (std::size_t i = 0; i < 11; ++i)
+    sum = static_cast<std::uint8_t>(((sum & 1) << 7) + (sum >> 1) + bytes[at + i]);
+  return sum;
+}
+
+// Marks the long-name slots just before a short entry deleted, as they name only it.
+void drop_long_name(Bytes& bytes, const Layout& layout, std::uint16_t dir, std::size_t entry) {
+  const auto slots = fat12::directory_slots(bytes, layout, dir);
+  const auto here = std::find(slots.begin(), slots.end(), entry);
+  const auto checksum = short_name_checksum(bytes, entry);
+  for (auto slot = here; slot != slots.begin();) {
+    --slot;
+    const auto at = *slot;
+    if (bytes[at] == deleted_mark || bytes[at + 11] != long_name_attributes ||
+        bytes[at + 13] != checksum)
+      break;
+    const bool first_of_name = (bytes[at] & 0x40) != 0;
+    bytes[at] = deleted_mark;
+    if (first_of_name) break;
+  }
 }
 
 void write_slot(Bytes& bytes, std::size_t at, const std::string& short_name,
@@ -145,8 +184,7 @@ void write_slot(Bytes& bytes, std::size_t at, const std::string& short_name,
   std::memcpy(&bytes[at], short_name.data(), 11);
   if (bytes[at] == deleted_mark) bytes[at] = 0x05;
   bytes[at + 11] = attributes;
-  fat12::write16(bytes, at + 22, fat12::fat_time(when));
-  fat12::write16(bytes, at + 24, fat12::fat_date(when));
+  write_times(bytes, at, when);
   fat12::write16(bytes, at + 26, first);
   fat12::write32(bytes, at + 28, size);
 }
@@ -169,7 +207,7 @@ bool valid_short_char(char ch) {
 }
 
 std::pair<std::vector<std::string>, std::string> split_last(const std::vector<std::string>& path) {
-  if (path.empty()) throw Fat12Error("no file name");
+  if (path.empty()) throw Fat12BadName("no file name");
   return {std::vector<std::string>(path.begin(), path.end() - 1), path.back()};
 }
 
@@ -265,6 +303,7 @@ std::vector<std::uint8_t> Fat12Image::read_file(const std::vector<std::string>& 
   const auto layout = fat12::read_layout(bytes_);
   const auto entry = find(path);
   if (!entry || (entry->attributes & fat_attr::directory) != 0) throw Fat12Error("file not found");
+  fat12::check_tree(bytes_, layout);
   if (entry->size == 0) return {};
   const auto clusters = fat12::chain(bytes_, layout, entry->first_cluster);
   if (clusters.size() * layout.cluster_bytes < entry->size) throw Fat12Error("damaged file");
@@ -284,10 +323,11 @@ void Fat12Image::write_file(const std::vector<std::string>& path,
                             std::span<const std::uint8_t> data, const DosTime& written) {
   Bytes work = bytes_;
   const auto layout = fat12::read_layout(work);
+  fat12::check_tree(work, layout);
   const auto [dir_path, name] = split_last(path);
   const auto dir = require_directory(work, layout, dir_path);
   const auto short_name = to_short_name(name);
-  if (!short_name) throw Fat12Error("invalid file name");
+  if (!short_name) throw Fat12BadName("invalid file name");
   const auto existing = find_in(work, layout, dir, name);
   if (existing && (existing->entry.attributes &
                    (fat_attr::directory | fat_attr::volume | fat_attr::read_only)) != 0)
@@ -304,6 +344,7 @@ void Fat12Image::write_file(const std::vector<std::string>& path,
 
 bool Fat12Image::remove_file(const std::vector<std::string>& path) {
   const auto layout = fat12::read_layout(bytes_);
+  fat12::check_tree(bytes_, layout);
   const auto [dir_path, name] = split_last(path);
   const auto dir = find_directory(bytes_, layout, dir_path);
   if (!dir) return false;
@@ -312,13 +353,34 @@ bool Fat12Image::remove_file(const std::vector<std::string>& path) {
     return false;
   Bytes work = bytes_;
   release_chain(work, layout, found->entry.first_cluster);
+  drop_long_name(work, layout, *dir, found->offset);
   work[found->offset] = deleted_mark;
+  bytes_ = std::move(work);
+  return true;
+}
+
+bool Fat12Image::set_volume_label(std::string_view label) {
+  const auto layout = fat12::read_layout(bytes_);
+  std::string padded = to_upper_ascii(label.substr(0, 11));
+  padded.resize(11, ' ');
+  Bytes work = bytes_;
+  std::optional<std::size_t> slot;
+  for (const auto& located : read_entries(work, layout, 0))
+    if ((located.entry.attributes & fat_attr::volume) != 0) slot = located.offset;
+  try {
+    if (!slot) slot = free_slot(work, layout, 0);
+  } catch (const Fat12Full&) {
+    return false;
+  }
+  write_slot(work, *slot, padded, fat_attr::volume, 0, 0, dos_time_now());
+  std::memcpy(&work[43], padded.data(), 11);
   bytes_ = std::move(work);
   return true;
 }
 
 bool Fat12Image::rename(const std::vector<std::string>& from, std::string_view new_name) {
   const auto layout = fat12::read_layout(bytes_);
+  fat12::check_tree(bytes_, layout);
   const auto [dir_path, name] = split_last(from);
   const auto dir = find_directory(bytes_, layout, dir_path);
   const auto short_name = to_short_name(new_name);
@@ -326,6 +388,7 @@ bool Fat12Image::rename(const std::vector<std::string>& from, std::string_view n
   const auto found = find_in(bytes_, layout, *dir, name);
   const auto clash = find_in(bytes_, layout, *dir, new_name);
   if (!found || (clash && clash->offset != found->offset)) return false;
+  drop_long_name(bytes_, layout, *dir, found->offset);  // it would name the old short name
   std::memcpy(&bytes_[found->offset], short_name->data(), 11);
   if (bytes_[found->offset] == deleted_mark) bytes_[found->offset] = 0x05;
   return true;
@@ -333,19 +396,20 @@ bool Fat12Image::rename(const std::vector<std::string>& from, std::string_view n
 
 bool Fat12Image::set_time(const std::vector<std::string>& path, const DosTime& written) {
   const auto layout = fat12::read_layout(bytes_);
+  fat12::check_tree(bytes_, layout);
   const auto [dir_path, name] = split_last(path);
   const auto dir = find_directory(bytes_, layout, dir_path);
   if (!dir) return false;
   const auto found = find_in(bytes_, layout, *dir, name);
   if (!found) return false;
-  fat12::write16(bytes_, found->offset + 22, fat12::fat_time(written));
-  fat12::write16(bytes_, found->offset + 24, fat12::fat_date(written));
+  write_times(bytes_, found->offset, written);
   return true;
 }
 
 bool Fat12Image::make_directory(const std::vector<std::string>& path, const DosTime& written) {
   Bytes work = bytes_;
   const auto layout = fat12::read_layout(work);
+  fat12::check_tree(work, layout);
   const auto [dir_path, name] = split_last(path);
   const auto parent = find_directory(work, layout, dir_path);
   const auto short_name = to_short_name(name);
@@ -368,6 +432,7 @@ bool Fat12Image::make_directory(const std::vector<std::string>& path, const DosT
 
 bool Fat12Image::remove_directory(const std::vector<std::string>& path) {
   const auto layout = fat12::read_layout(bytes_);
+  fat12::check_tree(bytes_, layout);
   const auto [dir_path, name] = split_last(path);
   const auto parent = find_directory(bytes_, layout, dir_path);
   if (!parent) return false;
@@ -377,6 +442,7 @@ bool Fat12Image::remove_directory(const std::vector<std::string>& path) {
     if (inner.entry.name != "." && inner.entry.name != "..") return false;
   Bytes work = bytes_;
   release_chain(work, layout, found->entry.first_cluster);
+  drop_long_name(work, layout, *parent, found->offset);
   work[found->offset] = deleted_mark;
   bytes_ = std::move(work);
   return true;

@@ -1,7 +1,11 @@
 #pragma once
 // A FAT12 diskette image held in memory: format, list (attributes, dates), read, create,
 // delete, rename, set date and time, free space. Every reader checks its bounds, so a damaged
-// image gives Fat12Error, never a read outside the buffer or a loop.
+// image gives Fat12Error, never a read outside the buffer or a loop; file reads and every
+// change first check the whole directory tree (fat12_check.h), so a cross-linked image is
+// neither read wrongly nor changed. Entries carry the creation and last-access dates beside
+// the modification time, and a file's long-name slots go with it when it is deleted or
+// renamed.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,6 +24,14 @@ struct Fat12Error : std::runtime_error {
 };
 // Not enough free clusters (or root entries) for a write; the image is left unchanged.
 struct Fat12Full : Fat12Error {
+  using Fat12Error::Fat12Error;
+};
+// The root directory has no free entry (it cannot grow); DOS cannot create the file.
+struct Fat12RootFull : Fat12Full {
+  using Fat12Full::Fat12Full;
+};
+// A name that is no short DOS name (or none at all) where a file was to be made.
+struct Fat12BadName : Fat12Error {
   using Fat12Error::Fat12Error;
 };
 // A read-only file, a directory or the volume label where a file was to be written.
@@ -70,6 +82,8 @@ class Fat12Image {
   void write_file(const std::vector<std::string>& path, std::span<const std::uint8_t> data,
                   const DosTime& written);
   bool remove_file(const std::vector<std::string>& path);
+  // Sets the label (root entry and boot sector); false when the root has no free entry.
+  bool set_volume_label(std::string_view label);
   bool rename(const std::vector<std::string>& from, std::string_view new_name);
   bool set_time(const std::vector<std::string>& path, const DosTime& written);
   bool make_directory(const std::vector<std::string>& path, const DosTime& written);

@@ -1,11 +1,13 @@
 // FD, the file-date utility: sets the date ("/dMM-DD-YY") and time ("/tHH:MM:SS") of every
 // file matching a mask; what is not given keeps the file's own value.
+#include <algorithm>
 #include <charconv>
 
 #include "host/command_context.h"
 #include "host/dos.h"
 #include "host/dos_path.h"
 #include "host/internal_commands.h"
+#include "platform/table/dates.h"
 
 namespace tarnix::host {
 namespace {
@@ -24,16 +26,19 @@ std::vector<int> numbers(std::string_view text, char separator) {
   }
 }
 
+// "MM-DD-YY" or "MM/DD/YYYY". A two-digit year is read with the century window of the
+// program's date fields, so a date typed in a form comes back as the same year; years that
+// a FAT entry cannot hold are clamped to 1980 or 2107 when the date is written.
 bool apply_date(std::string_view text, DosTime& when) {
-  const auto parts = numbers(text, text.find('/') != text.npos ? '/' : '-');
-  if (parts.size() != 3 || parts[0] < 1 || parts[0] > 12 || parts[1] < 1 || parts[1] > 31)
-    return false;
-  int year = parts[2];
-  if (year < 100) year += year >= 80 ? 1900 : 2000;
-  if (year < 1980 || year > 2107) return false;
+  std::string slashed(text);
+  std::replace(slashed.begin(), slashed.end(), '-', '/');
+  if (slashed.find_first_not_of("0123456789/") != std::string::npos) return false;
+  const auto date = table::parse_mmddyy(slashed);
+  if (!date || date->empty()) return false;
+  const auto [year, month, day] = table::ymd(*date);
   when.year = year;
-  when.month = parts[0];
-  when.day = parts[1];
+  when.month = month;
+  when.day = day;
   return true;
 }
 
@@ -68,7 +73,7 @@ int fd_command(CommandContext& context) {
     }
     auto path = where->directory;
     path.push_back(entry.name);
-    if (dos.set_time(format_dos_path(where->drive, path), when) == 0) ++dated;
+    if (dos.set_time(format_dos_path(where->drive, path), clamp_to_fat_range(when)) == 0) ++dated;
   }
   if (dated == 0) context.line(message::file_not_found);
   return dated == 0 ? 1 : 0;

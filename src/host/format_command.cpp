@@ -29,8 +29,7 @@ std::string label_answer(CommandContext& context) {
   return to_upper_ascii(answer.substr(0, 11));
 }
 
-void report_space(CommandContext& context, char drive) {
-  const auto image = context.dos().diskette(drive)->load();
+void report_space(CommandContext& context, const Fat12Image& image) {
   const auto total = image.total_bytes();
   context.line("");
   context.line(right(group_thousands(total), 13) + " bytes total disk space");
@@ -46,7 +45,35 @@ void report_space(CommandContext& context, char drive) {
   context.line(std::string(" Volume Serial Number is ") + serial);
 }
 
-// One diskette: the dialogue and the format. False when formatting was terminated.
+std::string_view format_failure(int code) {
+  if (code == dos_error::write_protect) return "Write protect error";
+  if (code == dos_error::not_ready) return "Not ready";
+  return "Invalid media or Track 0 bad - disk unusable";
+}
+
+bool terminated(CommandContext& context, int code) {
+  context.line(format_failure(code));
+  context.line("Format terminated.");
+  return false;
+}
+
+// The label goes onto the diskette just formatted; the image is read back for the figures,
+// so what is reported is what was written.
+bool label_and_report(CommandContext& context, const Diskette& diskette, const std::string& label) {
+  try {
+    auto image = diskette.load();
+    if (!label.empty() && image.set_volume_label(label)) diskette.save(image);
+    report_space(context, image);
+    return true;
+  } catch (const Fat12Denied&) {
+    return terminated(context, dos_error::write_protect);
+  } catch (const Fat12Error&) {
+    return terminated(context, dos_error::general_failure);
+  }
+}
+
+// One diskette: the dialogue and the format. "Format complete." comes only once the fresh
+// image has been written. False when formatting was terminated.
 bool format_one(CommandContext& context, char drive, std::optional<DisketteFormat> size) {
   auto& dos = context.dos();
   context.write(std::string("Insert new diskette for drive ") + drive +
@@ -54,22 +81,12 @@ bool format_one(CommandContext& context, char drive, std::optional<DisketteForma
   (void)context.read_line();
   const auto format = size.value_or(*dos.diskette_format(drive));
   context.write("\r\n\r\nFormatting " + std::string(format_label(format)) + "\r\n");
-  if (dos.diskette_ready(drive) == diskette_status::write_protected) {
-    context.line("Write protect error");
-    context.line("Format terminated.");
-    return false;
-  }
+  if (dos.diskette_ready(drive) == diskette_status::write_protected)
+    return terminated(context, dos_error::write_protect);
+  if (const int code = dos.format_diskette(drive, format, "")) return terminated(context, code);
   context.line("Format complete.");
   const auto label = label_answer(context);
-  const int code = dos.format_diskette(drive, format, label);
-  if (code != 0) {
-    context.line(code == dos_error::write_protect ? "Write protect error"
-                                                  : "Invalid media or Track 0 bad - disk unusable");
-    context.line("Format terminated.");
-    return false;
-  }
-  report_space(context, drive);
-  return true;
+  return label_and_report(context, *dos.diskette(drive), label);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ class Dos::Volume {
 // directory are kept where it says.
 std::unique_ptr<Dos::Volume> make_folder_volume(std::string root,
                                                 const OwnFilesPlace* own_files = nullptr);
-std::unique_ptr<Dos::Volume> make_diskette_volume(Diskette diskette);
+// A diskette drive's volume; damage and a missing image are thrown as DisketteError.
+std::unique_ptr<Dos::Volume> make_diskette_volume(Diskette diskette, char letter);
 
 // The attribute letters R H S V D A of a set of attribute bits.
 std::string attribute_letters(std::uint8_t attributes);

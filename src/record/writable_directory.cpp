@@ -21,7 +21,8 @@ std::string scratch_name(std::string_view pathname) {
 bool isdir(host::Dos& dos, std::string_view pathname) {
   const auto file = scratch_name(pathname);
   const int error = dos.create_file(file);
-  if (dos.file_exists(file)) dos.erase(file);
+  // Only a file that was made is looked for: a drive that cannot take one may not be readable.
+  if (error == 0 && dos.file_exists(file)) dos.erase(file);
   return error == 0;
 }
 

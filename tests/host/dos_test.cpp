@@ -252,10 +252,20 @@ TEST_F(DosTest, ReadOnlyMissingAndDamagedMedia) {
   ::chmod((tmp / "b.img").c_str(), 0644);
   testing::write_host_file(tmp / "b.img", std::string(4000, '\xF6'));  // not a FAT image
   EXPECT_EQ(dos.free_space('B'), 0u);
-  EXPECT_TRUE(dos.directory("B:\\*.*").empty());
-  EXPECT_FALSE(dos.file_exists("B:\\X"));
-  EXPECT_EQ(dos.write_file("B:\\X", "x"), dos_error::general_failure);
-  EXPECT_EQ(dos.cd("B:\\"), -1);
+  // A damaged image is never taken for an empty diskette, nor written on.
+  EXPECT_THROW((void)dos.directory("B:\\*.*"), DisketteError);
+  EXPECT_THROW((void)dos.file_exists("B:\\X"), DisketteError);
+  EXPECT_THROW((void)dos.cd("B:\\"), DisketteError);
+  EXPECT_THROW((void)dos.write_file("B:\\X", "x"), DisketteError);
+  ::unlink((tmp / "b.img").c_str());
+  EXPECT_EQ(dos.write_file("B:\\X", "x"), dos_error::not_ready);
+  try {
+    (void)dos.read_file("B:\\X");
+    ADD_FAILURE() << "a missing image was read";
+  } catch (const DisketteError& error) {
+    EXPECT_EQ(error.dos_message(), "Not ready reading drive B");
+    EXPECT_EQ(error.operand, "B:\\X");
+  }
 }
 
 }  // namespace
