@@ -20,13 +20,33 @@ std::optional<std::string> refuse_drive_letters(std::string_view drives) {
   return std::nullopt;
 }
 
+std::optional<std::string> refuse_danger(const std::string& drive, Danger danger) {
+  switch (danger) {
+    case Danger::none:
+      return std::nullopt;
+    case Danger::system_root:
+      return "Drive " + drive + " is the system's root folder; use another drive.";
+    case Danger::own_files:
+      return "Drive " + drive + " holds the program or the library files; use another drive.";
+    case Danger::library_drive:
+      return "Drive " + drive + " holds the library; use another drive.";
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> refuse_drive(char letter, bool format, const DriveFacts& facts) {
   const std::string drive = std::string(1, letter) + ":";
   if (facts.kind == DriveKind::missing) return "Drive " + drive + " does not exist.";
+  if (auto refusal = refuse_danger(drive, facts.danger)) return refusal;
+  if (facts.place_missing && facts.kind == DriveKind::folder)
+    return "The folder of drive " + drive + " does not exist; use another drive.";
+  if (facts.place_missing)
+    return "The folder of drive " + drive + "'s images does not exist; use another drive.";
   if (facts.kind == DriveKind::folder && format)
     return "Drive " + drive + " is a folder and cannot be formatted; answer N to formatting.";
-  if (facts.kind == DriveKind::folder && facts.holds_own_files)
-    return "Drive " + drive + " holds the program or the library files; use another drive.";
+  if (!facts.image_format.empty())
+    return "Drive " + drive + " holds a " + facts.image_format + " image, not " +
+           facts.chosen_format + "; use another drive.";
   return std::nullopt;
 }
 

@@ -1,9 +1,8 @@
 #include "maintenance/copier_form.h"
 
-#include <filesystem>
 #include <optional>
 
-#include "host/dos.h"
+#include "maintenance/copier_drives.h"
 #include "platform/screen/form.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -84,44 +83,15 @@ CopierSettings settings_from(const startup::ProgramRun& run, const CopierChoices
   return settings;
 }
 
-std::optional<std::filesystem::path> host_directory(const host::Dos& dos,
-                                                    std::string_view dos_path) {
-  const auto host = dos.to_host(dos_path);
-  if (!host) return std::nullopt;
-  return std::filesystem::path(*host);
-}
-
-bool same_directory(const std::optional<std::filesystem::path>& a,
-                    const std::optional<std::filesystem::path>& b) {
-  std::error_code error;
-  return a && b && std::filesystem::equivalent(*a, *b, error);
-}
-
-// The folder a drive empties, spelled the same for every drive that reaches it.
-std::string canonical_text(const std::optional<std::filesystem::path>& path) {
-  std::error_code error;
-  return path ? std::filesystem::weakly_canonical(*path, error).string() : std::string();
-}
-
 }  // namespace
 
-DriveFacts probe_target_drive(startup::ProgramRun& run, char letter) {
-  const host::DriveKind kind = run.dos.drive_kind(letter);
-  if (kind == host::DriveKind::Missing) return {DriveKind::missing, false, ""};
-  if (kind == host::DriveKind::Diskette)
-    return {DriveKind::diskette, false, run.dos.drive_map().find(letter)->path};
-  const auto target =
-      host_directory(run.dos, std::string(1, letter) + ":\\" + run.dos.curdir(letter));
-  const auto program = host_directory(run.dos, run.dos.curdrv() + "\\" + run.dos.curdir());
-  const auto library = host_directory(run.dos, run.text("DEFZIPDRIV") + run.text("DEFZIPDIR"));
-  const bool own = same_directory(target, program) || same_directory(target, library);
-  return {DriveKind::folder, own, canonical_text(target)};
-}
-
 std::optional<CopierSettings> read_copier_form(startup::ProgramRun& run,
-                                               int default_disks_per_diskette) {
+                                               int default_disks_per_diskette,
+                                               host::DisketteFormat chosen) {
   set_form_variables(run.engine.vars(), default_disks_per_diskette);
-  const DriveProbe probe = [&run](char letter) { return probe_target_drive(run, letter); };
+  const DriveProbe probe = [&run, chosen](char letter) {
+    return probe_target_drive(run, letter, chosen);
+  };
   for (bool refused = false;; refused = true) {
     read_form_once(run.screen, run.engine);
     // Once a value was refused, Esc leaves: there may be no drive the copier can use.

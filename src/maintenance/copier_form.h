@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/diskette_format.h"
 #include "maintenance/copier_choices.h"
 
 namespace tarnix::startup {
@@ -26,10 +27,8 @@ struct CopierSettings {
 // Expects the caller to have opened a memory-variable level for the form's variables.
 // nullopt when the user left with Esc after a value was refused.
 std::optional<CopierSettings> read_copier_form(startup::ProgramRun& run,
-                                               int default_disks_per_diskette);
-
-// What the copier knows about a drive letter through the DOS view: its kind, and whether
-// emptying its current directory would delete the program's or the library's files.
-DriveFacts probe_target_drive(startup::ProgramRun& run, char letter);
+                                               int default_disks_per_diskette,
+                                               host::DisketteFormat chosen =
+                                                   host::DisketteFormat::HD1440);
 
 }  // namespace tarnix::maintenance

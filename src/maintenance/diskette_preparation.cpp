@@ -1,10 +1,12 @@
 #include "maintenance/diskette_preparation.h"
 
+#include <optional>
 #include <string>
 
 #include "host/dos.h"
 #include "startup/own_variables.h"
 #include "platform/screen/form.h"
+#include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "services/command_runner.h"
@@ -36,8 +38,9 @@ void run_line(startup::ProgramRun& run, const std::string& line) {
   run.runner.run(line);
 }
 
-// Formatting: the diskette must show exactly the free space of a fresh one.
-void format_until_whole(startup::ProgramRun& run, const DisketteTarget& target) {
+// Formatting: the diskette must show exactly the free space of a fresh one. False when the
+// user gave up with Esc.
+bool format_until_whole(startup::ProgramRun& run, const DisketteTarget& target) {
   run_line(run, format_command(target.drive));
   run.runner.setrestscr(true);
   run.runner.setrestdir(true);
@@ -47,12 +50,14 @@ void format_until_whole(startup::ProgramRun& run, const DisketteTarget& target) 
     run.screen.clear_row_from(24, 0);
     run.screen.say(24, 0, "Diskette screwed up! Replace!");
     run.screen.keys().clear_typeahead();
-    run.screen.keys().inkey(0);
+    if (run.screen.keys().inkey(0) == screen::key::Esc) return false;
     run_line(run, format_command(target.drive));
   }
+  return true;
 }
 
-std::string ask_replace_or_format(startup::ProgramRun& run) {
+// "F" or "R"; nullopt when the question was left with Esc.
+std::optional<std::string> ask_replace_or_format(startup::ProgramRun& run) {
   auto& vars = run.engine.vars();
   vars.set("ANSR", table::Value::text("F"));
   screen::Form form(run.screen, run.engine);
@@ -61,35 +66,36 @@ std::string ask_replace_or_format(startup::ProgramRun& run) {
   run.screen.say(23, 5, "(Replace disk before answering \"R\")");
   run.screen.keys().clear_typeahead();
   form.read();
+  if (run.screen.keys().lastkey() == screen::key::Esc) return std::nullopt;
   return run.text("ANSR");
 }
 
-// Emptying: the diskette must offer at least the free space of a fresh one.
-void empty_until_whole(startup::ProgramRun& run, const DisketteTarget& target) {
+// Emptying: the diskette must offer at least the free space of a fresh one. False when the
+// user gave up with Esc.
+bool empty_until_whole(startup::ProgramRun& run, const DisketteTarget& target) {
   run_line(run, delete_command(target.drive));
   startup::OwnVariables level(run);
   run.engine.vars().declare_private("ANSR");
   while (free_bytes(run, target.drive) < target.maxbytes) {
     complain(run);
     run.screen.clear_to_bottom(22, 0);
-    const std::string answer = ask_replace_or_format(run);
-    if (answer == "F") {
+    const auto answer = ask_replace_or_format(run);
+    if (!answer) return false;
+    if (*answer == "F") {
       run.screen.clear();
       run.runner.run(format_command(target.drive));
-    } else if (answer == "R") {
+    } else if (*answer == "R") {
       run.runner.run(delete_command(target.drive));
     }
   }
+  return true;
 }
 
 }  // namespace
 
-void cleardsk(startup::ProgramRun& run, const DisketteTarget& target) {
+bool cleardsk(startup::ProgramRun& run, const DisketteTarget& target) {
   services::ProcedureScope scope(run, "CLEARDSK");
-  if (target.format)
-    format_until_whole(run, target);
-  else
-    empty_until_whole(run, target);
+  return target.format ? format_until_whole(run, target) : empty_until_whole(run, target);
 }
 
 }  // namespace tarnix::maintenance

@@ -1,6 +1,7 @@
 #pragma once
 // Diskette preparation for the copier: formats or empties the diskette in a drive, then
-// insists on the full free space of its format, asking for a replacement until it has it.
+// insists on the full free space of its format, asking for a replacement until it has it or
+// the user presses Esc at the request.
 #include <cstdint>
 
 namespace tarnix::startup {
@@ -16,6 +17,7 @@ struct DisketteTarget {
 };
 
 // Expects the answer files N.$$$ and Y.$$$ in the current directory (the copier writes them).
-void cleardsk(startup::ProgramRun& run, const DisketteTarget& target);
+// True when the diskette is ready; false when the user gave up with Esc.
+[[nodiscard]] bool cleardsk(startup::ProgramRun& run, const DisketteTarget& target);
 
 }  // namespace tarnix::maintenance

@@ -143,7 +143,9 @@ void LibraryCopier::copy_current_product() {
   if (!host::is_plain_dos_file_name(file)) return report_not_copied(file);
   const std::string folder = run_.text("DEFZIPDRIV") + run_.text("DEFZIPDIR");
   run_.interpreter.run("copy " + library_path(folder, file) + " " + drive_text() + file);
-  if (!run_.dos.file_exists(drive_text() + file)) report_not_copied(file);
+  const bool copied =
+      services::attempt(run_, [&] { return run_.dos.file_exists(drive_text() + file); });
+  if (!copied) report_not_copied(file);
 }
 
 void LibraryCopier::report_not_copied(const std::string& file) {
@@ -173,7 +175,8 @@ bool LibraryCopier::start_new_diskette() {
     drive_ = settings_.drives[last + 1];
   }
   changer_.insert_new(drive_);
-  cleardsk(run_, DisketteTarget{drive_, settings_.format, format_.maxbytes});
+  // Esc at a request for another diskette ends the run as Esc at the prompt does.
+  if (!cleardsk(run_, DisketteTarget{drive_, settings_.format, format_.maxbytes})) return false;
   const int disk = current_disk();
   write_marker(disk);
   old_disk_ = disk;
@@ -283,7 +286,8 @@ void lib2disk(startup::ProgramRun& run, std::string_view format) {
   if (refuse_unsafe_library(run)) return;
   startup::OwnVariables level(run);
   run.screen.clear();
-  auto settings = read_copier_form(run, chosen->disks_per_diskette);
+  auto settings =
+      read_copier_form(run, chosen->disks_per_diskette, diskette_format_of(chosen->code));
   if (!settings) return;
   LibraryCopier copier(run, *chosen, std::move(*settings));
   copier.open_index();

@@ -7,22 +7,52 @@
 namespace tarnix::maintenance {
 namespace {
 
-// A: and B: are diskette drives, C: the program's folder, D: a spare folder, E: the same folder
-// as D:, G: the same image set as A:; others are missing.
+DriveFacts facts(DriveKind kind, std::string medium, Danger danger = Danger::none) {
+  DriveFacts out;
+  out.kind = kind;
+  out.medium = std::move(medium);
+  out.danger = danger;
+  return out;
+}
+
+// A: and B: are diskette drives, C: the host's root, D: a spare folder, E: the same folder as
+// D:, G: the same image set as A:, H: a folder above the program's, L: the library's own
+// image, M: a folder that is gone, N: images whose folder is gone, W: a 1.44M image; others
+// are missing.
 DriveFacts test_drives(char letter) {
   switch (letter) {
     case 'A':
     case 'G':
-      return {DriveKind::diskette, false, "/out/LIB%02d.IMG"};
+      return facts(DriveKind::diskette, "/out/LIB%02d.IMG");
     case 'B':
-      return {DriveKind::diskette, false, "/out/B.IMG"};
+      return facts(DriveKind::diskette, "/out/B.IMG");
     case 'C':
-      return {DriveKind::folder, true, "/home/ann/ed"};
+      return facts(DriveKind::folder, "/", Danger::system_root);
     case 'D':
     case 'E':
-      return {DriveKind::folder, false, "/srv/out"};
+      return facts(DriveKind::folder, "/srv/out");
+    case 'H':
+      return facts(DriveKind::folder, "/home/ann", Danger::own_files);
+    case 'L':
+      return facts(DriveKind::diskette, "/lib.img", Danger::library_drive);
+    case 'M': {
+      auto gone = facts(DriveKind::folder, "/gone");
+      gone.place_missing = true;
+      return gone;
+    }
+    case 'N': {
+      auto gone = facts(DriveKind::diskette, "/gone/%d.img");
+      gone.place_missing = true;
+      return gone;
+    }
+    case 'W': {
+      auto wide = facts(DriveKind::diskette, "/w.img");
+      wide.image_format = "1.44M";
+      wide.chosen_format = "360K";
+      return wide;
+    }
     default:
-      return {DriveKind::missing, false, ""};
+      return facts(DriveKind::missing, "");
   }
 }
 
@@ -48,8 +78,14 @@ TEST(CopierChoices, RefusesWhatTheCopierCannotWorkWith) {
       {"AQ", true, 4, 1, true, "Drive Q: does not exist."},
       {"AD", true, 4, 1, true,
        "Drive D: is a folder and cannot be formatted; answer N to formatting."},
-      {"C", false, 4, 1, true,
-       "Drive C: holds the program or the library files; use another drive."},
+      {"C", false, 4, 1, true, "Drive C: is the system's root folder; use another drive."},
+      {"AH", false, 4, 1, true,
+       "Drive H: holds the program or the library files; use another drive."},
+      {"AL", true, 4, 1, true, "Drive L: holds the library; use another drive."},
+      {"M", false, 4, 1, true, "The folder of drive M: does not exist; use another drive."},
+      {"N", true, 4, 1, true,
+       "The folder of drive N:'s images does not exist; use another drive."},
+      {"W", false, 4, 1, true, "Drive W: holds a 1.44M image, not 360K; use another drive."},
       {"AG", true, 4, 1, true, "Drives A: and G: use the same diskettes; name only one."},
       {"BDE", false, 4, 1, true, "Drives D: and E: use the same diskettes; name only one."},
       {"A", true, 0, 1, true, "Place from 1 to 999 \"disks\" on each physical disk."},

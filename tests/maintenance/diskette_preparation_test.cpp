@@ -46,12 +46,13 @@ class ClearDisk : public ::testing::Test {
   testkit::Ended clear(bool format, std::int64_t maxbytes, std::string_view keys = "") {
     fixture_.harness().keys(keys);
     return fixture_.harness().call([&] {
-      cleardsk(fixture_.harness().run(), DisketteTarget{'A', format, maxbytes});
+      ready_ = cleardsk(fixture_.harness().run(), DisketteTarget{'A', format, maxbytes});
     });
   }
   int bells() { return fixture_.harness().backend().bell_count(); }
 
   CopierFixture fixture_;
+  bool ready_ = false;
 };
 
 TEST_F(ClearDisk, EmptyingPassesWhenTheDisketteOffersAtLeastTheSpaceNeeded) {
@@ -98,12 +99,21 @@ TEST_F(ClearDisk, WhatDeletingLeavesBehindBringsTheReplaceOrFormatQuestion) {
   }
 }
 
-TEST_F(ClearDisk, EscAtTheQuestionKeepsTheFormatAnswerShown) {
+// Both requests for another diskette can be left with Esc: the diskette is left as it is and
+// the caller is told that the user gave up.
+TEST_F(ClearDisk, EscAtEitherRequestGivesUp) {
   shell("mmd -i '" + image().string() + "' ::SUB");
-  const auto ended = clear(false, free_1440, "{Esc}");
-  EXPECT_FALSE(ended.keys_ran_out);
+  EXPECT_FALSE(clear(false, free_1440, "{Esc}").keys_ran_out);
+  EXPECT_FALSE(ready_);
   EXPECT_EQ(bells(), 3);
-  EXPECT_TRUE(image_listing(image()).empty());
+  EXPECT_EQ(std::system(("mdir -i '" + image().string() + "' ::SUB >/dev/null").c_str()), 0);
+
+  EXPECT_FALSE(clear(true, free_1200, "{Esc}").keys_ran_out);
+  EXPECT_FALSE(ready_);
+  EXPECT_EQ(fixture_.harness().text_at(24, 0, 29), "Diskette screwed up! Replace!");
+
+  EXPECT_FALSE(clear(true, free_1440).keys_ran_out);
+  EXPECT_TRUE(ready_);
 }
 
 }  // namespace

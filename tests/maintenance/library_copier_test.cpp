@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "copier_fixture.h"
+#include "host/diskette.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 
@@ -309,26 +310,92 @@ TEST(CopierNames, AWildcardCatalogNameIsNotCopied) {
   expect_diskette(fixture, fixture.out() / "LIB02.IMG", {"DISK.002", "TWO.ZIP"}, "2025-01-01");
 }
 
-// Values the form cannot check are refused under it and the form is read again.
-TEST(CopierForm, RefusesDriveListsItCannotUse) {
+// Values the form cannot check are refused under it with a bell and the form is read again.
+// The drives come from the real drive map: "{out}" is the test's output folder, "{images}" a
+// folder whose image exists before the map is read; the program directory and the library
+// lie in the host's temporary folder.
+TEST(CopierForm, RefusesDrivesThatWouldDestroyASourceOrCanNeverTakeTheDiskettes) {
   struct Case {
+    std::string map;
     std::string typed;
     char format;
     std::string message;
   };
+  const std::string tmp = fs::temp_directory_path().string();
   const Case cases[] = {
-      {"A,B", 'Y', "Use drive letters only, without commas or blanks."},
-      {"Q", 'Y', "Drive Q: does not exist."},
-      {"F", 'Y', "Drive F: is a folder and cannot be formatted; answer N to formatting."},
-      {"C", 'N', "Drive C: holds the program or the library files; use another drive."},
+      {"", "A,B", 'Y', "Use drive letters only, without commas or blanks."},
+      {"", "Q", 'Y', "Drive Q: does not exist."},
+      {"F={out}", "F", 'Y',
+       "Drive F: is a folder and cannot be formatted; answer N to formatting."},
+      // C: as the host's root, and C: (or another letter) mapped above the program directory.
+      {"", "C", 'N', "Drive C: is the system's root folder; use another drive."},
+      {"C=" + tmp, "C", 'N', "Drive C: holds the program or the library files; use another drive."},
+      {"T=" + tmp, "AT", 'N',
+       "Drive T: holds the program or the library files; use another drive."},
+      // The library on a diskette image, reached through its own letter or another one.
+      {"L={out}/lib.img;M={out}/lib.img", "AL", 'Y', "Drive L: holds the library; use another drive."},
+      {"L={out}/lib.img;M={out}/lib.img", "M", 'N', "Drive M: holds the library; use another drive."},
+      {"W={images}/w.img", "W", 'Y', "Drive W: holds a 1.44M image, not 360K; use another drive."},
+      {"N={out}/gone/LIB%02d.IMG", "N", 'Y',
+       "The folder of drive N:'s images does not exist; use another drive."},
+  };
+  const CopierFixture images({}, "");
+  host::Diskette((images.out() / "w.img").string()).format(host::DisketteFormat::HD1440);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map + " / " + c.typed);
+    std::string map = "A={out}/LIB%02d.IMG;" + c.map;
+    if (const auto at = map.find("{images}"); at != std::string::npos)
+      map.replace(at, 8, images.out().string());
+    CopierFixture fixture({{"ONE", 1, 1000}}, map);
+    auto& h = fixture.harness();
+    if (c.map.starts_with("L=")) {
+      host::Diskette((fixture.out() / "lib.img").string()).format(host::DisketteFormat::HD1440);
+      h.run().set_text("DEFZIPDRIV", "L:");
+      h.run().set_text("DEFZIPDIR", "\\");
+    }
+    const auto ended = fixture.copy("525DD", form_keys("010125", c.typed, c.format, 1, 1));
+    ASSERT_TRUE(ended.keys_ran_out);
+    EXPECT_EQ(h.text_at(13, 5, static_cast<int>(c.message.size())), c.message);
+    EXPECT_EQ(h.text_at(7, 38, static_cast<int>(c.typed.size())), c.typed);
+    EXPECT_EQ(h.backend().bell_count(), 1);
+    EXPECT_EQ(fixture.listing(), "");
+  }
+}
+
+// A diskette that never reaches the free space of its format brings a request for another;
+// Esc there ends the run as Esc at "Insert new disk(s)" does, and the diskette stays as it was.
+TEST(CopierEsc, EscAtEitherRequestForAnotherDisketteEndsTheRun) {
+  struct Case {
+    char format;
+    std::string spoil;  // what keeps the diskette from being whole
+    std::string request;
+    int row;
+  };
+  const Case cases[] = {
+      {'Y', "chmod 444", "Diskette screwed up! Replace!", 24},
+      {'N', "mattrib +h", "Diskette screwed up! Replace (R) or Format (F)?", 22},
   };
   for (const Case& c : cases) {
-    CopierFixture fixture({{"ONE", 1, 1000}}, "A={out}/LIB%02d.IMG;F={out}");
-    const auto ended = fixture.copy("525DD", form_keys("010125", c.typed, c.format, 1, 1));
-    ASSERT_TRUE(ended.keys_ran_out) << c.typed;
-    auto& h = fixture.harness();
-    EXPECT_EQ(h.text_at(13, 5, static_cast<int>(c.message.size())), c.message) << c.typed;
-    EXPECT_EQ(h.text_at(7, 38, static_cast<int>(c.typed.size())), c.typed);
+    SCOPED_TRACE(c.request);
+    CopierFixture fixture({{"ONE", 1, 1000}}, "A={out}/a.img");
+    const std::string image = (fixture.out() / "a.img").string();
+    host::Diskette(image).format(host::DisketteFormat::HD1440);
+    std::ofstream(fixture.out() / "keep.txt") << "keep";
+    ASSERT_EQ(std::system(("mcopy -i '" + image + "' '" + (fixture.out() / "keep.txt").string() +
+                           "' ::KEEP.TXT").c_str()),
+              0);
+    const std::string spoil = c.spoil == "chmod 444" ? "chmod 444 '" + image + "'"
+                                                     : "mattrib -i '" + image + "' +h ::KEEP.TXT";
+    ASSERT_EQ(std::system(spoil.c_str()), 0);
+    // The request is shown and waits.
+    auto ended = fixture.copy("35HD", form_keys("010125", "A", c.format, 4, 1) + " ");
+    ASSERT_TRUE(ended.keys_ran_out);
+    EXPECT_EQ(fixture.harness().text_at(c.row, 0, static_cast<int>(c.request.size())), c.request);
+    ended = fixture.copy("35HD", form_keys("010125", "A", c.format, 4, 1) + " {Esc}");
+    EXPECT_FALSE(ended.keys_ran_out);
+    EXPECT_EQ(fixture.harness().backend().keys_left(), 0u);
+    EXPECT_EQ(std::system(("mtype -i '" + image + "' ::KEEP.TXT >/dev/null").c_str()), 0);
+    EXPECT_EQ(fixture.listing(), "");
   }
 }
 
