@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/record_formatter.h"
+#include "platform/table/parallel.h"
 
 namespace tarnix::cli {
 namespace {
@@ -82,13 +83,13 @@ void export_table(table::Engine& engine, std::string_view table_name, ExportForm
   }
   writers.front()->header(out.buffer());
   for (std::uint32_t first = 1; first <= records;) {
-    std::vector<std::jthread> threads;
+    const std::uint32_t round_first = first;
     std::size_t used = 0;
-    for (; used < writers.size() && first <= records; ++used, first += slice_records) {
-      const std::uint32_t last = std::min(records, first + slice_records - 1);
-      threads.emplace_back([&writer = *writers[used], first, last] { writer.format(first, last); });
-    }
-    threads.clear();  // joins
+    for (; used < writers.size() && first <= records; ++used) first += slice_records;
+    table::run_parallel(static_cast<unsigned>(used), [&](unsigned i) {
+      const std::uint32_t slice_first = round_first + i * slice_records;
+      writers[i]->format(slice_first, std::min(records, slice_first + slice_records - 1));
+    });
     for (std::size_t i = 0; i < used; ++i) {
       writers[i]->rethrow();
       out.write(writers[i]->text());

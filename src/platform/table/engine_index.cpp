@@ -1,11 +1,11 @@
 // Building and opening index files for the current area.
-#include <thread>
 #include <vector>
 
 #include "platform/runtime_error.h"
 #include "platform/table/engine_state.h"
 #include "platform/table/index_builder.h"
 #include "platform/table/mapped_file.h"
+#include "platform/table/parallel.h"
 
 namespace tarnix::table {
 
@@ -80,12 +80,8 @@ std::vector<bool> Engine::indexes_match_table(std::span<const std::string_view> 
   for (const std::string_view file : files) resolved.push_back(resolve(file, ".NTX"));
   // Each check reads every entry of its file; the files are checked side by side.
   std::vector<char> results(files.size(), 0);
-  {
-    std::vector<std::jthread> checks;
-    for (std::size_t i = 0; i < resolved.size(); ++i) {
-      checks.emplace_back([&, i] { results[i] = index_matches(resolved[i], stamp) ? 1 : 0; });
-    }
-  }
+  run_parallel(static_cast<unsigned>(resolved.size()),
+               [&](unsigned i) { results[i] = index_matches(resolved[i], stamp) ? 1 : 0; });
   for (std::size_t i = 0; i < results.size(); ++i) matches[i] = results[i] != 0;
   return matches;
 }
