@@ -8,7 +8,9 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "host/command_interpreter.h"
 #include "host/dos.h"
+#include "host/emulator.h"
 #include "host/process.h"
 #include "host/unzip_safety.h"
 #include "platform/screen/cp437.h"
@@ -106,6 +108,16 @@ void fail_with_unzip_status(Session& session, const std::function<void()>& insta
   }
 }
 
+// "Warning! This program requires a mouse to play properly. If you continue" without the
+// parts that lead into the screen's question: "This program requires a mouse to play properly."
+std::string warning_sentence(std::string text) {
+  constexpr std::string_view lead = "Warning! ";
+  constexpr std::string_view tail = " If you continue";
+  if (text.starts_with(lead)) text.erase(0, lead.size());
+  if (text.ends_with(tail)) text.erase(text.size() - tail.size());
+  return text;
+}
+
 }  // namespace
 
 void install_command(Session& session, const Arguments& args) {
@@ -136,8 +148,13 @@ void run_command(Session& session, const Arguments& args) {
   if (record::field_text(run.engine, "RUNCOMMAND").empty()) {
     throw CommandFailed{fn + " has no run command"};
   }
+  const host::Emulator& emulator = run.interpreter.emulator();
+  if (const int ready = emulator.readiness(); ready != host::emulator_status::started) {
+    throw CommandFailed{emulator.unavailable_reason(ready)};
+  }
   for (const std::string& warning : record::hardware_warnings(needs_of(run), machine_of(run))) {
-    std::fprintf(stderr, "tarnix run: warning: %s\n", screen::cp437_to_utf8(warning).c_str());
+    std::fprintf(stderr, "tarnix run: warning: %s\n",
+                 screen::cp437_to_utf8(warning_sentence(warning)).c_str());
     session.type_keys("Y");
   }
   prepare_record_screen(session);

@@ -100,6 +100,7 @@ CommandInterpreter::CommandInterpreter(Dos& dos, Console& console, Emulator emul
     : dos_(dos), console_(console), emulator_(std::move(emulator)) {}
 
 int CommandInterpreter::run(std::string_view command_line) {
+  failure_.clear();
   if (is_blank_line(command_line)) return interactive();
   CommandContext context(*this, split_attached_arguments(parse_command_line(command_line)));
   if (context.command().pipe) {
@@ -150,20 +151,21 @@ int CommandInterpreter::run_external(std::string_view line) {
     return command_status::ran;
   }
   const auto result = emulator_.run(*host_dir, line, console_);
-  if (result.status == emulator_status::no_display) {
-    console_.write(
-        "\r\nThe DOS emulator needs a graphical display (X11 or Wayland),\r\n"
-        "and there is none.\r\nPress any key to continue . . .");
-    console_.wait_key();
-    console_.write("\r\n");
-    return command_status::ran;
+  failure_ = emulator_.unavailable_reason(result.status);
+  if (!failure_.empty()) console_.write(failure_ + "\r\n");
+  errorlevel_ = result.errorlevel.value_or(0);
+  return result.status == emulator_status::no_display ? command_status::ran : result.status;
+}
+
+int CommandInterpreter::run_product(std::string_view command_line) {
+  failure_.clear();
+  const auto host_dir = dos_.to_host(dos_.curdrv());
+  if (!host_dir) {
+    failure_ = "Products run from folder drives only.";
+    return command_status::not_found;
   }
-  if (result.status == emulator_status::not_found) {
-    console_.write("The DOS emulator (" +
-                   (emulator_.settings().program.empty() ? std::string("dosbox")
-                                                         : emulator_.settings().program[0]) +
-                   ") is not installed\r\n");
-  }
+  const auto result = emulator_.run_product(*host_dir, command_line, console_);
+  failure_ = emulator_.unavailable_reason(result.status);
   errorlevel_ = result.errorlevel.value_or(0);
   return result.status;
 }

@@ -3,7 +3,8 @@
 // out DEL, REN, ECHO, DIR, COPY, FORMAT, FD and UNZIP itself, with DOS messages, writing to its
 // console or into the redirected file and reading answers from the "<" file (or the console).
 // Every other command goes to the DOS emulator. No shell is ever involved. A blank line starts
-// an interactive prompt on the console; EXIT leaves it.
+// an interactive prompt on the console; EXIT leaves it. These are for the program's own
+// command lines; a product's command line goes to the emulator whole (run_product).
 #include <functional>
 #include <map>
 #include <string>
@@ -31,8 +32,14 @@ class CommandInterpreter {
   // Runs one command line. Returns 0 when it ran, else a command_status code (or the errno of
   // a failed start).
   int run(std::string_view command_line);
+  // Runs a product's command line in the emulator with the current directory as C:, whatever
+  // its first word: nothing of it is carried out here. Returns 0 when the emulator ran, else
+  // a command_status code (or emulator_status::no_display); failure() then says why.
+  int run_product(std::string_view command_line);
   // The interactive prompt: lines typed on the console until EXIT or end of input.
   int interactive();
+  // Why the last emulator run could not start, in words; "" when it started.
+  const std::string& failure() const { return failure_; }
   // The errorlevel of the last command (0 for the internal ones that succeeded).
   int errorlevel() const { return errorlevel_; }
 
@@ -53,6 +60,7 @@ class CommandInterpreter {
   Emulator emulator_;
   std::string unzip_program_ = "unzip";
   int errorlevel_ = 0;
+  std::string failure_;
 };
 
 }  // namespace tarnix::host

@@ -1,15 +1,21 @@
 #include "host/emulator.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "host/confinement.h"
 #include "host/console.h"
+#include "host/emulator_conf.h"
 #include "host/process.h"
+#include "host/unique_fd.h"
 
 namespace tarnix::host {
 namespace {
@@ -82,18 +88,6 @@ EmulatorSettings EmulatorSettings::from_environment(const Environment& env) {
   return settings;
 }
 
-std::string Emulator::configuration_text(const std::string& host_dir, const std::string& work_dir) {
-  std::string text =
-      "[sdl]\nfullscreen=false\nautolock=false\n"
-      "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
-      "[cpu]\ncore=auto\ncycles=auto\n"
-      "[dos]\nxms=true\nems=true\numb=true\n"
-      "[autoexec]\n";
-  text += "mount c \"" + host_dir + "\"\n";
-  text += "mount y \"" + work_dir + "\"\n";
-  return text;
-}
-
 std::string Emulator::batch_text(std::string_view command_line) {
   std::string command;
   for (char ch : command_line) {
@@ -110,15 +104,67 @@ std::string Emulator::batch_text(std::string_view command_line) {
 
 namespace {
 
+constexpr std::size_t product_conf_limit = 64 * 1024;
+
+std::string upper(std::string text) {
+  for (auto& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// The product's dosbox.conf in any case: a regular file, never through a link.
+std::string product_conf_text(const std::string& host_dir) {
+  std::error_code error;
+  for (const auto& item : std::filesystem::directory_iterator(host_dir, error)) {
+    if (upper(item.path().filename().string()) != "DOSBOX.CONF") continue;
+    UniqueFd fd(::open(item.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    std::string text(product_conf_limit, '\0');
+    const auto got = ::read(fd.get(), text.data(), text.size());
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+  }
+  return {};
+}
+
+// A mount's host path must be what it names inside the subdirectory: no component a link, an
+// image a regular file, a mounted folder a directory.
+bool lies_inside(const std::string& host_dir, const std::string& path, bool folder) {
+  std::string at = host_dir;
+  std::size_t start = 0;
+  struct stat info {};
+  while (start <= path.size()) {
+    const auto slash = std::min(path.find('/', start), path.size());
+    at += "/" + path.substr(start, slash - start);
+    if (::lstat(at.c_str(), &info) != 0) return false;
+    const bool last = slash == path.size();
+    if (!last && !S_ISDIR(info.st_mode)) return false;
+    if (last && !(folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode))) return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+ProductEmulatorSettings product_settings(const std::string& host_dir) {
+  auto product = parse_product_settings(product_conf_text(host_dir));
+  std::erase_if(product.mounts, [&](const EmulatorMount& mount) {
+    return std::any_of(mount.paths.begin(), mount.paths.end(), [&](const std::string& path) {
+      return !lies_inside(host_dir, path, mount.command == "mount");
+    });
+  });
+  return product;
+}
+
 // Lays out the work directory: C: as a link to the host directory (so no character of its path
 // can upset the mount line), Y: holding the batch file, and the configuration.
-bool prepare(const WorkDir& work, const std::string& host_dir, std::string_view command_line) {
+bool prepare(const WorkDir& work, const std::string& host_dir, std::string_view command_line,
+             const ProductEmulatorSettings& product) {
   std::error_code error;
   std::filesystem::create_directory_symlink(host_dir, work.file("c"), error);
   std::filesystem::create_directory(work.file("y"), error);
   return !work.path().empty() &&
          write_text(work.file("dosbox.conf"),
-                    Emulator::configuration_text(work.file("c"), work.file("y"))) &&
+                    emulator_configuration(work.file("c"), work.file("y"), product)) &&
          write_text(work.file("y/" + std::string(batch_name)), Emulator::batch_text(command_line));
 }
 
@@ -127,24 +173,76 @@ int start_status(int error) {
   return error == ENOENT ? emulator_status::not_found : error;
 }
 
+std::string resolved(const std::string& path) {
+  std::error_code error;
+  const auto real = std::filesystem::canonical(path, error);
+  return error ? path : real.string();
+}
+
+// What the emulator process may reach: the system, the product's directory, the work
+// directory, the emulator program, and what a window and sound need.
+Confinement emulator_confinement(const std::string& program, const std::string& host_dir,
+                                 const WorkDir& work) {
+  Confinement confinement;
+  confinement.readable = system_folders();
+  confinement.readable.push_back(resolved(program));
+  const Environment env = process_environment();
+  if (const auto xauthority = env("XAUTHORITY")) confinement.readable.push_back(*xauthority);
+  if (const auto home = env("HOME")) confinement.readable.push_back(*home + "/.Xauthority");
+  confinement.writable = device_files();
+  confinement.writable.push_back(resolved(host_dir));
+  confinement.writable.push_back(work.path());
+  return confinement;
+}
+
 }  // namespace
+
+int Emulator::readiness() const {
+  if (settings_.program.empty() || !find_program(settings_.program[0]))
+    return emulator_status::not_found;
+  return settings_.display_available ? emulator_status::started : emulator_status::no_display;
+}
+
+std::string Emulator::unavailable_reason(int status) const {
+  if (status == emulator_status::not_found) {
+    return "The DOS emulator (" +
+           (settings_.program.empty() ? std::string("dosbox") : settings_.program[0]) +
+           ") is not installed.";
+  }
+  if (status == emulator_status::no_display)
+    return "The DOS emulator needs a graphical display (X11 or Wayland); there is none.";
+  return {};
+}
 
 EmulatorResult Emulator::run(const std::string& host_dir, std::string_view command_line,
                              Console& console) const {
-  const auto program =
-      settings_.program.empty() ? std::nullopt : find_program(settings_.program[0]);
-  if (!program) return EmulatorResult{emulator_status::not_found, std::nullopt};
-  if (!settings_.display_available)
-    return EmulatorResult{emulator_status::no_display, std::nullopt};
+  return start(host_dir, command_line, false, console);
+}
+
+EmulatorResult Emulator::run_product(const std::string& host_dir, std::string_view command_line,
+                                     Console& console) const {
+  return start(host_dir, command_line, true, console);
+}
+
+EmulatorResult Emulator::start(const std::string& host_dir, std::string_view command_line,
+                               bool product, Console& console) const {
+  if (const int ready = readiness(); ready != emulator_status::started)
+    return EmulatorResult{ready, std::nullopt};
+  const auto program = find_program(settings_.program[0]);
   WorkDir work;
-  if (!prepare(work, host_dir, command_line)) return EmulatorResult{EIO, std::nullopt};
+  const auto settings = product ? product_settings(host_dir) : ProductEmulatorSettings{};
+  if (!prepare(work, host_dir, command_line, settings)) return EmulatorResult{EIO, std::nullopt};
+  const bool prompt = command_line.find_first_not_of(" \t") == std::string_view::npos;
   ProcessSpec spec;
   spec.argv = settings_.program;
-  spec.argv.insert(spec.argv.end(), {"-conf", work.file("dosbox.conf"), "-c", "c:", "-c",
-                                     "call y:\\" + std::string(batch_name), "-c", "exit"});
+  spec.argv.insert(spec.argv.end(), {"-conf", work.file("dosbox.conf"), "-c", "c:"});
+  if (!prompt)
+    spec.argv.insert(spec.argv.end(),
+                     {"-c", "call y:\\" + std::string(batch_name), "-c", "exit"});
   spec.output_path = work.file("emulator.log");
   spec.working_dir = host_dir;
   spec.timeout_seconds = settings_.timeout_seconds;
+  spec.confinement = emulator_confinement(*program, host_dir, work);
   if (!settings_.headless) console.hand_over();
   const auto result = run_process(spec);
   if (!settings_.headless) console.take_back();

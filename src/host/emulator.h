@@ -1,8 +1,11 @@
 #pragma once
-// The DOS emulator that runs every command the interpreter does not carry out itself. It gets a
-// generated configuration file in a private temporary directory (so nothing is written to the
-// user's home), the current directory mounted as C:, and a generated batch file that runs the
-// command line with CALL (so batch files return) and writes the errorlevel to a file.
+// The DOS emulator that runs products and every command the interpreter does not carry out
+// itself. It gets a generated configuration file in a private temporary directory (so nothing
+// is written to the user's home), the current directory mounted as C:, and a generated batch
+// file that runs the command line with CALL (so batch files return) and writes the errorlevel
+// to a file. The emulator's secure mode is on before the command runs, so nothing it runs can
+// mount further host folders or write host files; where the kernel can confine it, the
+// emulator process itself reaches only the system's folders, that directory and its own.
 // TARNIX_EMULATOR replaces the emulator program (words split on blanks, no shell); the
 // arguments stay the same. SDL_VIDEODRIVER set (tests use "dummy") runs it headless; with no
 // SDL_VIDEODRIVER and neither DISPLAY nor WAYLAND_DISPLAY there is no display to show it on.
@@ -46,11 +49,21 @@ class Emulator {
   // Runs `command_line` with `host_dir` as drive C: and its current directory.
   EmulatorResult run(const std::string& host_dir, std::string_view command_line,
                      Console& console) const;
-  // The configuration text and batch lines it would use (for tests and diagnostics).
-  static std::string configuration_text(const std::string& host_dir, const std::string& work_dir);
+  // Runs a product's command line the same way, with the settings of the product's own
+  // dosbox.conf (any case) in `host_dir`; a blank line leaves the user at the emulator's prompt.
+  EmulatorResult run_product(const std::string& host_dir, std::string_view command_line,
+                             Console& console) const;
+  // emulator_status::started when the emulator can start now, else not_found or no_display.
+  int readiness() const;
+  // The words a missing emulator or display is named with ("" for other statuses).
+  std::string unavailable_reason(int status) const;
+  // The batch lines it would use (for tests and diagnostics).
   static std::string batch_text(std::string_view command_line);
 
  private:
+  EmulatorResult start(const std::string& host_dir, std::string_view command_line,
+                       bool product, Console& console) const;
+
   EmulatorSettings settings_;
 };
 

@@ -1,10 +1,10 @@
 #include "host/process.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,22 +59,6 @@ struct Pipe {
   }
 };
 
-class FileActions {
- public:
-  FileActions() { ::posix_spawn_file_actions_init(&actions_); }
-  ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
-  posix_spawn_file_actions_t* get() { return &actions_; }
-  void dup(int fd, int target) { ::posix_spawn_file_actions_adddup2(&actions_, fd, target); }
-  void open(int target, const std::string& path, int flags) {
-    ::posix_spawn_file_actions_addopen(&actions_, target, path.c_str(), flags, 0644);
-  }
-
- private:
-  posix_spawn_file_actions_t actions_;
-};
-
 // Standard input bytes go through an anonymous memory file, so a child that never reads them
 // cannot block us or raise SIGPIPE.
 UniqueFd bytes_file(const std::string& bytes) {
@@ -83,41 +67,110 @@ UniqueFd bytes_file(const std::string& bytes) {
   return fd;
 }
 
-void set_stdin(FileActions& actions, const ProcessSpec& spec, const UniqueFd& input) {
-  if (spec.stdin_bytes)
-    actions.dup(input.get(), 0);
-  else if (spec.stdin_path)
-    actions.open(0, *spec.stdin_path, O_RDONLY);
-  else if (!spec.inherit_stdio)
-    actions.open(0, "/dev/null", O_RDONLY);
-}
+// The descriptors the child gets as 0, 1 and 2 (-1: its own, inherited).
+struct ChildFiles {
+  UniqueFd input;
+  UniqueFd output;
+  Pipe captured;
+  int start_error = 0;
+};
 
-void set_output(FileActions& actions, const ProcessSpec& spec, Pipe& output) {
-  if (spec.capture_output) {
-    actions.dup(output.write_end.get(), 1);
-    actions.dup(output.write_end.get(), 2);
-  } else if (!spec.inherit_stdio) {
-    actions.open(1, spec.output_path.value_or("/dev/null"), O_WRONLY | O_CREAT | O_APPEND);
-    actions.dup(1, 2);
+ChildFiles child_files(const ProcessSpec& spec) {
+  ChildFiles files;
+  if (spec.stdin_bytes) {
+    files.input = bytes_file(*spec.stdin_bytes);
+  } else if (spec.stdin_path || !spec.inherit_stdio) {
+    files.input = UniqueFd(
+        ::open(spec.stdin_path.value_or("/dev/null").c_str(), O_RDONLY | O_CLOEXEC));
+  } else {
+    files.input = UniqueFd(::dup(STDIN_FILENO));
   }
+  if (!files.input) {
+    files.start_error = errno;
+    return files;
+  }
+  if (spec.capture_output) {
+    if (!files.captured.open()) files.start_error = errno;
+  } else if (!spec.inherit_stdio) {
+    files.output = UniqueFd(::open(spec.output_path.value_or("/dev/null").c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!files.output) files.start_error = errno;
+  }
+  return files;
 }
 
-int wait_for(pid_t pid, int timeout_seconds) {
+// The terminal modes of the program's terminal, put back after the child whatever it did.
+class TerminalModes {
+ public:
+  TerminalModes() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+      if (::isatty(fd) == 1 && ::tcgetattr(fd, &modes_) == 0) {
+        fd_ = fd;
+        return;
+      }
+    }
+  }
+  ~TerminalModes() {
+    if (fd_ >= 0) (void)::tcsetattr(fd_, TCSANOW, &modes_);
+  }
+  TerminalModes(const TerminalModes&) = delete;
+  TerminalModes& operator=(const TerminalModes&) = delete;
+
+ private:
+  int fd_ = -1;
+  termios modes_{};
+};
+
+// dup2 onto itself would keep the close-on-exec flag.
+bool move_to(int fd, int target) {
+  if (fd != target) return ::dup2(fd, target) >= 0;
+  return ::fcntl(fd, F_SETFD, 0) == 0;
+}
+
+// In the child after fork: only async-signal-safe calls, then exec; a failure's errno goes
+// back through `report`.
+[[noreturn]] void become_child(const ProcessSpec& spec, const ChildFiles& files,
+                               const ConfinementRules& rules, const char* program,
+                               char* const* argv, char* const* envp, int report) {
+  int error = 0;
+  if (!spec.inherit_stdio && ::setsid() < 0) error = errno;
+  const int output = files.captured.write_end ? files.captured.write_end.get() : files.output.get();
+  if (error == 0 && !move_to(files.input.get(), STDIN_FILENO)) error = errno;
+  if (error == 0 && output >= 0 &&
+      (!move_to(output, STDOUT_FILENO) || !move_to(output, STDERR_FILENO)))
+    error = errno;
+  if (error == 0 && !spec.working_dir.empty() && ::chdir(spec.working_dir.c_str()) != 0)
+    error = errno;
+  if (error == 0 && !rules.apply()) error = errno != 0 ? errno : EPERM;
+  if (error == 0) {
+    ::execve(program, argv, envp);
+    error = errno;
+  }
+  (void)!::write(report, &error, sizeof error);
+  ::_exit(127);
+}
+
+int exit_code(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// A child in a session of its own is killed with everything it started.
+int wait_for(pid_t pid, int timeout_seconds, bool own_group) {
   int status = 0;
   if (timeout_seconds > 0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     while (::waitpid(pid, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() >= deadline) ::kill(pid, SIGKILL);
+      if (std::chrono::steady_clock::now() >= deadline) ::kill(own_group ? -pid : pid, SIGKILL);
       ::usleep(20000);
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exit_code(status);
   }
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  return exit_code(status);
 }
 
 std::string drain(int fd) {
@@ -130,6 +183,16 @@ std::string drain(int fd) {
     out.append(buffer, static_cast<std::size_t>(got));
   }
   return out;
+}
+
+// The errno a child reported before exec, or 0 when exec succeeded (the pipe closed).
+int start_report(int fd) {
+  int error = 0;
+  for (;;) {
+    const auto got = ::read(fd, &error, sizeof error);
+    if (got < 0 && errno == EINTR) continue;
+    return got == static_cast<ssize_t>(sizeof error) ? error : 0;
+  }
 }
 
 }  // namespace
@@ -160,30 +223,40 @@ ProcessResult run_process(const ProcessSpec& spec) {
     result.start_error = ENOENT;
     return result;
   }
-  Pipe output;
-  UniqueFd input;
-  if (spec.stdin_bytes) input = bytes_file(*spec.stdin_bytes);
-  if ((spec.stdin_bytes && !input) || (spec.capture_output && !output.open())) {
+  ChildFiles files = child_files(spec);
+  Pipe report;
+  if (files.start_error == 0 && !report.open()) files.start_error = errno;
+  if (files.start_error != 0) {
+    result.start_error = files.start_error;
+    return result;
+  }
+  const ConfinementRules rules =
+      spec.confinement ? ConfinementRules::make(*spec.confinement) : ConfinementRules{};
+  auto argv = spec.argv;
+  auto env = merged_environment(spec);
+  auto argv_pointers = pointers(argv);
+  auto env_pointers = pointers(env);
+  const TerminalModes terminal;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
     result.start_error = errno;
     return result;
   }
-  FileActions actions;
-  set_stdin(actions, spec, input);
-  set_output(actions, spec, output);
-  if (!spec.working_dir.empty())
-    ::posix_spawn_file_actions_addchdir_np(actions.get(), spec.working_dir.c_str());
-  auto argv = spec.argv;
-  auto env = merged_environment(spec);
-  pid_t pid = 0;
-  const int error = ::posix_spawn(&pid, program->c_str(), actions.get(), nullptr,
-                                  pointers(argv).data(), pointers(env).data());
+  if (pid == 0) {
+    become_child(spec, files, rules, program->c_str(), argv_pointers.data(), env_pointers.data(),
+                 report.write_end.get());
+  }
+  report.write_end.reset();
+  files.captured.write_end.reset();
+  if (spec.capture_output) result.output = drain(files.captured.read_end.get());
+  const int error = start_report(report.read_end.get());
+  const int status = wait_for(pid, spec.timeout_seconds, !spec.inherit_stdio);
   if (error != 0) {
     result.start_error = error;
+    result.output.clear();
     return result;
   }
-  output.write_end.reset();
-  if (spec.capture_output) result.output = drain(output.read_end.get());
-  result.exit_status = wait_for(pid, spec.timeout_seconds);
+  result.exit_status = status;
   return result;
 }
 

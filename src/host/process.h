@@ -1,9 +1,15 @@
 #pragma once
 // Starting a host program with an argument vector (never through a shell) and waiting for it.
+// A child that does not inherit the terminal starts in a session of its own, without a
+// controlling terminal, so a prompt it would put on /dev/tty fails at once instead of waiting
+// behind the screen. Whatever the child does, the terminal's modes (echo, raw mode) are put
+// back as they were before it started.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/confinement.h"
 
 namespace tarnix::host {
 
@@ -11,12 +17,13 @@ struct ProcessSpec {
   std::vector<std::string> argv;           // argv[0] is a path or a name found on PATH
   std::string working_dir;                 // "" keeps the current one
   std::optional<std::string> stdin_path;   // else /dev/null, or the terminal with inherit_stdio
-  std::optional<std::string> stdin_bytes;  // fed through a pipe (wins over stdin_path)
+  std::optional<std::string> stdin_bytes;  // fed through a memory file (wins over stdin_path)
   bool capture_output = false;             // stdout and stderr together into ProcessResult::output
   std::optional<std::string> output_path;  // else /dev/null (when not captured or inherited)
   bool inherit_stdio = false;              // the child gets the program's terminal
   std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
   int timeout_seconds = 0;  // > 0: the child is killed after that long (exit 128 + SIGKILL)
+  std::optional<Confinement> confinement;  // what the child may reach, where the kernel can say
 };
 
 struct ProcessResult {

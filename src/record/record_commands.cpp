@@ -19,6 +19,9 @@
 namespace tarnix::record {
 namespace {
 
+constexpr const char* kSwapException =
+    "Swap exception occurred. You must exit to DOS to run this program.";
+
 void remove_installation(startup::ProgramRun& run, const std::string& fn) {
   run.screen.clear();
   run.screen.say(10, 5, "Wait while program is removed from hard disk.");
@@ -51,10 +54,13 @@ void start_product(startup::ProgramRun& run, const std::string& fn) {
   run.screen.say(13, 5, " ");
   run.screen.refresh();  // the message stays in view while the product runs
   InSubdirectory in_subdirectory(run, fn);
-  const int merror = run.runner.run(field_text(run.engine, "RUNCOMMAND"));
+  // The product's command line goes whole to the DOS emulator, which sees only this
+  // subdirectory; a missing emulator or display is named instead of the swap message.
+  const int merror = run.runner.run_product(field_text(run.engine, "RUNCOMMAND"));
   if (merror != 0) {
+    const std::string& cause = run.runner.failure();
     run.screen.clear();
-    run.screen.say(5, 5, "Swap exception occurred. You must exit to DOS to run this program.");
+    run.screen.say(5, 5, cause.empty() ? kSwapException : cause);
     run.screen.say(6, 5, "Press any key to continue...");
     wait_key(run);
   }

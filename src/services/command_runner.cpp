@@ -71,6 +71,14 @@ int CommandRunner::parkexcl(std::string_view locations, std::optional<double> me
   // nothing is swapped out here, so they are accepted and have no effect.
   (void)locations;
   (void)memory_kb;
+  return park(command, false);
+}
+
+int CommandRunner::run_product(std::string_view command) { return park(command, true); }
+
+const std::string& CommandRunner::failure() const { return interpreter_.failure(); }
+
+int CommandRunner::park(std::string_view command, bool product) {
   std::optional<screen::SavedScreen> saved;
   if (restore_screen_) {
     try {
@@ -83,7 +91,7 @@ int CommandRunner::parkexcl(std::string_view locations, std::optional<double> me
   last_tail_ = command_tail(trimmed(command).substr(0, command_limit));
   const auto drive = dos_.curdrv();
   const auto directory = dos_.curdir();
-  const int result = interpreter_.run(last_tail_);
+  const int result = product ? interpreter_.run_product(last_tail_) : interpreter_.run(last_tail_);
   if (restore_directory_) {
     dos_.setdrv(drive);
     dos_.cd("\\" + directory);

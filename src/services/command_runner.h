@@ -27,6 +27,7 @@ constexpr int ran = 0;
 constexpr int interpreter_not_found = 6;  // no emulator (or unzip) to run the command with
 constexpr int no_memory = 19;             // the system refused to start it for lack of memory
 constexpr int screen_not_saved = 20;      // nothing was done
+constexpr int no_display = 1000;          // no graphical display to show the emulator on
 }  // namespace runner_status
 
 // PARKEXCL's arguments once sorted by type and position.
@@ -53,6 +54,12 @@ class CommandRunner {
                std::string_view command);
   // The usual call: empty location list, no memory figure.
   int run(std::string_view command) { return parkexcl({}, std::nullopt, command); }
+  // A product's command line, with the same steps, sent whole to the DOS emulator (with the
+  // current directory as its C:) instead of the interpreter. Returns 0 or a runner_status
+  // code (runner_status::no_display too); failure() then names the cause.
+  int run_product(std::string_view command);
+  // Why the last command could not be started, in words ("" when it was).
+  const std::string& failure() const;
 
   // SETRESTSCR / SETRESTDIR (no argument: off) and SETEMS (no argument: on); each returns 0.
   // A flag is a logical, or a number (non-zero is on).
@@ -70,6 +77,8 @@ class CommandRunner {
   const std::string& last_tail() const { return last_tail_; }
 
  private:
+  int park(std::string_view command, bool product);
+
   host::CommandInterpreter& interpreter_;
   host::Dos& dos_;
   screen::Screen& screen_;

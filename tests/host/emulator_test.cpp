@@ -7,7 +7,9 @@
 #include <filesystem>
 
 #include "host/command_interpreter.h"
+#include "host/confinement.h"
 #include "host/console.h"
+#include "host/emulator_conf.h"
 #include "host/dos.h"
 #include "host/process.h"
 #include "host_test_support.h"
@@ -104,6 +106,105 @@ TEST(Emulator, SettingsFollowTheEnvironment) {
   EXPECT_EQ(with({{"TARNIX_EMULATOR", "/opt/emu --flag"}}).program,
             (std::vector<std::string>{"/opt/emu", "--flag"}));
   EXPECT_EQ(with({}).program, (std::vector<std::string>{"dosbox"}));
+}
+
+// A product's dosbox.conf: the settings a product may choose reach the configuration, over the
+// generated ones; host paths, network settings and other [autoexec] lines never do.
+TEST(EmulatorConfiguration, AProductsSettingsAreMergedAndItsWaysOutLeftOut) {
+  const std::string product =
+      "# a product's own settings\r\n"
+      "[CPU]\r\nCycles = 3000\r\ncore=normal\r\n"
+      "[dosbox]\nmachine=tandy\ncaptures=/home/ann/.ssh\nlanguage=/etc/shadow\n"
+      "[sdl]\nmapperfile=/home/ann/.bashrc\n"
+      "[serial]\nserial1=modem listenport:23\n[ipx]\nipx=true\n"
+      "[sblaster]\nsbtype=sb16\n"
+      "[autoexec]\n"
+      "imgmount d cd/game.iso -t iso\n"
+      "mount e floppy -t floppy\n"
+      "mount f /home\n"
+      "imgmount g ../other.iso -t iso\n"
+      "mount c .\n"
+      "imgmount y cd/game.iso\n"
+      "mount h cd -o whatever\n"
+      "config -writeconf /tmp/x.conf\n"
+      "del *.*\n";
+  const auto settings = parse_product_settings(product);
+  const std::string text = emulator_configuration("/w/c", "/w/y", settings);
+  EXPECT_EQ(text,
+            "[sdl]\nfullscreen=false\nautolock=false\n"
+            "[dosbox]\nmachine=tandy\nmemsize=16\n"
+            "[cpu]\ncore=normal\ncycles=3000\n"
+            "[sblaster]\nsbtype=sb16\n"
+            "[dos]\nxms=true\nems=true\numb=true\n"
+            "[autoexec]\nmount c \"/w/c\"\nmount y \"/w/y\"\n"
+            "imgmount D \"/w/c/cd/game.iso\" -t iso\n"
+            "mount E \"/w/c/floppy\" -t floppy\n"
+            "z:\\config.com -securemode\n");
+}
+
+// The real emulator, headless, gets the product's setting and its image mount.
+TEST(EmulatorConfiguration, AProductsSettingReachesTheEmulator) {
+  TempDir tmp;
+  const std::string dir = tmp / "GAME";
+  std::filesystem::create_directories(dir + "/cd");
+  testing::write_host_file(dir + "/DOSBOX.CONF", "[cpu]\ncycles=4321\n[autoexec]\nmount d cd\n");
+  testing::write_host_file(dir + "/cd/ON.TXT", "on the cd\r\n");
+  // A fake first: it keeps the configuration it was started with.
+  testing::write_host_file(tmp / "fake", "#!/bin/sh\ncp \"$2\" EMU.CFG\n");
+  std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
+  RecordingConsole console;
+  EmulatorSettings fake = headless();
+  fake.program = {tmp / "fake"};
+  EXPECT_EQ(Emulator(fake).run_product(dir, "GAME", console).status, emulator_status::started);
+  EXPECT_NE(testing::read_host_file(dir + "/EMU.CFG").find("cycles=4321\n"), std::string::npos);
+  // A symbolic link in a mount's path is not followed: the mount is left out.
+  std::filesystem::create_directory_symlink("/etc", dir + "/cd/etc");
+  testing::write_host_file(dir + "/dosbox.conf", "[autoexec]\nmount d cd/etc\n");
+  std::filesystem::remove(dir + "/DOSBOX.CONF");
+  EXPECT_EQ(Emulator(fake).run_product(dir, "GAME", console).status, emulator_status::started);
+  EXPECT_EQ(testing::read_host_file(dir + "/EMU.CFG").find("mount d"), std::string::npos);
+  std::filesystem::remove(dir + "/cd/etc");
+  testing::write_host_file(dir + "/dosbox.conf", "[cpu]\ncycles=4321\n[autoexec]\nmount d cd\n");
+
+  if (!find_program("dosbox")) GTEST_SKIP() << "dosbox is not installed";
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // CONFIG -get answers the setting in force; the D: of the product's mount is readable.
+  testing::write_host_file(dir + "/GET.BAT",
+                           "@echo off\r\nconfig -get cpu cycles > OUT.TXT\r\n"
+                           "type d:\\ON.TXT >> OUT.TXT\r\n");
+  EXPECT_EQ(Emulator(headless()).run_product(dir, "GET", console).status,
+            emulator_status::started);
+  const std::string out = testing::read_host_file(dir + "/OUT.TXT");
+  EXPECT_NE(out.find("4321"), std::string::npos) << out;
+  EXPECT_NE(out.find("on the cd"), std::string::npos) << out;
+}
+
+// A program the emulator starts (here the stand-in itself) writes into the product's
+// subdirectory but nowhere outside it, where the kernel can confine it.
+TEST(EmulatorConfinement, TheEmulatorWritesOnlyIntoTheProductsSubdirectory) {
+  if (!confinement_available()) GTEST_SKIP() << "the kernel has no Landlock";
+  TempDir tmp;
+  std::filesystem::create_directories(tmp / "GAME");
+  std::filesystem::create_directories(tmp / "victim");
+  testing::write_host_file(tmp / "victim/KEEP.TXT", "keep");
+  testing::write_host_file(
+      tmp / "fake",
+      "#!/bin/sh\necho inside > INSIDE.TXT\necho x > " + tmp / "victim/NEW.TXT" +
+          "\nrm -f " + tmp / "victim/KEEP.TXT" + "\ncat " + tmp / "victim/KEEP.TXT" +
+          " > STOLEN.TXT\nln -s / LINK\nmkfifo FIFO\n");
+  std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
+  EmulatorSettings fake = headless();
+  fake.program = {tmp / "fake"};
+  RecordingConsole console;
+  EXPECT_EQ(Emulator(fake).run_product(tmp / "GAME", "GAME", console).status,
+            emulator_status::started);
+  EXPECT_EQ(testing::read_host_file(tmp / "GAME/INSIDE.TXT"), "inside\n");
+  EXPECT_FALSE(testing::host_exists(tmp / "victim/NEW.TXT"));
+  EXPECT_EQ(testing::read_host_file(tmp / "victim/KEEP.TXT"), "keep");
+  EXPECT_EQ(testing::read_host_file(tmp / "GAME/STOLEN.TXT"), "");
+  EXPECT_FALSE(testing::host_exists(tmp / "GAME/LINK"));
+  EXPECT_FALSE(testing::host_exists(tmp / "GAME/FIFO"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "record/record_text.h"
 #include "record_fixture.h"
 #include "program/program_run.h"
+#include "testkit/fake_emulator.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::record {
@@ -110,6 +111,7 @@ class InstalledProduct : public ::testing::Test {
     p.runcommand = "echo ran >RAN.TXT";
     harness_ = std::make_unique<testkit::ProgramHarness>(testkit::EditionSpec{.products = {p}});
     h().start();
+    h().run().interpreter.set_emulator(host::Emulator(testkit::fake_emulator(h().home())));
     write_file(h().home() / "ALPHA" / "ALPHA.EXE", "MZ");
     write_file(h().home() / "ALPHA" / "README.TXT", "read me\r\n");
   }
@@ -119,6 +121,13 @@ class InstalledProduct : public ::testing::Test {
     return h().call([&] { gameedit(h().run()); });
   }
   std::filesystem::path subdirectory() { return h().home() / "ALPHA"; }
+  // The product's command line reached the emulator's batch file.
+  bool ran() {
+    const bool ran = read_file(subdirectory() / "EMU.BAT").find("CALL echo ran >RAN.TXT\r\n") !=
+                     std::string::npos;
+    std::filesystem::remove(subdirectory() / "EMU.BAT");
+    return ran;
+  }
 
  private:
   std::unique_ptr<testkit::ProgramHarness> harness_;
@@ -155,11 +164,11 @@ TEST_F(InstalledProduct, WarningsAreAskedInOrderAndAnyNoCancelsTheRun) {
   }
   for (const char* keys : {"RN{Esc}", "RYN{Esc}", "RYYN{Esc}", "RY{Esc}{Esc}"}) {
     EXPECT_FALSE(play(keys).keys_ran_out) << keys;
-    EXPECT_FALSE(std::filesystem::exists(subdirectory() / "RAN.TXT")) << keys;
+    EXPECT_FALSE(ran()) << keys;
     EXPECT_EQ(h().text_at(23, 1, 78), std::string(kInstalledKeys)) << keys;
   }
   EXPECT_FALSE(play("RYYY{Esc}").keys_ran_out);
-  EXPECT_TRUE(std::filesystem::exists(subdirectory() / "RAN.TXT"));
+  EXPECT_TRUE(ran());
   EXPECT_EQ(h().run().dos.curdir(), h().run().text("EXEDIR").substr(1));
 }
 
@@ -168,23 +177,34 @@ TEST_F(InstalledProduct, RunsWithoutWarningsOnAMachineThatHasEverything) {
   h().run().set_flag("RODENT", true);
   h().run().set_text("MONITOR", "COLOR");
   EXPECT_FALSE(play("r{Esc}").keys_ran_out);
-  EXPECT_TRUE(std::filesystem::exists(subdirectory() / "RAN.TXT"));
+  EXPECT_TRUE(ran());
+  // Not one word of the line was carried out by the program itself.
+  EXPECT_FALSE(std::filesystem::exists(subdirectory() / "RAN.TXT"));
 }
 
-TEST(GameEdit, AFailedStartShowsTheSwapExceptionMessage) {
+// A missing emulator or display is named once the screen is restored, until a key.
+TEST(GameEdit, AnEmulatorThatCannotStartIsNamed) {
   testkit::Product p = product("Alpha", "ALPHA");
-  p.runcommand = "GO";  // a DOS program: it needs the emulator, which is missing here
+  p.runcommand = "GO";
   testkit::ProgramHarness h({.products = {p}});
   h.start();
   write_file(h.home() / "ALPHA" / "GO.BAT", "@echo off\r\n");
-  h.run().interpreter.set_emulator(
-      host::Emulator(host::EmulatorSettings{.program = {"/nonexistent/emulator"}}));
-  h.keys("R");
-  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
-  EXPECT_SHOWN(h, 5, 5, "Swap exception occurred. You must exit to DOS to run this program.");
-  EXPECT_SHOWN(h, 6, 5, "Press any key to continue...");
-  h.keys(" {Esc}");
-  EXPECT_FALSE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  const std::vector<std::pair<host::EmulatorSettings, std::string>> cases = {
+      {{.program = {"/nonexistent/emulator"}},
+       "The DOS emulator (/nonexistent/emulator) is not installed."},
+      {{.program = {"/bin/true"}, .display_available = false},
+       "The DOS emulator needs a graphical display (X11 or Wayland); there is none."},
+  };
+  for (const auto& [settings, message] : cases) {
+    h.run().interpreter.set_emulator(host::Emulator(settings));
+    h.keys("R");
+    EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+    EXPECT_EQ(h.row(5), "     " + message + std::string(75 - message.size(), ' '));
+    EXPECT_SHOWN(h, 6, 5, "Press any key to continue...");
+    h.keys(" {Esc}");
+    EXPECT_FALSE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+    EXPECT_EQ(h.text_at(23, 1, 78), std::string(kInstalledKeys));
+  }
 }
 
 TEST(GameEdit, CommandsOnAProductThatIsNotInstalled) {
