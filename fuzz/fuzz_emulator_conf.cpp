@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "host/emulator_conf.h"
@@ -12,8 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto product = tarnix::host::parse_product_settings(bytes);
   for (const auto& mount : product.mounts) {
     for (const auto& path : mount.paths) {
-      if (path.empty() || path.front() == '/' || path.find("..") == 0 ||
-          path.find("/../") != std::string::npos || path.find('"') != std::string::npos)
+      const std::string wrapped = "/" + path + "/";
+      if (path.empty() || path.front() == '/' || wrapped.find("/../") != std::string::npos ||
+          path.find('"') != std::string::npos)
         std::abort();
     }
   }
