@@ -12,20 +12,15 @@
 #include "host/process.h"
 #include "platform/screen/cp437.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "record/installed.h"
 #include "record/record_text.h"
 
 namespace tarnix::cli {
 namespace {
 
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 std::string current_catname(const table::Engine& engine) {
-  return upper(record::trim(engine.field("CATNAME").as_text()));
+  return text::upper(text::trim(engine.field("CATNAME").as_text()));
 }
 
 struct Label {
@@ -61,7 +56,7 @@ std::string library_location(Session& session, const Arguments& args) {
     typed = screen::utf8_to_cp437(typed);
     if (!typed.empty()) typed[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
   }
-  std::string location = record::trim(typed);
+  std::string location = text::trim(typed);
   if (location.size() == 1 && location != "Z") location += ':';
   if (location.size() >= 3 && location.back() == '\\') location.pop_back();
   if (location.size() < 2) {
@@ -71,7 +66,7 @@ std::string library_location(Session& session, const Arguments& args) {
 }
 
 std::string checked_fn(Session& session) {
-  const std::string fn = record::trim(session.run().engine.field("CATNAME").as_text());
+  const std::string fn = text::trim(session.run().engine.field("CATNAME").as_text());
   if (!host::is_plain_dos_name(fn)) {
     throw CommandFailed{"the library file name is not a plain file name"};
   }
@@ -109,7 +104,7 @@ std::string padded_label(std::string_view label) {
 
 void find_product(Session& session, std::string_view catname) {
   table::Engine& engine = session.run().engine;
-  const std::string wanted = upper(record::trim(screen::utf8_to_cp437(catname)));
+  const std::string wanted = text::upper(text::trim(screen::utf8_to_cp437(catname)));
   if (wanted.empty()) throw UsageError{"give a library file name"};
   session.guarded([&] {
     engine.set_index("LIBNAME");
@@ -198,9 +193,9 @@ void installed_command(Session& session, const Arguments& args) {
   session.guarded([&] {
     run.engine.set_index("LIBNAME");
     for (run.engine.go_top(); !run.engine.eof(); run.engine.skip(1)) {
-      const std::string fn = record::trim(run.engine.field("CATNAME").as_text());
+      const std::string fn = text::trim(run.engine.field("CATNAME").as_text());
       if (fn.empty() || !record::installed(run, fn)) continue;
-      const std::string name = record::trim(run.engine.field("NAME").as_text());
+      const std::string name = text::trim(run.engine.field("NAME").as_text());
       if (args.flag("--json")) {
         out.write("{\"CATNAME\":");
         append_json_text(out.buffer(), fn);

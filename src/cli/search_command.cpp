@@ -9,6 +9,7 @@
 #include "cli/record_values.h"
 #include "platform/screen/cp437.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 
 namespace tarnix::cli {
 namespace {
@@ -21,14 +22,6 @@ struct TextSearch {
 constexpr TextSearch prefix_searches[] = {
     {"--name", "NAME"}, {"--vendor", "VENDOR"}, {"--type", "TYPE"}, {"--file", "LIBNAME"}};
 constexpr TextSearch date_searches[] = {{"--since", "RELDATE"}, {"--changed", "ADDDATE"}};
-
-std::string upper_trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 // The columns of the table output, each as wide as its field (dates in ISO form), padded in
 // code page 437 (one column a byte) before conversion to UTF-8.
@@ -49,11 +42,6 @@ std::size_t column_width(const table::Engine& engine, const Column& column) {
   return width;
 }
 
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 class Printer {
  public:
   Printer(table::Engine& engine, bool json) : json_(json), formatter_(engine) {
@@ -61,7 +49,7 @@ class Printer {
     std::string heading;
     for (const Column& column : columns) {
       widths_.push_back(column_width(engine, column));
-      heading += padded(std::string(column.heading), widths_.back()) + "  ";
+      heading += text::pad(std::string(column.heading), widths_.back()) + "  ";
     }
     out_.line(trimmed_right(heading));
   }
@@ -73,7 +61,7 @@ class Printer {
     }
     std::string line;
     for (std::size_t i = 0; i < std::size(columns); ++i) {
-      line += padded(field_cp437(engine, columns[i].field), widths_[i]) + "  ";
+      line += text::pad(field_cp437(engine, columns[i].field), widths_[i]) + "  ";
     }
     out_.line(screen::cp437_to_utf8(trimmed_right(line), false));
   }
@@ -94,7 +82,7 @@ class Printer {
 void prefix_search(Session& session, const TextSearch& search, const std::string& text,
                    Printer& printer) {
   table::Engine& engine = session.run().engine;
-  const std::string wanted = upper_trimmed(screen::utf8_to_cp437(text));
+  const std::string wanted = text::trimmed_upper(screen::utf8_to_cp437(text));
   session.guarded([&] {
     engine.set_index(search.index);
     table::Expression key = engine.compile(engine.index_key());
@@ -124,7 +112,7 @@ void date_search(Session& session, const TextSearch& search, const std::string& 
 // Products whose text fields contain the text, in record order, through the free-text filter.
 void text_search(Session& session, const std::string& text, Printer& printer) {
   startup::ProgramRun& run = session.run();
-  const std::string wanted = upper_trimmed(screen::utf8_to_cp437(text));
+  const std::string wanted = text::trimmed_upper(screen::utf8_to_cp437(text));
   if (wanted.empty()) throw UsageError{"give a text to search for"};
   run.set_text("TEXT", wanted);
   session.guarded([&] {

@@ -13,6 +13,7 @@
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "startup/standard_indexes.h"
@@ -24,13 +25,6 @@
 namespace tarnix::cli {
 namespace {
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  std::size_t start = 0;
-  while (start < text.size() && text[start] == ' ') ++start;
-  return text.substr(start);
-}
-
 // A screen message without the key prompt that ends it (nobody strikes a key here); a long
 // message may have lost the end of its prompt at the screen's edge.
 std::string without_key_prompt(std::string text) {
@@ -39,16 +33,16 @@ std::string without_key_prompt(std::string text) {
     const std::size_t at = text.find(prompt);
     if (at != std::string::npos) text.erase(at);
   }
-  return trimmed(text);
+  return text::trim(text);
 }
 
 // The message a routine left on the screen: row 0 for run-time errors, else the lowest row
 // with text (the installer's and the record screen's messages stand on rows 23 and 24).
 std::string screen_message(const screen::Screen& screen) {
-  const std::string top = trimmed(screen.row_text(0));
+  const std::string top = text::trim(screen.row_text(0));
   if (top.starts_with("Proc ")) return without_key_prompt(top);
   for (int row = 24; row >= 0; --row) {
-    const std::string text = without_key_prompt(trimmed(screen.row_text(row)));
+    const std::string text = without_key_prompt(text::trim(screen.row_text(row)));
     if (!text.empty() && text != "Press any key to continue...") return text;
   }
   return "the command could not be completed";

@@ -7,15 +7,12 @@
 #include <filesystem>
 
 #include "host/volume.h"
+#include "platform/text.h"
 
 namespace tarnix::host {
 namespace {
 
 constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-char upper(char ch) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-}
 
 // The host path made absolute and free of "." and "..", without following links.
 std::string lexical_absolute(std::string_view host_path) {
@@ -62,7 +59,7 @@ Dos::Dos(DriveMap drives, std::vector<std::string> args, bool follow_cwd)
 Dos::~Dos() = default;
 
 Dos::Volume* Dos::volume(char letter) const {
-  letter = upper(letter);
+  letter = text::upper(letter);
   const auto* mapping = drives_.find(letter);
   if (mapping == nullptr) return nullptr;
   auto& slot = volumes_[letter];
@@ -97,7 +94,7 @@ std::string Dos::curdrv() const {
 }
 
 bool Dos::setdrv(std::string_view text) {
-  const auto position = text.empty() ? std::string_view::npos : letters.find(upper(text[0]));
+  const auto position = text.empty() ? std::string_view::npos : letters.find(text::upper(text[0]));
   setdrive(position == std::string_view::npos ? -1 : static_cast<int>(position));
   return true;
 }
@@ -158,7 +155,7 @@ int Dos::rd(std::string_view path) {
 }
 
 std::string Dos::curdir(char drive) const {
-  const char letter = drive == 0 ? current_ : upper(drive);
+  const char letter = drive == 0 ? current_ : text::upper(drive);
   return cwd_.contains(letter) ? join_components(cwd_.at(letter)) : std::string{};
 }
 

@@ -6,13 +6,10 @@
 
 #include "host/dos.h"
 #include "host/volume.h"
+#include "platform/text.h"
 
 namespace tarnix::host {
 namespace {
-
-char upper(char ch) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-}
 
 int folder_ready(const std::string& path) {
   struct stat info {};
@@ -24,7 +21,7 @@ int folder_ready(const std::string& path) {
 }  // namespace
 
 std::optional<Diskette> Dos::diskette(char letter) const {
-  letter = upper(letter);
+  letter = text::upper(letter);
   const auto* mapping = drives_.find(letter);
   if (mapping == nullptr || mapping->kind != DriveKind::Diskette) return std::nullopt;
   if (!mapping->numbered) return Diskette(mapping->path);
@@ -39,7 +36,7 @@ int Dos::diskette_ready(char letter) const {
 }
 
 bool Dos::change_diskette(char letter) {
-  letter = upper(letter);
+  letter = text::upper(letter);
   const auto* mapping = drives_.find(letter);
   if (mapping == nullptr || !mapping->numbered) return false;
   image_number_[letter] = diskette_number(letter) + 1;
@@ -49,7 +46,7 @@ bool Dos::change_diskette(char letter) {
 }
 
 int Dos::diskette_number(char letter) const {
-  letter = upper(letter);
+  letter = text::upper(letter);
   const auto* mapping = drives_.find(letter);
   if (mapping == nullptr || mapping->kind != DriveKind::Diskette) return 0;
   const auto found = image_number_.find(letter);
@@ -57,7 +54,7 @@ int Dos::diskette_number(char letter) const {
 }
 
 std::optional<DisketteFormat> Dos::diskette_format(char letter) const {
-  letter = upper(letter);
+  letter = text::upper(letter);
   const auto* mapping = drives_.find(letter);
   if (mapping == nullptr || mapping->kind != DriveKind::Diskette) return std::nullopt;
   const auto found = formats_.find(letter);
@@ -65,12 +62,12 @@ std::optional<DisketteFormat> Dos::diskette_format(char letter) const {
 }
 
 void Dos::set_diskette_format(char letter, DisketteFormat format) {
-  formats_[upper(letter)] = format;
+  formats_[text::upper(letter)] = format;
 }
 
 int Dos::format_diskette(char letter, std::optional<DisketteFormat> format,
                          std::string_view label) {
-  letter = upper(letter);
+  letter = text::upper(letter);
   const auto kind = drive_kind(letter);
   if (kind == DriveKind::Missing) return dos_error::invalid_drive;
   if (kind == DriveKind::Folder) return dos_error::access_denied;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text.h"
+
 namespace tarnix::host {
 namespace {
 
@@ -15,10 +17,6 @@ bool is_forbidden(char ch) {
   return byte < 0x20 || ch == '<' || ch == '>' || ch == '|' || ch == '"';
 }
 
-char upper(char ch) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-}
-
 // One part (name or extension) against its mask part.
 bool match_part(std::string_view mask, std::string_view name) {
   std::size_t at = 0;
@@ -28,7 +26,7 @@ bool match_part(std::string_view mask, std::string_view name) {
       if (at < name.size()) ++at;
       continue;
     }
-    if (at >= name.size() || upper(name[at]) != upper(m)) return false;
+    if (at >= name.size() || text::upper(name[at]) != text::upper(m)) return false;
     ++at;
   }
   return at == name.size();
@@ -47,7 +45,7 @@ std::optional<DosPath> parse_dos_path(std::string_view text) {
   DosPath path;
   if (text.size() >= 2 && text[1] == ':') {
     if (!std::isalpha(static_cast<unsigned char>(text[0]))) return std::nullopt;
-    path.drive = upper(text[0]);
+    path.drive = text::upper(text[0]);
     text.remove_prefix(2);
   }
   if (std::any_of(text.begin(), text.end(), [](char ch) { return ch == ':' || is_forbidden(ch); }))
@@ -96,14 +94,12 @@ std::string format_dos_path(char drive, const std::vector<std::string>& componen
 }
 
 std::string to_upper_ascii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), upper);
-  return out;
+  return text::upper(text);
 }
 
 bool equals_ignore_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
+                                            [](char x, char y) { return text::upper(x) == text::upper(y); });
 }
 
 bool has_wildcards(std::string_view name) {

@@ -7,6 +7,7 @@
 #include "host/dos_path.h"
 #include "host/fat12_check.h"
 #include "host/fat12_layout.h"
+#include "platform/text.h"
 
 namespace tarnix::host {
 namespace {
@@ -22,17 +23,12 @@ struct Located {
   FatEntry entry;
 };
 
-std::string trim_right(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 std::string decode_name(const Bytes& bytes, std::size_t at, bool volume) {
   std::string raw(reinterpret_cast<const char*>(&bytes[at]), 11);
   if (static_cast<std::uint8_t>(raw[0]) == 0x05) raw[0] = static_cast<char>(deleted_mark);
-  if (volume) return trim_right(raw);
-  std::string name = trim_right(raw.substr(0, 8));
-  const std::string ext = trim_right(raw.substr(8));
+  if (volume) return text::trim_right(raw);
+  std::string name = text::trim_right(raw.substr(0, 8));
+  const std::string ext = text::trim_right(raw.substr(8));
   return ext.empty() ? name : name + "." + ext;
 }
 

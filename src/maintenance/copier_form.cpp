@@ -8,6 +8,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "program/program_run.h"
 
 namespace tarnix::maintenance {
@@ -45,12 +46,6 @@ void read_form_once(screen::Screen& screen, table::Engine& engine) {
   form.read();
 }
 
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 table::Date form_date(const table::MemoryVariables& vars) {
   const auto value = vars.get("MARKDATE");
   return value && value->type() == 'D' ? value->as_date() : table::Date{};
@@ -58,7 +53,7 @@ table::Date form_date(const table::MemoryVariables& vars) {
 
 CopierChoices choices_from(const startup::ProgramRun& run) {
   CopierChoices choices;
-  choices.drives = trimmed(run.text("DRIVES"));
+  choices.drives = text::trim(run.text("DRIVES"));
   choices.format = run.text("FORMAT") == "Y";
   choices.disks_per_diskette = run.number("DISKSPERDI");
   choices.start_no = run.number("STARTNO");

@@ -5,20 +5,12 @@
 #include "maintenance/directory_listing.h"
 #include "host/command_line.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 
 namespace tarnix::maintenance {
-namespace {
-
-std::string_view without_trailing_blanks(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
-
-}  // namespace
-
 bool may_be_installed(const ListedEntry& entry) {
   if (entry.attributes != "D") return false;
-  const std::string_view fn = without_trailing_blanks(entry.name);
+  const std::string fn = text::trim_right(entry.name);
   return fn != "ADS" && host::is_plain_dos_name(fn);
 }
 
@@ -35,7 +27,7 @@ bool is_product_name(table::Engine& engine, std::string_view name) {
   for (engine.seek(table::Value::text(std::string(name))); !engine.eof(); engine.skip(1)) {
     const table::Value key = engine.evaluate(key_text);
     if (key.type() != 'C' || !key.as_text().starts_with(name)) return false;
-    if (without_trailing_blanks(key.as_text()) == name) return true;
+    if (text::trim_right(key.as_text()) == name) return true;
   }
   return false;
 }

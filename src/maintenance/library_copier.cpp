@@ -10,6 +10,7 @@
 #include "maintenance/copier_form.h"
 #include "maintenance/copier_formats.h"
 #include "maintenance/copier_media.h"
+#include "platform/text.h"
 #include "startup/answer_file.h"
 #include "startup/own_variables.h"
 #include "platform/screen/keys.h"
@@ -39,11 +40,6 @@ std::string disk_key(int disk) {
 std::string marker_digits(int disk) {
   char text[8];
   std::snprintf(text, sizeof text, "%03d", disk);
-  return text;
-}
-
-std::string rtrim(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
@@ -137,7 +133,7 @@ void LibraryCopier::copy_current_product() {
     write_marker(disk);
     old_disk_ = disk;
   }
-  const std::string file = rtrim(engine().field("CATNAME").as_text()) + ".zip";
+  const std::string file = text::trim_right(engine().field("CATNAME").as_text()) + ".zip";
   screen().qout(disk_key(disk) + " " + file);
   // A name that is not a plain file name never reaches a command line.
   if (!host::is_plain_dos_file_name(file)) return report_not_copied(file);

@@ -8,11 +8,6 @@
 
 namespace tarnix::maintenance {
 
-std::string trim_trailing(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));
-}
-
 void tell_and_wait(startup::ProgramRun& run, std::string_view message) {
   run.screen.clear();
   run.screen.say(5, 5, message);

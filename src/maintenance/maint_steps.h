@@ -15,8 +15,6 @@ using startup::double_frame;
 using startup::read_letter;
 using startup::wait_for_key;
 
-std::string trim_trailing(std::string_view text);
-
 // Clears the screen, writes `message` at row 5, column 5 and waits for a key.
 void tell_and_wait(startup::ProgramRun& run, std::string_view message);
 

@@ -8,6 +8,7 @@
 #include "maintenance/maint_steps.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "record/installed.h"
 #include "record/product_removal.h"
 #include "services/command_runner.h"
@@ -47,7 +48,7 @@ bool is_installed_product(startup::ProgramRun& run, const ListedEntry& entry) {
 
 void remove_product_directory(startup::ProgramRun& run, const ListedEntry& entry) {
   run.set_text("FNF", entry.name);
-  run.set_text("FN", trim_trailing(entry.name));
+  run.set_text("FN", text::trim_right(entry.name));
   record::remove_installed_product(run, run.text("FN"));
 }
 

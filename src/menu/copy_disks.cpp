@@ -3,8 +3,8 @@
 #include <string>
 
 #include "maintenance/library_copier.h"
+#include "platform/text.h"
 #include "program/frame.h"
-#include "menu/text.h"
 #include "program/title_box.h"
 #include "platform/screen/form.h"
 #include "platform/screen/screen.h"
@@ -54,7 +54,7 @@ void copy_files_to_disks(startup::ProgramRun& run) {
   draw_copy_screen(run);
   read_copy_form(run);
   startup::save_zip_source(run, run.text("ZIPSOURCE"));
-  const std::string answer = rtrim(run.text("ANSR"));
+  const std::string answer = text::trim_right(run.text("ANSR"));
   if (answer == "525DD" || answer == "35HD" || answer == "525HD") {
     maintenance::lib2disk(run, answer);
   }

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "menu/text.h"
 #include "menu/type_picker.h"
 #include "platform/screen/form.h"
 #include "platform/screen/screen.h"
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "record/product_screen.h"
 #include "services/error_handlers.h"
 
@@ -54,7 +54,7 @@ void wait_not_found(startup::ProgramRun& run, int row) {
 // Seeks FINDNAME (trailing blanks off, upper case) in the controlling index; "Not found" or the record
 // screen.
 void seek_findname(startup::ProgramRun& run) {
-  const std::string key = upper(rtrim(run.text("FINDNAME")));
+  const std::string key = text::upper(text::trim_right(run.text("FINDNAME")));
   services::attempt(run, [&] { run.engine.seek(table::Value::text(key)); });
   if (run.engine.eof()) return wait_not_found(run, 23);
   record::gameedit(run);
@@ -77,7 +77,7 @@ void date_lookup(startup::ProgramRun& run, std::string_view index) {
   if (read_ended_with_esc(run)) return;
   const auto typed = run.engine.vars().get("FINDNAME");
   const table::Date date = typed ? typed->as_date() : table::Date{};
-  if (rtrim(table::format_mmddyy(date)).size() < 8) {
+  if (text::trim_right(table::format_mmddyy(date)).size() < 8) {
     run.engine.go_bottom();
   } else {
     run.engine.set_softseek(true);
@@ -139,7 +139,7 @@ void free_text_search(startup::ProgramRun& run) {
   run.set_text("TEXT", std::string(free_text_width, ' '));
   prompt_and_read(run, prompt_row, 5, "Enter text to search for:", "TEXT", "");
   if (read_ended_with_esc(run)) return;
-  run.set_text("TEXT", upper(rtrim(run.text("TEXT"))));
+  run.set_text("TEXT", text::upper(text::trim_right(run.text("TEXT"))));
   services::attempt(run, [&] { run.engine.set_filter(free_text_filter); });
   services::attempt(run, [&] { run.engine.go_top(); });
   if (run.engine.eof()) {

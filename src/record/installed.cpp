@@ -5,6 +5,7 @@
 #include "host/command_line.h"
 #include "host/dos.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "record/writable_directory.h"
 #include "record/record_fields.h"
 #include "record/record_text.h"
@@ -40,7 +41,7 @@ InSubdirectory::~InSubdirectory() {
 }
 
 std::string current_fn(const startup::ProgramRun& run) {
-  return trim_right(field_text(run.engine, "CATNAME"));
+  return text::trim_right(field_text(run.engine, "CATNAME"));
 }
 
 }  // namespace tarnix::record

@@ -9,6 +9,7 @@
 #include "host/dos.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "record/library_location.h"
 #include "record/installed.h"
 #include "record/writable_directory.h"
@@ -67,9 +68,9 @@ bool subdirectory_made(startup::ProgramRun& run, std::string_view fn) {
 
 // The last name of DOCFILE, the file whose presence shows that unpacking worked.
 std::string last_docfile(std::string_view docfile) {
-  const std::string names = trim_right(docfile);
+  const std::string names = text::trim_right(docfile);
   const std::size_t blank = names.find_last_of(' ');
-  return trim_right(blank == std::string::npos ? names : names.substr(blank + 1));
+  return text::trim_right(blank == std::string::npos ? names : names.substr(blank + 1));
 }
 
 bool subdirectory_empty(startup::ProgramRun& run, std::string_view fn) {

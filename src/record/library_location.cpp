@@ -5,6 +5,7 @@
 
 #include "platform/screen/form.h"
 #include "platform/screen/screen.h"
+#include "platform/text.h"
 #include "record/prompts.h"
 #include "record/record_text.h"
 #include "services/error_handlers.h"
@@ -14,30 +15,18 @@
 namespace tarnix::record {
 namespace {
 
-std::string upper(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
 // The drive question; false on a blank answer.
 bool ask_drive(startup::ProgramRun& run) {
   screen::Screen& screen = run.screen;
   screen.clear();
-  run.set_text("DEFLIBLOC", padded(run.text("DEFLIBLOC"), 2));
+  run.set_text("DEFLIBLOC", text::pad(run.text("DEFLIBLOC"), 2));
   screen::Form form(screen, run.engine);
   screen.say(6, 5, "Install from which diskette drive (A:,B:,C:,D:,etc.)?");
   form.get_next("DEFLIBLOC", "!!");
   screen.say(7, 7, "If you copied the entire library to a hard disk directory,");
   screen.say(8, 7, "or have the library on CD-ROM, enter \"Z\".");
   form.read();
-  run.set_text("DEFLIBLOC", trim(run.text("DEFLIBLOC")));
+  run.set_text("DEFLIBLOC", text::trim(run.text("DEFLIBLOC")));
   return !run.text("DEFLIBLOC").empty();
 }
 
@@ -46,12 +35,12 @@ bool ask_directory(startup::ProgramRun& run) {
   if (begins_with(run.text("DEFLIBLOC"), "Z")) run.set_text("DEFLIBLOC", "");
   screen::Screen& screen = run.screen;
   screen.clear();
-  run.set_text("DEFLIBLOC", padded(run.text("DEFLIBLOC"), 30));
+  run.set_text("DEFLIBLOC", text::pad(run.text("DEFLIBLOC"), 30));
   screen::Form form(screen, run.engine);
   screen.say(7, 5, "Enter drive and directory, example C:\\FILES");
   form.get_next("DEFLIBLOC");
   form.read();
-  run.set_text("DEFLIBLOC", trim_right(upper(run.text("DEFLIBLOC"))));
+  run.set_text("DEFLIBLOC", text::trim_right(text::upper(run.text("DEFLIBLOC"))));
   if (!run.text("DEFLIBLOC").empty()) return true;
   run.set_text("DEFLIBLOC", "A:");
   return false;
@@ -92,8 +81,8 @@ std::string_view without_trailing_backslash(std::string_view location) {
 }
 
 bool settle_library_location(startup::ProgramRun& run, double disknum) {
-  if (trim(run.text("DEFLIBLOC")).empty()) run.set_text("DEFLIBLOC", "A:");
-  if (trim(run.text("DEFLIBLOC")).size() < 3 && !ask_drive(run)) return false;
+  if (text::trim(run.text("DEFLIBLOC")).empty()) run.set_text("DEFLIBLOC", "A:");
+  if (text::trim(run.text("DEFLIBLOC")).size() < 3 && !ask_drive(run)) return false;
   const std::string location = run.text("DEFLIBLOC");
   if (begins_with(location, "Z") || location.size() > 2) {
     if (!ask_directory(run)) return false;

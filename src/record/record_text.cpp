@@ -29,17 +29,6 @@ std::string hardware_word(std::string_view code) {
   return std::string(9, ' ');
 }
 
-std::string trim_right(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
-
-std::string trim(std::string_view text) {
-  std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return trim_right(text.substr(begin));
-}
-
 std::vector<std::string> hardware_warnings(const Needs& needs, const Machine& machine) {
   const std::string_view m = machine.monitor;
   const auto warning = [](std::string_view what) {

@@ -17,9 +17,6 @@ std::string address_status(std::string_view goodaddres);
 // "Required ", "Supported" or 9 blanks.
 std::string hardware_word(std::string_view code);
 
-// A field value without its trailing blanks.
-std::string trim_right(std::string_view text);
-std::string trim(std::string_view text);
 // True when `code` begins with `prefix` (an empty code matches only an empty prefix).
 bool begins_with(std::string_view code, std::string_view prefix);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/text.h"
 #include "reports/publisher.h"
 
 namespace tarnix::reports {
@@ -14,11 +15,6 @@ std::string pad_right(std::string_view text, std::size_t width) {
 }
 
 }  // namespace
-
-std::string trim_right(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1));
-}
 
 std::string str3(double number) {
   const double rounded = std::round(number);
@@ -38,7 +34,7 @@ std::string disk_line(double disknum, std::string_view catname, std::string_view
 
 std::string type_product_columns(std::string_view catname, std::string_view mmddyy,
                                  double disknum) {
-  std::string line = pad_right(trim_right(catname) + ".ZIP", 14);
+  std::string line = pad_right(text::trim_right(catname) + ".ZIP", 14);
   line += mmddyy;
   line += "  ";
   line += str3(disknum);
@@ -47,7 +43,7 @@ std::string type_product_columns(std::string_view catname, std::string_view mmdd
 }
 
 std::string type_banner(std::string_view type) {
-  const std::string trimmed = trim_right(type);
+  const std::string trimmed = text::trim_right(type);
   const std::size_t tail = trimmed.size() < 43 ? 43 - trimmed.size() : 0;
   return std::string(25, '*') + "  " + trimmed + " Files  " + std::string(tail, '*');
 }

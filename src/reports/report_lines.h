@@ -28,6 +28,4 @@ std::string type_title_line(std::string_view title);
 std::string type_notice_line();
 std::string type_phone_line();
 
-std::string trim_right(std::string_view text);
-
 }  // namespace tarnix::reports

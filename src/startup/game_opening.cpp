@@ -7,6 +7,7 @@
 #include "host/probes.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "services/error_handlers.h"
 #include "startup/standard_indexes.h"
 #include "startup/edition.h"
@@ -14,12 +15,6 @@
 
 namespace tarnix::startup {
 namespace {
-
-std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 void probe_hardware(ProgramRun& run) {
   const host::Environment env = run.environment ? run.environment : host::process_environment();
@@ -30,7 +25,7 @@ void probe_hardware(ProgramRun& run) {
 
 void normalise_color_argument(ProgramRun& run) {
   if (run.engine.vars().defined("COLOR")) {
-    run.set_text("COLOR", upper(run.text("COLOR")));
+    run.set_text("COLOR", text::upper(run.text("COLOR")));
   } else {
     run.set_text("COLOR", " ");
   }

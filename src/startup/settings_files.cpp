@@ -5,21 +5,13 @@
 
 #include "host/dos.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "services/error_handlers.h"
 
 namespace tarnix::startup {
 namespace {
 
 constexpr std::size_t zip_source_width = 20;
-
-// Trailing blanks off (leading ones stay), upper case.
-std::string trimmed_upper(std::string text) {
-  const auto end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
 
 std::string fitted(std::string text, std::size_t width) {
   text.resize(width, ' ');
@@ -54,11 +46,11 @@ std::string load_zip_source(ProgramRun& run) {
     restore_variables(run, "ZIPSOURC.MEM");
     return fitted(run.text("ZIPSOURCE"), zip_source_width);
   }
-  return fitted("Z:\\" + trimmed_upper(run.text("DATABASE")), zip_source_width);
+  return fitted("Z:\\" + text::upper(text::trim_right(run.text("DATABASE"))), zip_source_width);
 }
 
 void save_zip_source(ProgramRun& run, const std::string& typed) {
-  const std::string source = trimmed_upper(typed);
+  const std::string source = text::upper(text::trim_right(typed));
   run.set_text("ZIPSOURCE", source);
   save_variables(run, "ZIPSOURC", "ZIPSOURCE");
   run.set_text("DEFZIPDRIV", source.substr(0, std::min<std::size_t>(2, source.size())));

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "menu/text.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::menu {
@@ -66,7 +66,7 @@ class Lookups : public ::testing::Test {
     h.keys(typed);
     return h.call([&] { routine(run); });
   }
-  std::string current_name() { return rtrim(run.engine.field("NAME").as_text()); }
+  std::string current_name() { return text::trim_right(run.engine.field("NAME").as_text()); }
 
   testkit::ProgramHarness h{fixture()};
   startup::ProgramRun& run = h.run();

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "menu/text.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::menu {
@@ -31,7 +31,7 @@ TEST(DescriptionLines, CutAtTheLastBlankWithinFiftyOrHard) {
       const std::string expected = static_cast<std::size_t>(line) < c.lines.size()
                                        ? c.lines[static_cast<std::size_t>(line)]
                                        : "";
-      EXPECT_EQ(description_line(c.definition, line), pad(expected, 50)) << "line " << line;
+      EXPECT_EQ(description_line(c.definition, line), text::pad(expected, 50)) << "line " << line;
     }
   }
 }
@@ -54,11 +54,11 @@ TEST_F(TypeScreens, PickerShowsTheFirstDescriptionAtOnceAndReturnsTheCode) {
   ASSERT_FALSE(h.call([&] { pickit(run, picked, item); }).keys_ran_out);
   EXPECT_EQ(h.text_at(0, 1, 23), "      File Types       ");
   EXPECT_EQ(h.text_at(8, 28, 40), "Use arrow keys to highlight the type you");
-  EXPECT_EQ(rtrim(picked), "GAM");
+  EXPECT_EQ(text::trim_right(picked), "GAM");
   EXPECT_EQ(picked.size(), 10u);  // as stored, with its trailing blanks
   EXPECT_EQ(item, 2);
   EXPECT_EQ(run.engine.alias(), "DBTYPES");
-  EXPECT_EQ(h.text_at(2, 28, 50), pad("Games", 50));
+  EXPECT_EQ(h.text_at(2, 28, 50), text::pad("Games", 50));
 
   h.keys("{Esc}");
   ASSERT_FALSE(h.call([&] { pickit(run, picked, item); }).keys_ran_out);
@@ -71,7 +71,7 @@ TEST_F(TypeScreens, BrowseOpensTheRecordScreenAndComesBackToTheGrid) {
   // Down to the second product in type order (Beta), Enter, leave the record screen, Esc.
   h.keys("{Down}{Enter}{Esc}{Esc}");
   ASSERT_FALSE(h.call([&] { type_browse(run); }).keys_ran_out);
-  EXPECT_EQ(rtrim(run.engine.field("NAME").as_text()), "Beta");
+  EXPECT_EQ(text::trim_right(run.engine.field("NAME").as_text()), "Beta");
   EXPECT_EQ(run.engine.index_key(), "uppe(type)");
   EXPECT_EQ(h.text_at(23, 8, 20), "Select with arrow ke");
   EXPECT_EQ(h.text_at(24, 8, 63),

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/text.h"
+
 namespace tarnix::screen {
 namespace {
 
@@ -11,10 +13,6 @@ bool is_digit(char c) {
 bool is_alpha(char c) {
   return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool template_char(char t) {
   switch (t) {
     case '9':
@@ -41,7 +39,7 @@ std::optional<char> by_type(char type, std::size_t i, char c) {
              : (is_digit(c) || c == ' ') ? std::optional(c)
                                          : std::nullopt;
     case 'L': {
-      const char u = upper(c);
+      const char u = text::upper(c);
       return (u == 'T' || u == 'F' || u == 'Y' || u == 'N') ? std::optional(u) : std::nullopt;
     }
     default:
@@ -57,14 +55,14 @@ std::optional<char> by_template(char t, char c) {
       return (is_digit(c) || c == ' ' || c == '+' || c == '-' || c == '.') ? std::optional(c)
                                                                            : std::nullopt;
     case '!':
-      return upper(c);
+      return text::upper(c);
     case 'A':
       return is_alpha(c) ? std::optional(c) : std::nullopt;
     case 'N':
       return (is_alpha(c) || is_digit(c)) ? std::optional(c) : std::nullopt;
     case 'L':
     case 'Y': {
-      const char u = upper(c);
+      const char u = text::upper(c);
       return (u == 'T' || u == 'F' || u == 'Y' || u == 'N') ? std::optional(u) : std::nullopt;
     }
     default:
@@ -105,7 +103,7 @@ std::optional<char> accept_char(const FieldPicture& picture, char type, std::siz
         (is_digit(typed) || typed == '-' || typed == '.') ? std::optional(typed) : std::nullopt;
   }
   if (stored && type == 'D') stored = by_type('D', i, *stored);
-  if (stored && picture.upper_all) stored = upper(*stored);
+  if (stored && picture.upper_all) stored = text::upper(*stored);
   return stored;
 }
 

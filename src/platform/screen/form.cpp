@@ -9,6 +9,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 
 namespace tarnix::screen {
 namespace {
@@ -55,18 +56,11 @@ std::string shown_text(const table::Value& value, std::string_view picture) {
   }
 }
 
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 // The value a field's text stands for; nullopt for a date that does not exist.
 std::optional<table::Value> field_value(const Form::Field& field) {
   switch (field.type) {
     case 'N': {
-      const std::string text = trimmed(field.shown);
+      const std::string text = text::trim(field.shown);
       return table::Value::number(text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr));
     }
     case 'D': {

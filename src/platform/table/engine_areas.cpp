@@ -3,16 +3,11 @@
 
 #include "platform/runtime_error.h"
 #include "platform/table/engine_state.h"
+#include "platform/text.h"
 
 namespace tarnix::table {
 
 namespace {
-
-std::string upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // "dir/tarnix.dbf" -> "dir/tarnix": the memo file is found beside the table.
 std::string without_extension(std::string_view name) {
@@ -26,7 +21,7 @@ std::string without_extension(std::string_view name) {
 std::string base_name(std::string_view name) {
   const std::string stem = without_extension(name);
   const auto cut = stem.find_last_of("/\\:");
-  return upper(cut == std::string::npos ? stem : stem.substr(cut + 1));
+  return text::upper(cut == std::string::npos ? stem : stem.substr(cut + 1));
 }
 
 // ".DBT", or ".dbt" beside a table named with a lower-case extension.
@@ -150,7 +145,7 @@ void Engine::select(int number) {
 }
 
 void Engine::select(std::string_view alias) {
-  const std::string name = upper(alias);
+  const std::string name = text::upper(alias);
   Area* a = state_->find_alias(name);
   if (!a) throw RuntimeError(ErrorKind::Undefined, "undefined identifier", "SELECT", name);
   for (int n = 1; n <= area_count; ++n)
@@ -169,7 +164,7 @@ void Engine::use(std::string_view file, std::string_view alias) {
   const ResolvedFile dbt = resolve(without_extension(file), memo_extension(file));
   a.cursor.table = std::make_shared<DbfTable>(
       TableFiles{dbf.host_path, dbf.shown_path, dbt.host_path, dbt.shown_path});
-  a.alias = alias.empty() ? base_name(file) : upper(alias);
+  a.alias = alias.empty() ? base_name(file) : text::upper(alias);
   go_top();
 }
 
@@ -201,7 +196,7 @@ std::vector<FieldInfo> Engine::fields() const {
 Value Engine::field(std::string_view name) const {
   const Area& a = state_->current();
   if (!a.open()) database_required();
-  const std::string key = upper(name.substr(0, 10));
+  const std::string key = text::upper(name.substr(0, 10));
   const int index = a.cursor.table->field_index(key);
   if (index < 0) throw RuntimeError(ErrorKind::Undefined, "undefined identifier", "", key);
   const Field& f = a.cursor.table->fields()[static_cast<std::size_t>(index)];

@@ -1,0 +1,49 @@
+#pragma once
+// Blank trimming and letter case of code page 437 text. Only the ASCII letters change case:
+// the other bytes are characters of the code page (accented letters, lines, symbols) and stay
+// as they are whatever the host's locale says.
+#include <string>
+#include <string_view>
+
+namespace tarnix::text {
+
+// `text` without its trailing blanks.
+inline std::string trim_right(std::string_view text) {
+  const auto end = text.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+// `text` without its leading blanks.
+inline std::string trim_left(std::string_view text) {
+  const auto begin = text.find_first_not_of(' ');
+  return std::string(begin == std::string_view::npos ? std::string_view() : text.substr(begin));
+}
+
+// `text` without blanks at either end.
+inline std::string trim(std::string_view text) {
+  return trim_right(trim_left(text));
+}
+
+inline char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+inline std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upper(c);
+  return out;
+}
+
+// `text` upper-cased without blanks at either end, as names and answers are compared.
+inline std::string trimmed_upper(std::string_view text) {
+  return upper(trim(text));
+}
+
+// `text` cut to `width` characters or filled out to it with blanks.
+inline std::string pad(std::string_view text, std::size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+}  // namespace tarnix::text
