@@ -1,5 +1,7 @@
 #include "startup/program_home.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include "host/command_line.h"
@@ -47,7 +49,35 @@ ProgramHome find_program_home(const std::optional<std::string>& option, const ch
               ".DBF with --home DIR (or set TARNIX_HOME)"};
 }
 
+std::optional<std::filesystem::path> invoked_directory(std::string_view invoked_as,
+                                                       const char* path_variable) {
+  namespace fs = std::filesystem;
+  if (invoked_as.empty()) return std::nullopt;
+  std::error_code ec;
+  if (invoked_as.find('/') != std::string_view::npos) {
+    const fs::path named = fs::absolute(fs::path(invoked_as), ec);
+    if (ec) return std::nullopt;
+    return named.lexically_normal().parent_path();
+  }
+  // A bare name was found through PATH: the first folder that has it is where it was started.
+  std::string_view folders = path_variable ? path_variable : "";
+  while (!folders.empty()) {
+    const auto colon = folders.find(':');
+    const std::string_view folder = folders.substr(0, colon);
+    folders = colon == std::string_view::npos ? std::string_view() : folders.substr(colon + 1);
+    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / invoked_as;
+    if (fs::exists(candidate, ec) && !fs::is_directory(candidate, ec))
+      return fs::absolute(candidate, ec).lexically_normal().parent_path();
+  }
+  return std::nullopt;
+}
+
 std::optional<std::filesystem::path> executable_directory() {
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string invoked_as;
+  std::getline(cmdline, invoked_as, '\0');
+  const auto invoked = invoked_directory(invoked_as, std::getenv("PATH"));
+  if (invoked && holds_product_table(*invoked)) return invoked;
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return std::nullopt;

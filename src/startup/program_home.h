@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/drive_map.h"
 
@@ -17,8 +18,16 @@ struct ProgramHome {
 ProgramHome find_program_home(const std::optional<std::string>& option, const char* environment,
                               const std::optional<std::filesystem::path>& executable_dir);
 
-// The folder of the running executable (/proc/self/exe), when it can be read.
+// The folder the program was started from: that of the name it was started by (a link to the
+// program placed beside the tables counts) when it holds the product table, else that of the
+// real file (/proc/self/exe); nullopt when neither can be read.
 std::optional<std::filesystem::path> executable_directory();
+
+// The folder of the name a program was started by (its argv[0]): the name's own folder when
+// it holds a slash, else the first folder of `path_variable` (PATH) that has it. Links are not
+// followed.
+std::optional<std::filesystem::path> invoked_directory(std::string_view invoked_as,
+                                                       const char* path_variable);
 
 // The drive letters of a program run: TARNIX_DRIVES and, when the program directory's path
 // could not stand in a command line (a blank in a folder name, say), a free letter of its own

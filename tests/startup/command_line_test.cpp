@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "startup/program_home.h"
+#include "testkit/program_harness.h"
 
 namespace tarnix::startup {
 namespace {
@@ -75,6 +77,37 @@ TEST_F(ProgramHomeTest, NoEditionNamesTheOption) {
   EXPECT_NE(home.error.find("--home"), std::string::npos);
   const auto missing = find_program_home((root_ / "nope").string(), nullptr, {});
   EXPECT_NE(missing.error.find("no such folder"), std::string::npos);
+}
+
+TEST_F(ProgramHomeTest, InvokedDirectoryIsThatOfTheNameStartedBy) {
+  namespace fs = std::filesystem;
+  std::ofstream(root_ / "with" / "tarnix") << "#!/bin/sh\n";
+  const std::string path = (root_ / "without").string() + ":" + (root_ / "with").string();
+  EXPECT_EQ(invoked_directory((root_ / "with" / "tarnix").string(), nullptr), root_ / "with");
+  EXPECT_EQ(invoked_directory((root_ / "without" / ".." / "with" / "tarnix").string(), nullptr),
+            root_ / "with");
+  EXPECT_EQ(invoked_directory("tarnix", path.c_str()), root_ / "with");  // found through PATH
+  EXPECT_EQ(invoked_directory("tarnix", (root_ / "without").c_str()), std::nullopt);
+  EXPECT_EQ(invoked_directory("", path.c_str()), std::nullopt);
+  EXPECT_EQ(invoked_directory("tarnix/x", nullptr), fs::current_path() / "tarnix");
+}
+
+// The real program through a symbolic link placed beside the tables, started by a path and
+// through PATH, finds the edition; started as itself it does not.
+TEST_F(ProgramHomeTest, ALinkToTheProgramBesideTheTablesFindsTheEdition) {
+  namespace fs = std::filesystem;
+  const fs::path edition = root_ / "edition";
+  fs::create_directories(edition);
+  testkit::write_edition(edition, {.products = {{.name = "Alpha", .catname = "ALPHA"}}});
+  const fs::path binary = fs::path(TARNIX_BINARY_DIR) / "src" / "tarnix";
+  fs::create_symlink(binary, edition / "tarnix");
+  const std::string quiet = " installed >/dev/null 2>&1";
+  const std::string env = "cd / && env -u TARNIX_HOME TARNIX_DRIVES= ";
+  EXPECT_EQ(std::system((env + "'" + (edition / "tarnix").string() + "'" + quiet).c_str()), 0);
+  EXPECT_EQ(std::system((env + "PATH='" + edition.string() + ":/usr/bin:/bin' tarnix" + quiet)
+                            .c_str()),
+            0);
+  EXPECT_NE(std::system((env + "'" + binary.string() + "'" + quiet).c_str()), 0);
 }
 
 }  // namespace
