@@ -46,8 +46,14 @@ bool diskette_ready(startup::ProgramRun& run, const std::string& location) {
 }
 
 // A blank name never finds an archive (".zip" alone would unpack into the program directory).
+// A library diskette that cannot be read says so as DOS would, and nothing is installed.
 bool archive_found(startup::ProgramRun& run, const std::string& location, std::string_view fn) {
-  if (!fn.empty() && run.dos.file_exists(location + "\\" + std::string(fn) + ".zip")) return true;
+  try {
+    if (!fn.empty() && run.dos.file_exists(location + "\\" + std::string(fn) + ".zip")) return true;
+  } catch (const host::DisketteError& error) {
+    row24_message(run, error.dos_message() + "! Strike any key to continue.");
+    return false;
+  }
   row24_message(
       run, "The program selected was not found in " + location + "! Strike any key to continue.");
   return false;

@@ -14,6 +14,7 @@
 #include "host/dos.h"
 #include "host/fat12_image.h"
 #include "host/fat12_layout.h"
+#include "host/process.h"
 #include "host_test_support.h"
 
 namespace tarnix::host {
@@ -218,6 +219,27 @@ TEST_F(DisketteCommands, EntriesCarryTheirCreationDate) {
   EXPECT_EQ(fat12::read16(bytes, at + 22), time);  // written
   EXPECT_EQ(fat12::read16(bytes, at + 24), date);
   EXPECT_EQ(fsck(), 0);
+}
+
+// The emulator's DIR shows the date FD gave a marker, on an image our code formatted and
+// wrote (headless, the listing redirected into a file on a mounted folder).
+TEST_F(DisketteCommands, TheEmulatorListsTheMarkerDateFdSet) {
+  if (!find_program("dosbox") || !find_program("timeout")) GTEST_SKIP() << "dosbox is not installed";
+  ASSERT_EQ(dos.format_diskette('A', DisketteFormat::DD360, ""), 0);
+  EXPECT_EQ(run("ren >a:disk.007"), "");
+  EXPECT_EQ(run("fd a:disk.* /d11-02-24 /t00:00:00"), "");
+  std::filesystem::create_directories(tmp / "out");
+  testing::write_host_file(tmp / "dosbox.conf", "[sdl]\n[dosbox]\n");
+  const auto result = testing::run_tool(
+      {"timeout", "60", "dosbox", "-conf", tmp / "dosbox.conf", "-c", "mount c " + tmp / "out",
+       "-c", "imgmount a " + image() + " -t floppy", "-c", "dir a: > c:\\dir.txt", "-c", "exit"},
+      {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}, {"HOME", tmp.path()}});
+  ASSERT_EQ(result.status, 0) << result.output;
+  const auto listing = testing::read_host_file(tmp / "out/DIR.TXT");
+  const auto line = listing.find("DISK     007");
+  ASSERT_NE(line, std::string::npos) << listing;
+  // The emulator shows dates day first.
+  EXPECT_NE(listing.substr(line, 60).find("02-11-2024  0:00"), std::string::npos) << listing;
 }
 
 // "Format complete." comes only once the diskette has been written; a format that cannot be

@@ -12,6 +12,8 @@
 #include "host/command_interpreter.h"
 #include "host/console.h"
 #include "host/dos.h"
+#include "host/fat12_image.h"
+#include "host/fat12_layout.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -387,6 +389,43 @@ TEST_F(DisketteInstall, NoDisketteInTheDriveIsTheDoorOpenMessage) {
   EXPECT_EQ(screen_.row_text(24).substr(0, 55),
             "Diskette drive door is open or diskette is upside-down.");
   EXPECT_FALSE(fs::exists(home_ / "ALPHA"));
+}
+
+// A damaged library diskette gives DOS's message and installs nothing; the installer returns
+// to the record screen. The archive lies in A:\SUB, whose directory chain is made to loop, or
+// in the root with its chain looping.
+TEST_F(DisketteInstall, ADamagedDisketteGivesTheDosMessageAndInstallsNothing) {
+  struct Case {
+    std::string location;
+    std::string keys;   // up to the last message, which waits for a key
+    std::string shown;  // on the screen then (rows joined, as the console wraps them)
+  };
+  const Case cases[] = {
+      {"A:\\SUB", "{Enter}", "General failure reading drive A! Strike any key to continue."},
+      {"A:", "{Enter} ", "General failure reading drive A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.location);
+    ASSERT_EQ(dos_.format_diskette('A', host::DisketteFormat::DD360, ""), 0);
+    ASSERT_EQ(dos_.md("A:\\SUB"), 0);
+    write_stored_zip(home_ / "ALPHA.ZIP", {{"README.TXT", "r\r\n"}, {"ORDER.TXT", "o\r\n"}});
+    dos_.copy_file("ALPHA.ZIP", c.location + "\\ALPHA.ZIP");
+    fs::remove(home_ / "ALPHA.ZIP");
+    auto image = dos_.diskette('A')->load();
+    auto bytes = image.bytes();
+    const auto layout = host::fat12::read_layout(bytes);
+    const std::vector<std::string> looped =
+        c.location == "A:" ? std::vector<std::string>{"ALPHA.ZIP"} : std::vector<std::string>{"SUB"};
+    const auto cluster = image.find(looped)->first_cluster;
+    host::fat12::fat_set(bytes, layout, cluster, cluster);
+    dos_.diskette('A')->save(host::Fat12Image(bytes));
+    run_.set_text("DEFLIBLOC", c.location);
+    EXPECT_FALSE(install(c.keys));
+    std::string shown;
+    for (int row = 0; row < 25; ++row) shown += screen_.row_text(row);
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    EXPECT_FALSE(fs::exists(home_ / "ALPHA" / "ORDER.TXT"));
+  }
 }
 
 }  // namespace
