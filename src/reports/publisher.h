@@ -8,8 +8,8 @@
 
 namespace tarnix::reports::publisher {
 
-inline constexpr std::string_view notice =
-    "Copyright (c) 1994 Bramblewood Software Archive, all rights reserved.";
+// Line 2 of the files-by-type report, after 18 blanks: it keeps to the report's 78 columns.
+inline constexpr std::string_view notice = "Copyright (c) 1994 Bramblewood Software Archive.";
 inline constexpr std::string_view phones = startup::edition::contact_line;
 
 inline constexpr std::string_view banner = "***  The Bramblewood Shareware Shelf  ***";

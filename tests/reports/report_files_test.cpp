@@ -83,6 +83,11 @@ TEST(TypeReport, WithoutLibraryNamesHoldsTheHeadingsOnly) {
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 2);
   EXPECT_TRUE(report.starts_with("          PD/Shareware File Listings for Tarnix Product"));
   EXPECT_TRUE(report.ends_with("\x1A"));
+  // The title and the notice keep to the 78 columns of the report's other lines.
+  std::size_t start = 0;
+  for (std::size_t end; (end = report.find("\r\n", start)) != std::string::npos; start = end + 2)
+    EXPECT_LE(end - start, 78u) << report.substr(start, end - start);
+  EXPECT_LE(report.size() - start - 1, 78u) << report.substr(start);
 }
 
 TEST(TypeReport, ShowsOneProgressDotPerGroupAfterItsMessage) {
