@@ -84,10 +84,13 @@ bool CommandContext::open_output() {
   return false;
 }
 
-void CommandContext::finish() {
-  if (buffered_.empty()) return;
-  if (sink_ == Sink::File && dos().write_file(*line_.output, buffered_, true) != 0)
+bool CommandContext::finish() {
+  if (buffered_.empty()) return true;
+  bool written = true;
+  if (sink_ == Sink::File && dos().write_file(*line_.output, buffered_, true) != 0) {
     console().write(std::string(message::insufficient_space) + "\r\n");
+    written = false;
+  }
   if (sink_ == Sink::Printer) {
     try {
       dos().printer().print(buffered_);
@@ -96,6 +99,7 @@ void CommandContext::finish() {
     }
   }
   buffered_.clear();
+  return written;
 }
 
 void CommandContext::write(std::string_view text) {

@@ -23,8 +23,9 @@ class CommandContext {
   // Opens the redirections: reads the "<" file, creates the ">" file. False (after a DOS
   // message on the console) when the command must not run.
   bool open();
-  // Writes what the command wrote into the redirected file, or to the printer.
-  void finish();
+  // Writes what the command wrote into the redirected file, or to the printer. False when the
+  // redirected file could not take it (after DOS's message; the file is as it was before).
+  bool finish();
 
   void write(std::string_view text);
   void line(std::string_view text);  // text and CR LF

@@ -101,6 +101,7 @@ CommandInterpreter::CommandInterpreter(Dos& dos, Console& console, Emulator emul
 
 int CommandInterpreter::run(std::string_view command_line) {
   failure_.clear();
+  output_failed_ = false;
   if (is_blank_line(command_line)) return interactive();
   CommandContext context(*this, split_attached_arguments(parse_command_line(command_line)));
   if (context.command().pipe) {
@@ -140,7 +141,7 @@ int CommandInterpreter::run_command(CommandContext& context, std::string_view co
     context.finish();  // what the command wrote before, as DOS leaves it
     throw;
   }
-  context.finish();
+  output_failed_ = !context.finish();
   return context.start_status;
 }
 

@@ -42,6 +42,8 @@ class CommandInterpreter {
   const std::string& failure() const { return failure_; }
   // The errorlevel of the last command (0 for the internal ones that succeeded).
   int errorlevel() const { return errorlevel_; }
+  // True when the last command's output redirected to a file (">", ">>") could not be written.
+  bool output_failed() const { return output_failed_; }
 
   Dos& dos() { return dos_; }
   Console& console() { return console_; }
@@ -61,6 +63,7 @@ class CommandInterpreter {
   std::string unzip_program_ = "unzip";
   int errorlevel_ = 0;
   std::string failure_;
+  bool output_failed_ = false;
 };
 
 }  // namespace tarnix::host

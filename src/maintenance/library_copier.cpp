@@ -1,5 +1,6 @@
 #include "maintenance/library_copier.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/text.h"
 #include "startup/answer_file.h"
 #include "startup/own_variables.h"
+#include "platform/runtime_error.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -77,6 +79,7 @@ class LibraryCopier {
   bool ask_for_diskettes();
   bool refuse_formatting();
   void write_marker(int disk);
+  void append_to_listing(const std::string& line);
   void append_listing_heading();
   void finish_diskette();
 
@@ -213,17 +216,29 @@ bool LibraryCopier::refuse_formatting() {
   return false;
 }
 
+// A command whose output goes to the end of DISKDIR.TXT. When the file cannot take it (a full
+// disk), the file stays as it was and the failure goes to the open-error handler; a retry runs
+// the command again.
+void LibraryCopier::append_to_listing(const std::string& line) {
+  services::attempt(run_, [&] {
+    command(line + " >>" + listing_file);
+    if (run_.interpreter.output_failed())
+      throw RuntimeError(ErrorKind::Open, "open error", "SET ALTERNATE",
+                         run_.dos.shown_path(listing_file), ENOSPC);
+  });
+}
+
 void LibraryCopier::append_listing_heading() {
-  command("echo . >>diskdir.txt");
-  command("echo ******  " + run_.text("DATABASE") + " Disk# " + disk_key(hi_disk_) + "  ******" +
-          " >>diskdir.txt");
+  append_to_listing("echo .");
+  append_to_listing("echo ******  " + run_.text("DATABASE") + " Disk# " + disk_key(hi_disk_) +
+                    "  ******");
 }
 
 void LibraryCopier::finish_diskette() {
   screen().qout("");
   append_listing_heading();
   command("fd " + drive_text() + "disk.* /d" + settings_.markdate + " /t00:00:00");
-  command("dir " + drive_text() + " >>diskdir.txt");
+  append_to_listing("dir " + drive_text());
   screen().clear();
   screen().qout("");
   screen().bell();
@@ -240,7 +255,7 @@ void LibraryCopier::end_steps() {
   screen().keys().clear_typeahead();
   if (!quit_) {
     append_listing_heading();
-    command("dir " + drive_text() + " >>diskdir.txt");
+    append_to_listing("dir " + drive_text());
   }
   run_.colour("REVERSE");
   screen().say(24, 12, std::string("Press <Esc> to quit reading, <PgUp><PgDn> to") + " move.");

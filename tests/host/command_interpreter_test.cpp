@@ -6,6 +6,10 @@
 #include "host/command_interpreter.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -122,6 +126,24 @@ TEST_F(InterpreterTest, EchoKeepsItsBlanksAndAppends) {
   EXPECT_EQ(run("echo."), "\r\n");
   EXPECT_EQ(run("echo off"), "");
   EXPECT_EQ(run("echo hello>nul"), "");
+}
+
+// On a full disk an appended listing leaves the file as it was, says so as DOS does, and the
+// caller learns it from output_failed().
+TEST_F(InterpreterTest, OutputThatDoesNotFitLeavesTheFileAsItWas) {
+  run("echo first >>diskdir.txt");
+  EXPECT_FALSE(interpreter.output_failed());
+  const auto append_on_a_full_disk = [&] {
+    const rlimit limit{dos.read_text("diskdir.txt").size(), RLIM_INFINITY};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    console.output.clear();
+    interpreter.run("dir a: >>diskdir.txt");
+    const bool kept = dos.read_text("diskdir.txt") == "first \r\n";
+    const bool said = console.output.find("Insufficient disk space") != std::string::npos;
+    std::_Exit(interpreter.output_failed() && kept && said ? 0 : 1);
+  };
+  EXPECT_EXIT(append_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(InterpreterTest, DirListsVolumeEntriesCountAndFreeSpace) {
