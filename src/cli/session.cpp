@@ -144,6 +144,8 @@ void Session::open_edition() {
   r.set_flag("GAMEPORT", host::gameport(env) > 0);
   r.set_text("MONITOR", host::vmonitor(env));
   r.engine.set_exact(false);
+  startup::remove_leftover_temporaries(r);
+  startup::heal_indexes_when_damaged(r, [&r] { rebuild_indexes(r, true); });
   if (startup::indexes_stale(r, true)) guarded([&] { rebuild_indexes(r, true); });
   guarded([&] {
     r.engine.select(2);
@@ -154,17 +156,27 @@ void Session::open_edition() {
   });
 }
 
-void rebuild_indexes(startup::ProgramRun& run, bool keep_keys) {
+namespace {
+
+// The six indexes built together (visible at once, NAME last) with a progress bar.
+void build_six(startup::ProgramRun& run, bool keep_keys) {
   ProgressBar bar;
-  for (const startup::IndexStep& step : startup::standard_indexes()) {
-    const std::string_view label = step.label.substr(step.label.find_first_not_of(", "));
-    const std::string key(keep_keys ? startup::rebuild_key(run, step) : step.key);
-    run.engine.index_on(key, step.file, [&](std::uint32_t done, std::uint32_t total) {
+  std::vector<table::IndexJob> jobs = startup::standard_index_jobs(run, keep_keys);
+  const auto steps = startup::standard_indexes();
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const std::string_view label = steps[i].label.substr(steps[i].label.find_first_not_of(", "));
+    jobs[i].progress = [&bar, label](std::uint32_t done, std::uint32_t total) {
       bar.show(label, done, total);
-    });
-    bar.show(label, 1, 1);
+    };
   }
+  run.engine.index_together(jobs, startup::visible_last_job());
   bar.finish();
+}
+
+}  // namespace
+
+void rebuild_indexes(startup::ProgramRun& run, bool keep_keys) {
+  build_six(run, keep_keys);
   run.engine.set_index("NAME");
   run.engine.go_top();
 }

@@ -22,6 +22,7 @@
 #include "services/text_viewer.h"
 #include "services/error_handlers.h"
 #include "program/program_run.h"
+#include "startup/standard_indexes.h"
 
 namespace tarnix::maintenance {
 
@@ -96,7 +97,8 @@ class LibraryCopier {
 
 void LibraryCopier::open_index() {
   engine().select(1);
-  if (settings_.reindex) {
+  // A DISKNAME index that no longer matches the table is rebuilt as if asked to.
+  if (settings_.reindex || startup::index_needs_rebuild(run_, "DISKNAME")) {
     screen().qout("");
     screen().qout("Indexing by disk number and file name, wait...");
     services::attempt(run_, [&] { engine().index_on("str(disknum,3,0)+catname", "DISKNAME"); });

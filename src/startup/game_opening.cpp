@@ -32,11 +32,13 @@ void normalise_color_argument(ProgramRun& run) {
 }
 
 void open_tables(ProgramRun& run) {
+  remove_leftover_temporaries(run);
+  heal_indexes_when_damaged(run);
   if (!run.dos.file_exists("name.ntx")) {
     cindex(run);
-  } else if (indexes_stale(run, false)) {
-    // Built before the table was replaced, or damaged: it would give wrong look-ups without
-    // a word, so it is rebuilt now, keeping the keys the indexes were built on.
+  } else if (indexes_stale(run, true)) {
+    // Missing (a build cut short), built before the table was replaced, or damaged: it would
+    // fail or give wrong look-ups, so it is rebuilt now, keeping the keys it was built on.
     rebuild_indexes(run);
   }
   run.engine.select(2);

@@ -12,6 +12,7 @@
 #include "host/diskette.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
+#include "platform/table/engine.h"
 
 namespace tarnix::maintenance {
 namespace {
@@ -193,6 +194,45 @@ TEST_F(GappedLibrary, MissingIndexWithoutRebuildingIsAnOpenErrorOfTheCopier) {
   EXPECT_THAT(row0, HasSubstr(", open error "));
   EXPECT_THAT(ended.message, HasSubstr("\\DISKNAME.NTX (2)"));
   EXPECT_EQ(row0.substr(65, 12), "Retry? (Y/N)");
+}
+
+// Without REINDEX, a DISKNAME index that no longer matches the table (a disk number changed
+// since it was built) or whose entries are damaged is rebuilt before the copy.
+TEST_F(GappedLibrary, WithoutRebuildingAStaleOrDamagedIndexIsRebuiltFirst) {
+  auto& run = fixture_.harness().run();
+  run.engine.index_on("str(disknum,3,0)+catname", "DISKNAME");
+  const fs::path index = fixture_.harness().home() / "DISKNAME.NTX";
+  std::string bytes;
+  {
+    std::ifstream in(index, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bytes[bytes.size() - 8 - 6] ^= 0x04;  // inside the last entry's key
+  std::ofstream(index, std::ios::binary | std::ios::trunc) << bytes;
+  const auto damaged = fixture_.copy("35HD", form_keys("031525", "A", 'Y', 4, 1, 'N') + "  ");
+  ASSERT_FALSE(damaged.program_ended) << damaged.message;
+  EXPECT_THAT(headings(fixture_.listing()),
+              ElementsAre("******  TARNIX Disk#   4  ******", "******  TARNIX Disk#   8  ******"));
+
+  // ALPHA moves from disk 1 to disk 7 after the index was built.
+  testkit::EditionSpec spec;
+  for (const auto& [name, disk] : std::vector<std::pair<std::string, int>>{
+           {"ALPHA", 7}, {"BRAVO", 2}, {"CHARLIE", 2}, {"DELTA", 3}, {"ECHO", 5}, {"FOXTROT", 6}})
+    spec.products.push_back({.name = name, .disknum = static_cast<double>(disk), .catname = name});
+  testkit::write_edition(fixture_.harness().home(), spec);
+  run.engine.select(1);
+  run.engine.use("TARNIX", "DBUTIL");
+  const auto stale = fixture_.copy("35HD", form_keys("031525", "A", 'Y', 4, 2, 'N') + "  ");
+  ASSERT_FALSE(stale.program_ended) << stale.message;
+  EXPECT_THAT(headings(fixture_.listing()),
+              ElementsAre("******  TARNIX Disk#   5  ******", "******  TARNIX Disk#   9  ******"));
+  // The second run's diskettes are images 3 and 4.
+  expect_diskette(fixture_, image(3),
+                  {"DISK.002", "BRAVO.ZIP", "CHARLIE.ZIP", "DISK.003", "DELTA.ZIP", "DISK.005",
+                   "ECHO.ZIP"},
+                  "2025-03-15");
+  expect_diskette(fixture_, image(4), {"DISK.006", "FOXTROT.ZIP", "DISK.007", "ALPHA.ZIP"},
+                  "2025-03-15");
 }
 
 // Library disks 1 to 3, one per 360 KB diskette, on drives A and B.

@@ -7,6 +7,7 @@
 
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "platform/table/index_file.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::startup {
@@ -44,6 +45,77 @@ TEST(IndexHealing, DamagedIndexIsRebuilt) {
   restart(h);
   EXPECT_EQ(h.text_at(5, 0, 12), "Indexing by:");
   EXPECT_TRUE(h.run().engine.index_matches_table("VENDOR"));
+}
+
+// A build cut short leaves some of the six missing while NAME.NTX is there from before.
+TEST(IndexHealing, AMissingIndexBesideNameIsBuiltAtStart) {
+  testkit::ProgramHarness h(products({"Alpha", "Charlie"}));
+  ASSERT_FALSE(h.start().program_ended);
+  h.run().engine.close_all();
+  std::filesystem::remove(h.home() / "VENDOR.NTX");
+  std::ofstream(h.home() / "VENDOR.NTX.tmp-Ab12Cd", std::ios::binary) << "half an index";
+  restart(h);
+  EXPECT_EQ(h.text_at(5, 0, 12), "Indexing by:");
+  EXPECT_TRUE(h.run().engine.index_matches_table("VENDOR"));
+  EXPECT_FALSE(std::filesystem::exists(h.home() / "VENDOR.NTX.tmp-Ab12Cd"));
+}
+
+testkit::EditionSpec numbered_products(int count) {
+  testkit::EditionSpec spec;
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%05d", i);
+    spec.products.push_back({.name = name, .catname = "X"});
+  }
+  return spec;
+}
+
+// Start-up trusts the six files on their headers; damage deeper in an entry page is found
+// when a look-up first reads that page, and healed there with the progress line.
+TEST(IndexHealing, DamageInAPageReadAfterStartUpIsRebuiltThere) {
+  testkit::ProgramHarness h(numbered_products(3000));
+  ASSERT_FALSE(h.start().program_ended);
+  table::Engine& engine = h.run().engine;
+  engine.close_all();
+  const std::filesystem::path file = h.home() / "NAME.NTX";
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const auto header = table::decode_index_header(bytes, bytes.size());
+  ASSERT_TRUE(header);
+  ASSERT_GE(header->page_count(), 3u);
+  const std::size_t last_page = header->entries_offset + std::size_t{header->entries_per_page} *
+                                                             (header->page_count() - 1) *
+                                                             header->entry_size();
+  bytes[last_page + 2] ^= 0x10;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+  restart(h);
+  EXPECT_NE(h.text_at(5, 0, 12), "Indexing by:");
+  h.run().screen.say(10, 0, "the screen in use");
+  ASSERT_TRUE(engine.seek(table::Value::text("P02999")));
+  EXPECT_EQ(engine.recno(), 3000u);
+  EXPECT_EQ(h.text_at(10, 0, 17), "the screen in use");
+  EXPECT_TRUE(engine.index_matches_table("NAME"));
+}
+
+// Start-up reads a fixed number of bytes of each index however large the catalog: the six
+// headers, NAME's again when it is opened, and NAME's first page of entries (16 KB at most,
+// with its sum).
+TEST(IndexHealing, StartUpReadsAFixedAmountOfEachIndex) {
+  for (const int count : {20, 6000}) {
+    testkit::ProgramHarness h(numbered_products(count));
+    ASSERT_FALSE(h.start().program_ended);
+    h.run().engine.close_all();
+    const std::uint64_t before = h.run().engine.index_bytes_read();
+    restart(h);
+    EXPECT_NE(h.text_at(5, 0, 12), "Indexing by:");
+    EXPECT_LE(h.run().engine.index_bytes_read() - before,
+              7 * table::index_header_limit + 16 * 1024 + 8)
+        << count;
+  }
 }
 
 // LIBNAME built on "upper(catname)" by the removal of installed products finds lower-case

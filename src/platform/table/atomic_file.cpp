@@ -1,11 +1,15 @@
 #include "platform/table/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime_error.h"
@@ -14,6 +18,40 @@ namespace tarnix::table {
 
 namespace {
 constexpr std::size_t buffer_limit = 1 << 20;
+constexpr std::string_view temporary_mark = ".tmp-";
+
+bool temporary_name(std::string_view name) {
+  const std::size_t mark = name.rfind(temporary_mark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const std::string_view tail = name.substr(mark + temporary_mark.size());
+  if (tail.size() != 6) return false;
+  for (const char c : tail)
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// True when nobody holds the file's lock: its writer has ended without removing it.
+bool abandoned(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool unlocked = regular && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return unlocked;
+}
+}  // namespace
+
+void remove_abandoned_temporaries(const std::string& directory) {
+  try {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+      const std::filesystem::path& path = entry.path();
+      if (temporary_name(path.filename().string()) && abandoned(path)) ::unlink(path.c_str());
+    }
+  } catch (const std::filesystem::filesystem_error&) {
+    // A directory that can't be read has nothing of ours to remove.
+  }
 }
 
 AtomicFile::AtomicFile(std::string host_path, std::string shown_path, std::string operation)
@@ -26,6 +64,7 @@ AtomicFile::AtomicFile(std::string host_path, std::string shown_path, std::strin
   fd_ = mkstemp(name.data());
   if (fd_ < 0) fail(errno);
   temp_path_ = name.data();
+  flock(fd_, LOCK_EX | LOCK_NB);  // tells remove_abandoned_temporaries that the writer lives
   // The file keeps the mode of the one it replaces; a new one is readable by all.
   struct stat existing {};
   const bool replaces = stat(host_path_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);

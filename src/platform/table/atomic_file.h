@@ -28,6 +28,11 @@ class AtomicFile {
   int fd_ = -1;
 };
 
+// Removes from `directory` the temporary files that AtomicFile writers left behind when they
+// were killed (names ending ".tmp-" and six letters or digits). A writer holds a lock on its
+// temporary file while it lives, so the files of a writer still at work are kept.
+void remove_abandoned_temporaries(const std::string& directory);
+
 // The whole file at once.
 void write_file_atomically(const std::string& host_path, std::string_view bytes,
                            const std::string& shown_path, const std::string& operation);

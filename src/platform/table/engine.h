@@ -38,6 +38,18 @@ struct FieldInfo {
 // Called now and then while an index is built: records done so far, records in all.
 using IndexProgress = std::function<void(std::uint32_t done, std::uint32_t total)>;
 
+// One index file of a set built together.
+struct IndexJob {
+  std::string key_text;
+  std::string file;
+  IndexProgress progress;
+};
+
+// Called when the entries of the controlling index are found damaged while reading them:
+// rebuilds `file` (the name given to set_index), whose header held `key_text`. The engine
+// then opens the file again and repeats the move that found the damage.
+using IndexHealer = std::function<void(std::string_view file, std::string_view key_text)>;
+
 class Engine {
  public:
   static constexpr int area_count = 250;
@@ -68,15 +80,26 @@ class Engine {
   // Builds an index file over the current table (closing the area's indexes); open it
   // afterwards with set_index.
   void index_on(std::string_view key_text, std::string_view file, IndexProgress progress = {});
+  // Builds several index files over the current table, each under a temporary name, and
+  // makes them visible only when all are built: the others in order, then jobs[visible_last]
+  // (so a build cut short leaves that file missing or stale). `starting(i)` runs before job i.
+  void index_together(std::span<const IndexJob> jobs, std::size_t visible_last,
+                      const std::function<void(std::size_t job)>& starting = {});
   // Closes the area's indexes, then opens `file` as the only, controlling index ("" opens none).
+  // Only the header is read now; entries are checked page by page as moves first read them.
   void set_index(std::string_view file);
+  // Without a healer, damaged entries raise "index file corrupted".
+  void set_index_healer(IndexHealer healer);
   // The controlling index's key text as written, "" without one.
   std::string index_key() const;
   // True when the index file exists, is sound (header and every entry) and was built from the
   // current table as it is now (size, modification time, record count).
   bool index_matches_table(std::string_view file) const;
-  // The same for several index files at once, checked side by side; one answer per file.
-  std::vector<bool> indexes_match_table(std::span<const std::string_view> files) const;
+  // The cheap check for several index files: header, its checksum, file size and fingerprint
+  // only, a fixed number of bytes of each file however large; one answer per file.
+  std::vector<bool> index_headers_match_table(std::span<const std::string_view> files) const;
+  // Bytes of index files read so far by header checks and by the open indexes.
+  std::uint64_t index_bytes_read() const;
   // The key text stored in an index file whose header can be read (stale or not); nullopt
   // for a missing file or one that is no index of ours.
   std::optional<std::string> index_file_key(std::string_view file) const;
@@ -120,6 +143,9 @@ class Engine {
   struct State;
 
  private:
+  void skip_once(long count);
+  bool seek_once(const Value& key);
+
   std::unique_ptr<State> state_;
 };
 

@@ -48,7 +48,7 @@ std::uint32_t Area::recno_at(std::uint32_t at) const {
   const std::uint32_t recno = index->recno(at);
   if (recno < 1 || recno > cursor.table->record_count()) {
     index->check();  // an index cut short on disk reads as zeros: say so, not "corrupted"
-    index_corrupted(index_shown_path);
+    throw IndexDamaged(index_shown_path);
   }
   return recno;
 }

@@ -1,7 +1,9 @@
-// Building and opening index files for the current area.
+// Building and opening index files for the current area; healing damaged ones.
+#include <utility>
 #include <vector>
 
 #include "platform/runtime_error.h"
+#include "platform/table/atomic_file.h"
 #include "platform/table/engine_state.h"
 #include "platform/table/index_builder.h"
 #include "platform/table/mapped_file.h"
@@ -9,33 +11,58 @@
 
 namespace tarnix::table {
 
-void Engine::index_on(std::string_view key_text, std::string_view file, IndexProgress progress) {
-  Area& a = state_->open_current();
+namespace {
+
+void forget_index(Area& a) {
   a.index.reset();
   a.index_key.reset();
+  a.index_name.clear();
   a.scan_cache = {};
   a.pos_known = false;
-  const ResolvedFile target = resolve(file, ".NTX");
+}
+
+}  // namespace
+
+std::unique_ptr<AtomicFile> Engine::State::build_unseen(std::string_view key_text,
+                                                        std::string_view file,
+                                                        IndexProgress progress) {
+  Area& a = open_current();
+  forget_index(a);
+  const ResolvedFile target = resolver(file, ".NTX");
   IndexBuild build;
   build.table = a.cursor.table;
   build.key_text = std::string(key_text);
-  build.compile = [&](detail::Cursor& cursor) { return state_->compile(key_text, cursor); };
+  build.compile = [&](detail::Cursor& cursor) { return compile(key_text, cursor); };
   build.host_path = target.host_path;
   build.shown_path = target.shown_path;
   build.progress = std::move(progress);
-  build_index(build);
+  return build_index_file(build);
+}
+
+void Engine::index_on(std::string_view key_text, std::string_view file, IndexProgress progress) {
+  state_->build_unseen(key_text, file, std::move(progress))->commit();
+}
+
+void Engine::index_together(std::span<const IndexJob> jobs, std::size_t visible_last,
+                            const std::function<void(std::size_t job)>& starting) {
+  std::vector<std::unique_ptr<AtomicFile>> built;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (starting) starting(i);
+    built.push_back(state_->build_unseen(jobs[i].key_text, jobs[i].file, jobs[i].progress));
+  }
+  for (std::size_t i = 0; i < built.size(); ++i)
+    if (i != visible_last) built[i]->commit();
+  if (visible_last < built.size()) built[visible_last]->commit();
 }
 
 void Engine::set_index(std::string_view file) {
   Area& a = state_->open_current();
-  a.index.reset();
-  a.index_key.reset();
-  a.scan_cache = {};
-  a.pos_known = false;
+  forget_index(a);
   if (file.find_first_not_of(' ') == std::string_view::npos) return;
   const ResolvedFile f = resolve(file, ".NTX");
   a.index = std::make_unique<IndexFile>(f.host_path, f.shown_path);
   a.index_shown_path = f.shown_path;
+  a.index_name = std::string(file);
 }
 
 std::string Engine::index_key() const {
@@ -43,47 +70,70 @@ std::string Engine::index_key() const {
   return a.index ? a.index->header().key_text : std::string();
 }
 
-namespace {
+void Engine::set_index_healer(IndexHealer healer) {
+  state_->healer = std::move(healer);
+}
 
-struct TableStamp {
-  std::uint32_t records = 0;
-  long long size = 0;
-  long long mtime_ns = 0;
-};
+void Engine::State::heal(Area& a) {
+  const std::string name = a.index_name, key = a.index->header().key_text;
+  const std::uint32_t recno = a.cursor.recno;
+  const bool eof = a.cursor.eof, bof = a.cursor.bof;
+  read_before_heal += a.index->bytes_read();
+  forget_index(a);
+  ++healing_depth;
+  try {
+    healer(name, key);
+  } catch (...) {
+    --healing_depth;
+    throw;
+  }
+  --healing_depth;
+  const ResolvedFile f = resolver(name, ".NTX");
+  a.index = std::make_unique<IndexFile>(f.host_path, f.shown_path);
+  a.index_shown_path = f.shown_path;
+  a.index_name = name;
+  a.cursor.recno = recno;
+  a.cursor.eof = eof;
+  a.cursor.bof = bof;
+}
 
-// True when the index file is sound and was built from the table as `stamp` describes it.
-bool index_matches(const ResolvedFile& f, const TableStamp& stamp) {
+bool Engine::State::can_heal(const Area& a) const {
+  return healer && a.index && !a.index_name.empty() && healing_depth == 0;
+}
+
+bool Engine::index_matches_table(std::string_view file) const {
+  const Area& a = state_->current();
+  if (!a.open()) return false;
+  const DbfTable& t = *a.cursor.table;
+  const ResolvedFile f = resolve(file, ".NTX");
   try {
     const IndexFile index(f.host_path, f.shown_path);
     const IndexHeader& h = index.header();
-    return h.table_records == stamp.records && h.table_size == stamp.size &&
-           h.table_mtime_ns == stamp.mtime_ns && index.entries_sound(stamp.records);
+    return h.table_size == t.file_size() && h.table_mtime_ns == t.mtime_ns() &&
+           index.entries_sound(t.record_count());
   } catch (const RuntimeError&) {
     return false;
   }
 }
 
-}  // namespace
-
-bool Engine::index_matches_table(std::string_view file) const {
-  const std::string_view one[] = {file};
-  return indexes_match_table(one).front();
-}
-
-std::vector<bool> Engine::indexes_match_table(std::span<const std::string_view> files) const {
+std::vector<bool> Engine::index_headers_match_table(
+    std::span<const std::string_view> files) const {
   std::vector<bool> matches(files.size(), false);
   const Area& a = state_->current();
   if (!a.open()) return matches;
   const DbfTable& t = *a.cursor.table;
   const TableStamp stamp{t.record_count(), t.file_size(), t.mtime_ns()};
-  std::vector<ResolvedFile> resolved;  // the resolver need not be thread-safe: resolve first
-  for (const std::string_view file : files) resolved.push_back(resolve(file, ".NTX"));
-  // Each check reads every entry of its file; the files are checked side by side.
-  std::vector<char> results(files.size(), 0);
-  run_parallel(static_cast<unsigned>(resolved.size()),
-               [&](unsigned i) { results[i] = index_matches(resolved[i], stamp) ? 1 : 0; });
-  for (std::size_t i = 0; i < results.size(); ++i) matches[i] = results[i] != 0;
+  for (std::size_t i = 0; i < files.size(); ++i)
+    matches[i] = index_header_matches(resolve(files[i], ".NTX").host_path, stamp,
+                                      &state_->header_bytes_read);
   return matches;
+}
+
+std::uint64_t Engine::index_bytes_read() const {
+  std::uint64_t total = state_->header_bytes_read + state_->read_before_heal;
+  for (const auto& area : state_->areas)
+    if (area && area->index) total += area->index->bytes_read();
+  return total;
 }
 
 std::optional<std::string> Engine::index_file_key(std::string_view file) const {

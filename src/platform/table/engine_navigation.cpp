@@ -63,23 +63,31 @@ std::uint32_t Engine::State::locate(Area& a) {
 }
 
 void Engine::go_top() {
-  Area& a = state_->open_current();
-  a.cursor.bof = false;
-  if (auto pos = state_->next_visible(a, 0, 1)) return state_->place(a, *pos);
-  state_->place_eof(a);
-  a.cursor.bof = true;
+  state_->healing([&] {
+    Area& a = state_->open_current();
+    a.cursor.bof = false;
+    if (auto pos = state_->next_visible(a, 0, 1)) return state_->place(a, *pos);
+    state_->place_eof(a);
+    a.cursor.bof = true;
+  });
 }
 
 void Engine::go_bottom() {
-  Area& a = state_->open_current();
-  a.cursor.bof = false;
-  if (a.count() > 0)
-    if (auto pos = state_->next_visible(a, a.count() - 1, -1)) return state_->place(a, *pos);
-  state_->place_eof(a);
-  a.cursor.bof = true;
+  state_->healing([&] {
+    Area& a = state_->open_current();
+    a.cursor.bof = false;
+    if (a.count() > 0)
+      if (auto pos = state_->next_visible(a, a.count() - 1, -1)) return state_->place(a, *pos);
+    state_->place_eof(a);
+    a.cursor.bof = true;
+  });
 }
 
 void Engine::skip(long count) {
+  state_->healing([&] { skip_once(count); });
+}
+
+void Engine::skip_once(long count) {
   Area& a = state_->open_current();
   if (count == 0) return;
   a.cursor.bof = false;
@@ -128,6 +136,10 @@ void Engine::go_to(std::uint32_t recno) {
 }
 
 bool Engine::seek(const Value& value) {
+  return state_->healing([&] { return seek_once(value); });
+}
+
+bool Engine::seek_once(const Value& value) {
   Area& a = state_->open_current();
   a.cursor.bof = false;
   a.cursor.found = false;

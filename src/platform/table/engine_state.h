@@ -6,6 +6,7 @@
 
 #include "platform/table/engine.h"
 #include "platform/table/expression_nodes.h"
+#include "platform/table/atomic_file.h"
 #include "platform/table/index_file.h"
 
 namespace tarnix::table {
@@ -30,6 +31,7 @@ struct Area {
   std::string alias;
   std::unique_ptr<IndexFile> index;
   std::string index_shown_path;
+  std::string index_name;  // as given to set_index
   std::unique_ptr<detail::CompiledExpression> index_key;  // compiled when first needed
   std::unique_ptr<detail::CompiledExpression> filter;
   std::vector<std::unique_ptr<FilterWorker>> filter_workers;
@@ -50,6 +52,9 @@ struct Engine::State {
   int selected = 1;
   bool exact = false;
   bool softseek = false;
+  IndexHealer healer;
+  int healing_depth = 0;
+  std::uint64_t header_bytes_read = 0, read_before_heal = 0;
 
   Area& area(int number);
   Area& current() { return area(selected); }
@@ -67,6 +72,23 @@ struct Engine::State {
   void place(Area& a, std::uint32_t pos);
   void place_eof(Area& a);
   std::uint32_t locate(Area& a);  // the current record's place in index order
+
+  std::unique_ptr<AtomicFile> build_unseen(std::string_view key_text, std::string_view file,
+                                           IndexProgress progress);
+  // Runs a move of the current area; when it finds the controlling index damaged and a
+  // healer is set, rebuilds the index, opens it again and runs the move once more.
+  template <typename Move>
+  auto healing(Move&& move) -> decltype(move()) {
+    try {
+      return move();
+    } catch (const IndexDamaged&) {
+      if (!can_heal(current())) throw;
+      heal(current());
+    }
+    return move();
+  }
+  bool can_heal(const Area& a) const;
+  void heal(Area& a);
 };
 
 [[noreturn]] void database_required();

@@ -11,6 +11,7 @@
 #include "platform/runtime_error.h"
 #include "platform/table/atomic_file.h"
 #include "platform/table/big_array.h"
+#include "platform/table/index_checksum.h"
 #include "platform/table/index_file.h"
 #include "platform/table/index_keys.h"
 #include "platform/table/parallel.h"
@@ -202,12 +203,11 @@ void sort_items(BigArray<Item<Words>>& items, const ItemOrder<Words>& order) {
   items = std::move(placed);
 }
 
-// The entries in sorted order, laid out by several threads side by side, then written at once.
+// The entries in sorted order, laid out by several threads side by side.
 template <std::size_t Words>
-void write_entries(AtomicFile& file, const BigArray<Item<Words>>& items,
-                   const ItemOrder<Words>& order, const KeyLayout& layout) {
-  const std::size_t size = items.size() * layout.entry_size();
-  BigArray<char> bytes(size);
+BigArray<char> lay_out_entries(const BigArray<Item<Words>>& items, const ItemOrder<Words>& order,
+                               const KeyLayout& layout) {
+  BigArray<char> bytes(items.size() * layout.entry_size());
   const unsigned threads = thread_count(static_cast<std::uint32_t>(items.size()));
   for_each_chunk(threads, chunk_count(items.size()), [&](unsigned, std::size_t c) {
     auto [i, to] = chunk_range(c, items.size());
@@ -221,11 +221,24 @@ void write_entries(AtomicFile& file, const BigArray<Item<Words>>& items,
         out[layout.width + b] = static_cast<char>(items[i].recno >> (8 * b));
     }
   });
-  file.write({bytes.data(), size});
+  return bytes;
+}
+
+// One checksum per page of entries, little-endian, as the file stores them after the entries.
+std::string page_sums(std::string_view entries, const IndexHeader& header) {
+  const std::uint32_t pages = header.page_count();
+  std::string sums(8ull * pages, '\0');
+  const std::size_t page_bytes = std::size_t{header.entries_per_page} * header.entry_size();
+  const unsigned threads = thread_count(header.entry_count);
+  for_each_chunk(threads, pages, [&](unsigned, std::size_t page) {
+    const std::uint64_t sum = checksum(entries.substr(page * page_bytes, page_bytes));
+    for (int b = 0; b < 8; ++b) sums[page * 8 + static_cast<std::size_t>(b)] = static_cast<char>(sum >> (8 * b));
+  });
+  return sums;
 }
 
 template <std::size_t Words>
-void build_with(const IndexBuild& build, const KeyLayout& layout) {
+std::unique_ptr<AtomicFile> build_with(const IndexBuild& build, const KeyLayout& layout) {
   const std::uint32_t count = build.table->record_count();
   BigArray<char> side(layout.width > Words * 8 ? std::size_t{count} * layout.width : 0);
   BigArray<Item<Words>> items(count);
@@ -233,6 +246,9 @@ void build_with(const IndexBuild& build, const KeyLayout& layout) {
   if (build.progress) build.progress(count / 2, count);
   const ItemOrder<Words> order(side, layout);
   sort_items(items, order);
+  const BigArray<char> entries = lay_out_entries(items, order, layout);
+  items = BigArray<Item<Words>>();
+  const std::string_view entry_bytes(entries.data(), entries.size());
 
   IndexHeader header;
   header.key_type = layout.type;
@@ -242,22 +258,31 @@ void build_with(const IndexBuild& build, const KeyLayout& layout) {
   header.table_size = build.table->file_size();
   header.table_mtime_ns = build.table->mtime_ns();
   header.key_text = build.key_text;
-  AtomicFile file(build.host_path, build.shown_path, "INDEX ON");
-  file.write(encode_index_header(header));
-  write_entries(file, items, order, layout);
-  file.commit();
+  header.entries_per_page = entries_per_page_for(header.entry_size());
+  const std::string sums = page_sums(entry_bytes, header);
+  header.entries_checksum = checksum(sums);
+  auto file = std::make_unique<AtomicFile>(build.host_path, build.shown_path, "INDEX ON");
+  file->write(encode_index_header(header));
+  file->write(entry_bytes);
+  file->write(sums);
+  file->flush();
   if (build.progress) build.progress(count, count);
+  return file;
 }
 
 }  // namespace
 
-void build_index(const IndexBuild& build) {
+std::unique_ptr<AtomicFile> build_index_file(const IndexBuild& build) {
   const KeyLayout layout = first_key(build);
   if (layout.width <= 8) return build_with<1>(build, layout);
   if (layout.width <= 16) return build_with<2>(build, layout);
   if (layout.width <= 24) return build_with<3>(build, layout);
   if (layout.width <= widest_inline_key) return build_with<4>(build, layout);
-  build_with<2>(build, layout);
+  return build_with<2>(build, layout);
+}
+
+void build_index(const IndexBuild& build) {
+  build_index_file(build)->commit();
 }
 
 }  // namespace tarnix::table

@@ -18,6 +18,12 @@ struct IndexBuild {
   std::function<void(std::uint32_t done, std::uint32_t total)> progress;
 };
 
+class AtomicFile;
+
+// Builds the file under its temporary name and hands it back written but not yet in place:
+// commit() makes it visible (several builds can then appear together).
+std::unique_ptr<AtomicFile> build_index_file(const IndexBuild& build);
+// Builds and commits at once.
 void build_index(const IndexBuild& build);
 
 }  // namespace tarnix::table

@@ -1,15 +1,22 @@
 #include "platform/table/index_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "platform/runtime_error.h"
+#include "platform/table/index_checksum.h"
 
 namespace tarnix::table {
 
 namespace {
 
-constexpr std::size_t fixed_header = 48;
+constexpr std::size_t fixed_header = 64;
+constexpr std::size_t header_sum_at = 56;
+constexpr std::size_t page_bytes_goal = 16384;
 
 void put(std::string& out, std::size_t at, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i)
@@ -44,7 +51,31 @@ int compare_prefix(std::string_view key, std::string_view sought) {
   return sought.size() > key.size() ? -1 : 0;
 }
 
+// The header's own checksum: its bytes with the checksum field taken as zero.
+std::uint64_t header_sum(std::string_view header) {
+  std::string copy(header);
+  std::fill_n(copy.begin() + header_sum_at, 8, '\0');
+  return checksum(copy);
+}
+
 }  // namespace
+
+std::uint32_t IndexHeader::page_count() const {
+  if (entries_per_page == 0) return 0;
+  return static_cast<std::uint32_t>((std::uint64_t{entry_count} + entries_per_page - 1) /
+                                    entries_per_page);
+}
+
+std::uint64_t IndexHeader::file_size() const {
+  return entries_offset + std::uint64_t{entry_count} * entry_size() + 8ull * page_count();
+}
+
+std::uint32_t entries_per_page_for(std::size_t entry_size) {
+  return static_cast<std::uint32_t>(std::max<std::size_t>(1, page_bytes_goal / entry_size));
+}
+
+IndexDamaged::IndexDamaged(const std::string& shown_path)
+    : RuntimeError(ErrorKind::Database, "index file corrupted", "SET INDEX", shown_path) {}
 
 void index_corrupted(const std::string& shown_path) {
   throw RuntimeError(ErrorKind::Database, "index file corrupted", "SET INDEX", shown_path);
@@ -68,8 +99,37 @@ std::string encode_index_header(IndexHeader& h) {
   put(out, 24, static_cast<std::uint64_t>(h.table_size), 8);
   put(out, 32, static_cast<std::uint64_t>(h.table_mtime_ns), 8);
   put(out, 40, h.entries_offset, 4);
+  put(out, 44, h.entries_per_page, 4);
+  put(out, 48, h.entries_checksum, 8);
   std::memcpy(out.data() + fixed_header, h.key_text.data(), text);
+  put(out, header_sum_at, header_sum(out), 8);
   return out;
+}
+
+std::optional<IndexHeader> decode_index_header(std::string_view in, std::uint64_t file_size) {
+  if (in.size() < fixed_header || in.substr(0, 8) != index_magic ||
+      get(in, 8, 2) != index_version)
+    return std::nullopt;
+  IndexHeader h;
+  h.key_type = in[10];
+  h.key_width = static_cast<std::uint16_t>(get(in, 12, 2));
+  const std::size_t text = get(in, 14, 2);
+  h.entry_count = static_cast<std::uint32_t>(get(in, 16, 4));
+  h.table_records = static_cast<std::uint32_t>(get(in, 20, 4));
+  h.table_size = static_cast<long long>(get(in, 24, 8));
+  h.table_mtime_ns = static_cast<long long>(get(in, 32, 8));
+  h.entries_offset = static_cast<std::uint32_t>(get(in, 40, 4));
+  h.entries_per_page = static_cast<std::uint32_t>(get(in, 44, 4));
+  h.entries_checksum = get(in, 48, 8);
+  if (!sound_width(h.key_type, h.key_width) || text > 255 ||
+      h.entries_offset != (fixed_header + text + 15) / 16 * 16 || h.entries_offset > in.size() ||
+      h.entries_per_page != entries_per_page_for(h.entry_size()))
+    return std::nullopt;
+  const std::string_view header = in.substr(0, h.entries_offset);
+  if (get(header, header_sum_at, 8) != header_sum(header) || h.file_size() != file_size)
+    return std::nullopt;
+  h.key_text = std::string(in.substr(fixed_header, text));
+  return h;
 }
 
 IndexFile::IndexFile(const std::string& host_path, const std::string& shown_path)
@@ -83,42 +143,75 @@ IndexFile::IndexFile(std::string_view bytes, std::string shown_path)
 }
 
 void IndexFile::parse() {
-  if (bytes_.size() < fixed_header || bytes_.substr(0, 8) != index_magic ||
-      get(bytes_, 8, 2) != index_version)
-    corrupted();
-  header_.key_type = bytes_[10];
-  header_.key_width = static_cast<std::uint16_t>(get(bytes_, 12, 2));
-  const std::size_t text = get(bytes_, 14, 2);
-  header_.entry_count = static_cast<std::uint32_t>(get(bytes_, 16, 4));
-  header_.table_records = static_cast<std::uint32_t>(get(bytes_, 20, 4));
-  header_.table_size = static_cast<long long>(get(bytes_, 24, 8));
-  header_.table_mtime_ns = static_cast<long long>(get(bytes_, 32, 8));
-  header_.entries_offset = static_cast<std::uint32_t>(get(bytes_, 40, 4));
-  if (!sound_width(header_.key_type, header_.key_width) || text > 255 ||
-      fixed_header + text > header_.entries_offset || header_.entries_offset > bytes_.size())
-    corrupted();
-  entry_size_ = header_.key_width + 4u;
-  const std::uint64_t entries = bytes_.size() - header_.entries_offset;
-  if (entries != std::uint64_t{header_.entry_count} * entry_size_) corrupted();
-  header_.key_text = std::string(bytes_.substr(fixed_header, text));
+  const auto header = decode_index_header(bytes_.substr(0, index_header_limit), bytes_.size());
+  if (!header) corrupted();
+  header_ = *header;
+  bytes_read_ = header_.entries_offset;
+  entry_size_ = header_.entry_size();
+  checked_ = std::make_unique<std::atomic<bool>[]>(header_.page_count());
 }
 
-std::uint32_t IndexFile::recno(std::uint32_t i) const {
+std::uint32_t IndexFile::raw_recno(std::uint32_t i) const {
   return static_cast<std::uint32_t>(
       get(bytes_, header_.entries_offset + std::size_t{i} * entry_size_ + header_.key_width, 4));
 }
 
+std::string_view IndexFile::page_bytes(std::uint32_t page) const {
+  const std::size_t first = std::size_t{page} * header_.entries_per_page;
+  const std::size_t count = std::min<std::size_t>(header_.entries_per_page,
+                                                  header_.entry_count - first);
+  return bytes_.substr(header_.entries_offset + first * entry_size_, count * entry_size_);
+}
+
+std::uint64_t IndexFile::stored_page_sum(std::uint32_t page) const {
+  const std::size_t sums = header_.entries_offset + std::size_t{header_.entry_count} * entry_size_;
+  return get(bytes_, sums + std::size_t{page} * 8, 8);
+}
+
+// A page is sound when its sum is the one the builder stored and, within it, keys are in
+// order (equal keys in record order) and every record number lies in the table.
+bool IndexFile::page_sound(std::uint32_t page) const {
+  const std::string_view bytes = page_bytes(page);
+  bytes_read_.fetch_add(bytes.size() + 8, std::memory_order_relaxed);
+  if (checksum(bytes) != stored_page_sum(page)) return false;
+  const std::uint32_t first = page * header_.entries_per_page;
+  const auto last = static_cast<std::uint32_t>(first + bytes.size() / entry_size_);
+  for (std::uint32_t i = first; i < last; ++i) {
+    const std::uint32_t r = raw_recno(i);
+    if (r < 1 || r > header_.table_records) return false;
+    if (i == first) continue;
+    const int order = std::memcmp(raw_key(i - 1).data(), raw_key(i).data(), header_.key_width);
+    if (order > 0 || (order == 0 && raw_recno(i - 1) >= r)) return false;
+  }
+  return true;
+}
+
+void IndexFile::check_page(std::uint32_t page) const {
+  if (!page_sound(page)) {
+    file_.check();  // a file cut short on disk reads as zeros: say so, not "corrupted"
+    throw IndexDamaged(shown_path_);
+  }
+  checked_[page].store(true, std::memory_order_release);
+}
+
 bool IndexFile::entries_sound(std::uint32_t records) const {
-  if (header_.entry_count != records) return false;
+  if (header_.entry_count != records || header_.table_records != records) return false;
+  const std::size_t sums = header_.entries_offset + std::size_t{header_.entry_count} * entry_size_;
+  if (checksum(bytes_.substr(sums, 8ull * header_.page_count())) != header_.entries_checksum)
+    return false;
+  for (std::uint32_t page = 0; page < header_.page_count(); ++page)
+    if (!page_sound(page)) return false;
   std::vector<bool> seen(records + std::size_t{1}, false);
   for (std::uint32_t i = 0; i < header_.entry_count; ++i) {
-    const std::uint32_t r = recno(i);
-    if (r < 1 || r > records || seen[r]) return false;
+    const std::uint32_t r = raw_recno(i);
+    if (seen[r]) return false;
     seen[r] = true;
     if (i == 0) continue;
-    const int order = std::memcmp(key(i - 1).data(), key(i).data(), header_.key_width);
-    if (order > 0 || (order == 0 && recno(i - 1) > r)) return false;
+    const int order = std::memcmp(raw_key(i - 1).data(), raw_key(i).data(), header_.key_width);
+    if (order > 0 || (order == 0 && raw_recno(i - 1) > r)) return false;
   }
+  for (std::uint32_t page = 0; page < header_.page_count(); ++page)
+    checked_[page].store(true, std::memory_order_release);
   return true;
 }
 
@@ -132,6 +225,23 @@ std::uint32_t IndexFile::lower_bound(std::string_view sought) const {
       high = mid;
   }
   return low;
+}
+
+bool index_header_matches(const std::string& host_path, const TableStamp& stamp,
+                          std::uint64_t* bytes_read) {
+  const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  std::string first(index_header_limit, '\0');
+  ssize_t got = -1;
+  if (::fstat(fd, &st) == 0) got = ::pread(fd, first.data(), first.size(), 0);
+  ::close(fd);
+  if (got < 0) return false;
+  if (bytes_read) *bytes_read += static_cast<std::uint64_t>(got);
+  first.resize(static_cast<std::size_t>(got));
+  const auto h = decode_index_header(first, static_cast<std::uint64_t>(st.st_size));
+  return h && h->entry_count == stamp.records && h->table_records == stamp.records &&
+         h->table_size == stamp.size && h->table_mtime_ns == stamp.mtime_ns;
 }
 
 }  // namespace tarnix::table

@@ -124,7 +124,9 @@ TEST_F(TableIndex, FingerprintTellsAStaleIndex) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
   // Damage inside the entries, with the header and fingerprint intact.
   const std::string good = testing::read_bytes(dir.path("NAME.NTX"));
-  const std::size_t entries = good.size() - 5 * 16, last = good.size() - 16;
+  const std::size_t page_sums = 8;  // five entries make one page
+  const std::size_t entries = good.size() - page_sums - 5 * 16;
+  const std::size_t last = good.size() - page_sums - 16;
   auto bad_recno = good;
   bad_recno[last + 12] = '';
   auto twice = good;
@@ -146,7 +148,7 @@ TEST_F(TableIndex, DamagedOrForeignIndexIsCorrupted) {
   engine.index_on("uppe(name)", "NAME");
   const std::string good = testing::read_bytes(dir.path("NAME.NTX"));
   auto recno_patched = good;
-  recno_patched[recno_patched.size() - 4] = '\x7F';  // a record number past the table
+  recno_patched[recno_patched.size() - 8 - 4] = '\x7F';  // a record number past the table
   const std::vector<std::string> bad = {
       "", "not an index at all, just text of some length.........................",
       good.substr(0, good.size() - 3), good.substr(0, 40), std::string(good).replace(10, 1, "X")};
