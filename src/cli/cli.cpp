@@ -30,7 +30,9 @@ const std::vector<Command>& commands() {
       {"search",
        "search (--name|--vendor|--type|--file) TEXT [--json]\n"
        "       tarnix search (--since|--changed) DATE [--json]\n"
-       "       tarnix search --text TEXT [--json]",
+       "       tarnix search --text TEXT [--json]\n"
+       "       tarnix search QUERY [--json]   (words, \"phrases\", -word, name: vendor: type:\n"
+       "         file: year:1993 year:1990..1994 disk:12 installed favourite deleted)",
        {"--name", "--vendor", "--type", "--file", "--since", "--changed", "--text"},
        {"--json"},
        search_command},

@@ -106,13 +106,18 @@ void append_json_text(std::string& out, std::string_view cp437) {
 
 void append_utf8(std::string& out, std::string_view cp437) { append_converted(out, cp437, false); }
 
-RecordFormatter::RecordFormatter(table::Engine& engine) {
+RecordFormatter::RecordFormatter(table::Engine& engine, bool with_deleted) {
+  bool has_deleted_field = false;
   for (const table::FieldInfo& info : engine.fields()) {
     const Kind kind = info.type == 'N'   ? Kind::Number
                       : info.type == 'D' ? Kind::Date
                       : info.type == 'L' ? Kind::Logical
                                          : Kind::Text;
     fields_.push_back({info.name, kind, info.decimals, engine.compile(info.name)});
+    has_deleted_field = has_deleted_field || info.name == "DELETED";
+  }
+  if (with_deleted && !has_deleted_field) {
+    fields_.push_back({"DELETED", Kind::Logical, 0, engine.compile("DELETED()")});
   }
 }
 

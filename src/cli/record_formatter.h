@@ -11,7 +11,9 @@ namespace tarnix::cli {
 
 class RecordFormatter {
  public:
-  explicit RecordFormatter(table::Engine& engine);
+  // `with_deleted` adds a last column DELETED (true for a record marked deleted), unless the
+  // table has a field of that name.
+  explicit RecordFormatter(table::Engine& engine, bool with_deleted = false);
 
   // The field names as an RFC 4180 header record (CR LF at the end).
   void append_csv_header(std::string& out) const;

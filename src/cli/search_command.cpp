@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "platform/screen/cp437.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
+#include "query/catalog.h"
+#include "query/search.h"
+#include "query/user_data.h"
 
 namespace tarnix::cli {
 namespace {
@@ -125,10 +129,72 @@ void text_search(Session& session, const std::string& text, Printer& printer) {
   });
 }
 
+bool needs_marks(const query::Query& parsed) {
+  for (const query::Term& term : parsed.terms) {
+    if (term.kind == query::TermKind::Installed || term.kind == query::TermKind::Favourite) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Products that match the query, best first. When nothing matches as typed and the answer
+// allows one typing error, a line says so before them (on standard error with --json).
+void query_search(Session& session, const std::string& text, bool json) {
+  const query::Query parsed = query::parse(screen::utf8_to_cp437(text));
+  if (!parsed.problems.empty()) {
+    throw UsageError{"cannot read " + parsed.problems.front() +
+                     " (year:1993, year:1990..1994, disk:12, name:WORD ...)"};
+  }
+  if (parsed.empty()) throw UsageError{"give a text to search for"};
+  startup::ProgramRun& run = session.run();
+  table::Engine& engine = run.engine;
+  session.guarded([&] {
+    const table::ResolvedFile dbf = engine.resolve(run.text("DATABASE"), ".DBF");
+    const table::ResolvedFile dbt = engine.resolve(run.text("DATABASE"), ".DBT");
+    const query::Catalog catalog(
+        table::TableFiles{dbf.host_path, dbf.shown_path, dbt.host_path, dbt.shown_path});
+    query::Marks marks;
+    if (needs_marks(parsed)) {
+      marks.installed = query::installed_products(session.home(), catalog);
+      const auto home = query::data_home();
+      if (!home.empty()) {
+        marks.favourites =
+            query::UserData(home / query::edition_fingerprint(catalog.table())).favourites();
+      }
+    }
+    const query::Results results = query::search(catalog, parsed, marks);
+    constexpr const char* typo_line = "No exact match; within one typing error:";
+    if (results.typo_tolerant && !results.hits.empty()) {
+      if (json) {
+        std::fprintf(stderr, "%s\n", typo_line);
+      } else {
+        std::printf("%s\n", typo_line);
+        std::fflush(stdout);
+      }
+    }
+    Printer out(engine, json);
+    engine.set_index("");
+    for (const query::Hit& hit : results.hits) {
+      engine.go_to(hit.recno);
+      out.print(engine);
+    }
+    out.finish();
+  });
+}
+
 }  // namespace
 
 void search_command(Session& session, const Arguments& args) {
-  if (!args.words().empty()) throw UsageError{"unexpected " + args.words().front()};
+  if (!args.words().empty()) {
+    for (const auto& option : {"--name", "--vendor", "--type", "--file", "--since", "--changed",
+                               "--text"}) {
+      if (args.value(option)) throw UsageError{"give either a query or one of the options"};
+    }
+    std::string text;
+    for (const std::string& word : args.words()) text += (text.empty() ? "" : " ") + word;
+    return query_search(session, text, args.flag("--json"));
+  }
   int chosen = 0;
   for (const TextSearch& s : prefix_searches) chosen += args.value(std::string(s.option)) ? 1 : 0;
   for (const TextSearch& s : date_searches) chosen += args.value(std::string(s.option)) ? 1 : 0;

@@ -24,7 +24,7 @@ class SliceWriter {
         }),
         format_(format) {
     engine_.use("TABLE", "EXPORT");
-    formatter_ = std::make_unique<RecordFormatter>(engine_);
+    formatter_ = std::make_unique<RecordFormatter>(engine_, true);
   }
 
   void header(std::string& out) const {

@@ -1,7 +1,8 @@
 #pragma once
 // The CSV and JSON exports of the whole product table, in record order. The records are
 // formatted in slices on several threads, each with its own view of the table, and written
-// in order, so the export keeps pace with the disk.
+// in order, so the export keeps pace with the disk. Records marked deleted are written too,
+// with true in the last column, DELETED.
 #include "cli/output.h"
 #include "platform/table/engine.h"
 

@@ -51,7 +51,7 @@ void write_products(const std::filesystem::path& dir, const std::vector<Product>
       const int at = writer.field_index(name);
       if (at >= 0) row[static_cast<std::size_t>(at)] = std::string(value);
     }
-    writer.add_record(row);
+    writer.add_record(row, product.deleted);
   }
   writer.write((dir / "TARNIX").string());
 }

@@ -39,6 +39,7 @@ struct Product {
   std::string catname{};
   std::string display{}, joystick{}, mouse{}, players{};
   std::string descriptio{}, advert{}, docfile{}, runcommand{};
+  bool deleted = false;  // the record is marked deleted
 };
 
 struct ProductType {

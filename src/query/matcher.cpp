@@ -1,0 +1,173 @@
+#include "query/matcher.h"
+
+#include <array>
+#include <cstring>
+
+#include "query/fold.h"
+#include "query/fuzzy.h"
+
+namespace tarnix::query {
+namespace {
+
+bool at_word_start(std::string_view text, std::size_t at) {
+  return at == 0 || !is_word_byte(static_cast<unsigned char>(text[at - 1]));
+}
+
+// The first 8 folded bytes, big-endian, so that integer order is text order.
+std::uint64_t name_key_of(std::string_view folded_name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    key = key << 8 | (i < folded_name.size() ? static_cast<unsigned char>(folded_name[i]) : 0u);
+  }
+  return key;
+}
+
+}  // namespace
+
+std::string mark_key(std::string_view catname) {
+  std::string key(table::trim_left(table::trim_right(catname)));
+  for (char& c : key) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return key;
+}
+
+// Folded text of each column, made the first time a term asks for it.
+struct Matcher::Folded {
+  const Catalog& catalog;
+  std::uint32_t recno;
+  std::array<std::string, kColumns> text;
+  std::array<bool, kColumns> ready{};
+
+  const std::string& column(Column c) {
+    const auto i = static_cast<std::size_t>(c);
+    if (!ready[i]) {
+      append_folded(text[i], catalog.text(recno, c));
+      ready[i] = true;
+    }
+    return text[i];
+  }
+};
+
+Matcher::Matcher(const Catalog& catalog, const Query& query, const Marks& marks,
+                 bool typo_tolerant)
+    : catalog_(catalog), query_(query), marks_(marks), typo_tolerant_(typo_tolerant) {
+  for (const Term& term : query.terms) {
+    if (term.kind == TermKind::Installed || term.kind == TermKind::Favourite) {
+      needs_file_name_ = true;
+    }
+  }
+}
+
+bool Matcher::found(std::string_view text, const std::string& word) const {
+  if (typo_tolerant_ && word.size() >= 5) return contains_within_one_edit(text, word);
+  return text.find(word) != std::string_view::npos;
+}
+
+bool Matcher::passes_marks(std::uint32_t recno) const {
+  if (!query_.include_deleted && catalog_.deleted(recno)) return false;
+  const std::string key = needs_file_name_ ? mark_key(catalog_.text(recno, Column::File)) : "";
+  for (const Term& term : query_.terms) {
+    bool yes = true;
+    switch (term.kind) {
+      case TermKind::Installed: yes = marks_.installed.contains(key); break;
+      case TermKind::Favourite: yes = marks_.favourites.contains(key); break;
+      case TermKind::Year: {
+        const int year = catalog_.year(recno);
+        yes = year != 0 && year >= term.low && year <= term.high;
+        break;
+      }
+      case TermKind::Disk: {
+        const int disk = catalog_.disk(recno);
+        yes = disk >= term.low && disk <= term.high;
+        break;
+      }
+      default: continue;
+    }
+    if (yes == term.excluded) return false;
+  }
+  return true;
+}
+
+// Where a text term occurs in the product, best place first; nullopt when it does not.
+std::optional<Rank> Matcher::place(const Term& term, Folded& product, Reach reach) const {
+  const std::string& word = term.text;
+  switch (term.kind) {
+    case TermKind::Vendor:
+      return found(product.column(Column::Vendor), word) ? std::optional(Rank::Vendor)
+                                                         : std::nullopt;
+    case TermKind::Type:
+      return product.column(Column::Type).starts_with(word) ? std::optional(Rank::NameStart)
+                                                            : std::nullopt;
+    case TermKind::File:
+      return product.column(Column::File).starts_with(word) ? std::optional(Rank::NameStart)
+                                                            : std::nullopt;
+    case TermKind::Name:
+    case TermKind::Text: {
+      const std::string& name = product.column(Column::Name);
+      if (name.starts_with(word)) return Rank::NameWord;
+      for (std::size_t at = name.find(word); at != std::string::npos; at = name.find(word, at + 1)) {
+        if (at_word_start(name, at)) return Rank::NameWord;
+      }
+      if (found(name, word)) return Rank::NameInside;
+      if (term.kind == TermKind::Name) return std::nullopt;
+      if (found(product.column(Column::Vendor), word)) return Rank::Vendor;
+      for (int c = static_cast<int>(Column::Type); c < kShortColumns; ++c) {
+        if (found(product.column(static_cast<Column>(c)), word)) return Rank::OtherField;
+      }
+      if (reach == Reach::ShortFields) return std::nullopt;
+      for (int c = kShortColumns; c < kColumns; ++c) {
+        if (found(product.column(static_cast<Column>(c)), word)) return Rank::Description;
+      }
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<Rank> Matcher::match(std::uint32_t recno, Reach reach) const {
+  Folded product{catalog_, recno, {}};
+  return rank_of(product, reach);
+}
+
+std::optional<Rank> Matcher::rank_of(Folded& product, Reach reach) const {
+  if (!passes_marks(product.recno)) return std::nullopt;
+  Rank worst = Rank::NameStart;
+  bool any_text = false;
+  for (const Term& term : query_.terms) {
+    if (!term.text_kind()) continue;  // marks were checked before
+    const auto where = place(term, product, term.excluded ? Reach::AllFields : reach);
+    if (term.excluded) {
+      if (where) return std::nullopt;
+      continue;
+    }
+    if (!where) return std::nullopt;
+    if (term.kind == TermKind::Text || term.kind == TermKind::Name) any_text = true;
+    worst = std::max(worst, *where);
+  }
+  if (!any_text) return Rank::NameStart;
+  const std::string& name = product.column(Column::Name);
+  if (!query_.leading_text.empty() && name.starts_with(query_.leading_text)) {
+    return Rank::NameStart;
+  }
+  return worst;
+}
+
+std::optional<Hit> Matcher::hit(std::uint32_t recno, Reach reach) const {
+  Folded product{catalog_, recno, {}};
+  const auto rank = rank_of(product, reach);
+  if (!rank) return std::nullopt;
+  return Hit{name_key_of(product.column(Column::Name)), recno, *rank};
+}
+
+bool hit_before(const Catalog& catalog, const Hit& a, const Hit& b) {
+  if (a.rank != b.rank) return a.rank < b.rank;
+  if (a.name_key != b.name_key) return a.name_key < b.name_key;
+  if (a.recno == b.recno) return false;
+  const int order = folded(catalog.text(a.recno, Column::Name))
+                        .compare(folded(catalog.text(b.recno, Column::Name)));
+  return order != 0 ? order < 0 : a.recno < b.recno;
+}
+
+}  // namespace tarnix::query

@@ -1,0 +1,70 @@
+#pragma once
+// Whether one product matches a query, and how well: rank 0 when its name starts with the
+// query's words, then a word of the name, elsewhere in the name, the vendor, the other fields,
+// the description.
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "query/catalog.h"
+#include "query/query.h"
+
+namespace tarnix::query {
+
+// Products marked by the user or the host, by library file name (upper case, no blanks).
+struct Marks {
+  std::set<std::string> installed;
+  std::set<std::string> favourites;
+};
+
+enum class Rank : std::uint8_t {
+  NameStart,
+  NameWord,
+  NameInside,
+  Vendor,
+  OtherField,
+  Description,
+};
+
+// The short fields only (quick first answers), or every field.
+enum class Reach { ShortFields, AllFields };
+
+struct Hit {
+  std::uint64_t name_key = 0;  // the first 8 bytes of the folded name, for ordering
+  std::uint32_t recno = 0;
+  Rank rank = Rank::NameStart;
+};
+
+class Matcher {
+ public:
+  // `typo_tolerant`: words of five letters or more may be off by one edit.
+  Matcher(const Catalog& catalog, const Query& query, const Marks& marks,
+          bool typo_tolerant = false);
+
+  // The rank when the product matches. With ShortFields, a product that needs a memo field
+  // for one of its words does not match (exclusions still look at every field).
+  std::optional<Rank> match(std::uint32_t recno, Reach reach) const;
+  std::optional<Hit> hit(std::uint32_t recno, Reach reach) const;
+
+ private:
+  struct Folded;  // the product's folded fields, filled as needed
+  bool passes_marks(std::uint32_t recno) const;
+  std::optional<Rank> rank_of(Folded& product, Reach reach) const;
+  std::optional<Rank> place(const Term& term, Folded& product, Reach reach) const;
+  bool found(std::string_view text, const std::string& word) const;
+
+  const Catalog& catalog_;
+  const Query& query_;
+  const Marks& marks_;
+  bool typo_tolerant_;
+  bool needs_file_name_ = false;
+};
+
+// Orders hits: rank, then name (folded), then record number.
+bool hit_before(const Catalog& catalog, const Hit& a, const Hit& b);
+
+// The library file name of a record as Marks keep it.
+std::string mark_key(std::string_view catname);
+
+}  // namespace tarnix::query

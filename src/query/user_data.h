@@ -1,0 +1,52 @@
+#pragma once
+// What the user keeps per edition outside the edition's folder: favourites and the last
+// queries, in $XDG_DATA_HOME/tarnix/<fingerprint>/ (default ~/.local/share/tarnix/), and
+// which products are installed in the program directory.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "query/catalog.h"
+
+namespace tarnix::query {
+
+// $XDG_DATA_HOME/tarnix (an absolute XDG_DATA_HOME only), else $HOME/.local/share/tarnix;
+// empty when neither is known.
+std::filesystem::path data_home();
+
+// 16 hexadecimal digits from the table's header, size and first records: the same for a copy
+// of the same edition, different for another edition or a changed table.
+std::string edition_fingerprint(const table::DbfTable& table);
+
+class UserData {
+ public:
+  // Reads what is kept in `folder` (nothing when it is missing or empty).
+  explicit UserData(std::filesystem::path folder);
+
+  const std::set<std::string>& favourites() const { return favourites_; }
+  const std::vector<std::string>& recent_queries() const { return recent_; }  // latest first
+
+  // Each change is written at once (temporary file renamed into place). Returns false with
+  // `error` set when it could not be written; the change is kept for this run.
+  bool toggle_favourite(const std::string& key);
+  bool remember_query(const std::string& cp437_query);
+  const std::string& error() const { return error_; }
+
+  static constexpr std::size_t kRecentKept = 20;
+
+ private:
+  bool save(const char* name, const std::vector<std::string>& lines);
+
+  std::filesystem::path folder_;
+  std::set<std::string> favourites_;
+  std::vector<std::string> recent_;
+  std::string error_;
+};
+
+// Library file names (mark keys) of the products whose subdirectory of `home` exists as a
+// real directory (links do not count).
+std::set<std::string> installed_products(const std::filesystem::path& home,
+                                         const Catalog& catalog);
+
+}  // namespace tarnix::query
