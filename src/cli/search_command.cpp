@@ -8,6 +8,7 @@
 #include "cli/output.h"
 #include "cli/record_formatter.h"
 #include "cli/record_values.h"
+#include "host/own_files.h"
 #include "platform/screen/cp437.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
@@ -157,10 +158,9 @@ void query_search(Session& session, const std::string& text, bool json) {
     query::Marks marks;
     if (needs_marks(parsed)) {
       marks.installed = query::installed_products(session.home(), catalog);
-      const auto home = query::data_home();
-      if (!home.empty()) {
-        marks.favourites =
-            query::UserData(home / query::edition_fingerprint(catalog.table())).favourites();
+      const std::string edition = host::edition_folder_name(dbf.host_path);
+      if (!edition.empty()) {
+        marks.favourites = query::UserData(host::user_data_folder() / edition).favourites();
       }
     }
     const query::Results results = query::search(catalog, parsed, marks);

@@ -1,5 +1,9 @@
 #include "query/catalog.h"
 
+#include <algorithm>
+
+#include "platform/table/parallel.h"
+
 namespace tarnix::query {
 namespace {
 
@@ -9,9 +13,19 @@ constexpr std::string_view column_fields[kColumns] = {
 
 }  // namespace
 
-Catalog::Catalog(const table::TableFiles& files) : table_(files) { find_fields(); }
+Catalog::Catalog(const table::TableFiles& files) : table_(files) {
+  find_fields();
+  const bool has_memo = fields_[static_cast<int>(Column::Description)] != nullptr ||
+                        fields_[static_cast<int>(Column::Advert)] != nullptr;
+  if (has_memo && !files.memo_host_path.empty()) {
+    memo_file_ = table::MappedFile(files.memo_host_path, files.memo_shown_path, "USE");
+    memo_ = memo_file_.bytes();
+  }
+}
 
-Catalog::Catalog(std::string_view dbf, std::string_view dbt) : table_(dbf, dbt) { find_fields(); }
+Catalog::Catalog(std::string_view dbf, std::string_view dbt) : table_(dbf, dbt), memo_(dbt) {
+  find_fields();
+}
 
 void Catalog::find_fields() {
   const auto field = [&](std::string_view name) -> const table::Field* {
@@ -27,6 +41,8 @@ void Catalog::find_fields() {
   }
   reldate_ = field("RELDATE");
   if (reldate_ != nullptr && reldate_->type != 'D') reldate_ = nullptr;
+  adddate_ = field("ADDDATE");
+  if (adddate_ != nullptr && adddate_->type != 'D') adddate_ = nullptr;
   disknum_ = field("DISKNUM");
 }
 
@@ -46,6 +62,84 @@ int Catalog::year(std::uint32_t recno) const {
     year = year * 10 + (raw[i] - '0');
   }
   return year;
+}
+
+std::string_view Catalog::date(std::uint32_t recno, const table::Field* field) const {
+  return field == nullptr ? std::string_view("        ") : table_.raw(recno, *field);
+}
+std::string_view Catalog::reldate(std::uint32_t recno) const { return date(recno, reldate_); }
+std::string_view Catalog::adddate(std::uint32_t recno) const { return date(recno, adddate_); }
+
+std::string_view Catalog::record_bytes() const {
+  if (size() == 0) return {};
+  const std::string_view first = table_.record(1);
+  return {first.data(), first.size() * size()};
+}
+
+std::size_t Catalog::record_length() const {
+  return size() == 0 ? 0 : table_.record(1).size();
+}
+
+namespace {
+
+std::uint32_t block_number(std::string_view pointer) {
+  std::uint64_t block = 0;
+  for (const char ch : pointer) {
+    if (ch >= '0' && ch <= '9') block = block * 10 + static_cast<unsigned>(ch - '0');
+  }
+  return block <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(block) : 0;
+}
+
+}  // namespace
+
+std::uint32_t Catalog::first_memo_block(std::uint32_t recno) const {
+  std::uint32_t first = 0;
+  for (const Column c : {Column::Description, Column::Advert}) {
+    const table::Field* f = fields_[static_cast<int>(c)];
+    if (f == nullptr) continue;
+    const std::uint32_t block = block_number(table_.raw(recno, *f));
+    if (block != 0 && (first == 0 || block < first)) first = block;
+  }
+  return first;
+}
+
+std::pair<std::size_t, std::size_t> Catalog::memo_extent(std::uint32_t recno,
+                                                         Column column) const {
+  const table::Field* f = fields_[static_cast<int>(column)];
+  if (f == nullptr) return {0, 0};
+  const std::uint32_t block = block_number(table_.raw(recno, *f));
+  if (block == 0) return {0, 0};
+  const std::string_view text = table_.memo_text(table_.raw(recno, *f));
+  return {std::size_t{block} * kMemoBlock, text.size() + 2};
+}
+
+const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Catalog::memo_starts() const {
+  std::call_once(memo_starts_made_, [&] {
+    // The pointers are read in slices on several threads and joined in record order; memo
+    // files written record by record come out ordered, others are sorted.
+    constexpr std::uint32_t slice = 65536;
+    const std::size_t slices = (std::size_t{size()} + slice - 1) / slice;
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> parts(slices);
+    const unsigned threads =
+        static_cast<unsigned>(std::clamp<std::size_t>(slices, 1, table::worker_limit()));
+    table::for_each_chunk(threads, slices, [&](unsigned, std::size_t part) {
+      const auto first = static_cast<std::uint32_t>(part * slice) + 1;
+      const std::uint32_t last = std::min(size(), first + slice - 1);
+      for (std::uint32_t recno = first; recno <= last; ++recno) {
+        for (const Column c : {Column::Description, Column::Advert}) {
+          const table::Field* f = fields_[static_cast<int>(c)];
+          if (f == nullptr) continue;
+          const std::uint32_t block = block_number(table_.raw(recno, *f));
+          if (block != 0) parts[part].emplace_back(block, recno);
+        }
+      }
+    });
+    for (const auto& part : parts) memo_starts_.insert(memo_starts_.end(), part.begin(), part.end());
+    if (!std::is_sorted(memo_starts_.begin(), memo_starts_.end())) {
+      std::sort(memo_starts_.begin(), memo_starts_.end());
+    }
+  });
+  return memo_starts_;
 }
 
 int Catalog::disk(std::uint32_t recno) const {

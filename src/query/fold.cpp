@@ -29,11 +29,9 @@ constexpr std::array<unsigned char, 256> make_table() {
   table[small_ae] = table[capital_ae] = 'a';
   return table;
 }
-constexpr std::array<unsigned char, 256> table = make_table();
-
 }  // namespace
 
-unsigned char fold_byte(unsigned char byte) { return table[byte]; }
+const std::array<unsigned char, 256> kFoldTable = make_table();
 
 void append_folded(std::string& out, std::string_view cp437) {
   const std::size_t start = out.size();
@@ -49,7 +47,7 @@ void append_folded(std::string& out, std::string_view cp437) {
       *to++ = byte == sharp_s ? 's' : 'e';
       continue;
     }
-    *to++ = static_cast<char>(table[byte]);
+    *to++ = static_cast<char>(kFoldTable[byte]);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -27,38 +26,7 @@ std::vector<std::string> read_lines(const std::filesystem::path& path) {
   return lines;
 }
 
-std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
-  for (const char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
-
 }  // namespace
-
-std::filesystem::path data_home() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "tarnix";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') {
-    return std::filesystem::path(home) / ".local" / "share" / "tarnix";
-  }
-  return {};
-}
-
-std::string edition_fingerprint(const table::DbfTable& table) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  hash = fnv1a(hash, std::to_string(table.file_size()) + "/" + std::to_string(table.record_count()));
-  for (const table::Field& f : table.fields()) hash = fnv1a(hash, f.name + f.type);
-  for (std::uint32_t recno = 1; recno <= std::min<std::uint32_t>(table.record_count(), 64);
-       ++recno) {
-    hash = fnv1a(hash, table.record(recno));
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
 
 UserData::UserData(std::filesystem::path folder) : folder_(std::move(folder)) {
   if (folder_.empty()) return;

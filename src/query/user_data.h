@@ -1,7 +1,7 @@
 #pragma once
 // What the user keeps per edition outside the edition's folder: favourites and the last
-// queries, in $XDG_DATA_HOME/tarnix/<fingerprint>/ (default ~/.local/share/tarnix/), and
-// which products are installed in the program directory.
+// queries, in the edition's folder of the user's data directory, and which products are
+// installed in the program directory.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -10,14 +10,6 @@
 #include "query/catalog.h"
 
 namespace tarnix::query {
-
-// $XDG_DATA_HOME/tarnix (an absolute XDG_DATA_HOME only), else $HOME/.local/share/tarnix;
-// empty when neither is known.
-std::filesystem::path data_home();
-
-// 16 hexadecimal digits from the table's header, size and first records: the same for a copy
-// of the same edition, different for another edition or a changed table.
-std::string edition_fingerprint(const table::DbfTable& table);
 
 class UserData {
  public:

@@ -238,17 +238,5 @@ TEST(UserDataStore, FavouritesAndQueriesSurviveANewRun) {
   fs::remove_all(folder);
 }
 
-TEST_F(QueryEdition, FingerprintNamesTheEditionNotTheFolder) {
-  const fs::path copy = *dir_ / "copy";
-  fs::create_directories(copy);
-  fs::copy_file(*dir_ / "TARNIX.DBF", copy / "TARNIX.DBF");
-  fs::copy_file(*dir_ / "TARNIX.DBT", copy / "TARNIX.DBT");
-  const table::DbfTable copied(table::TableFiles{(copy / "TARNIX.DBF").string(), "T",
-                                                 (copy / "TARNIX.DBT").string(), "M"});
-  EXPECT_EQ(edition_fingerprint(copied), edition_fingerprint(catalog_->table()));
-  EXPECT_EQ(edition_fingerprint(copied).size(), 16u);
-  fs::remove_all(copy);
-}
-
 }  // namespace
 }  // namespace tarnix::query

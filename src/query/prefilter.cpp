@@ -1,0 +1,260 @@
+#include "query/prefilter.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <mutex>
+
+#include "platform/table/parallel.h"
+#include "query/fold.h"
+
+namespace tarnix::query {
+namespace {
+
+constexpr std::size_t slice_bytes = 4 << 20;
+
+// The position of the next byte at or after `from` (before `to`) that is `a` or `b`; `to` when
+// there is none. Sixteen bytes at a time where the machine has SSE2.
+std::size_t find_either(const char* text, std::size_t from, std::size_t to, char a, char b) {
+  std::size_t i = from;
+#ifdef __SSE2__
+  const __m128i want_a = _mm_set1_epi8(a), want_b = _mm_set1_epi8(b);
+  for (; i + 16 <= to; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const int mask = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, want_a), _mm_cmpeq_epi8(bytes, want_b)));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < to; ++i) {
+    if (text[i] == a || text[i] == b) return i;
+  }
+  return to;
+}
+
+// Finds a folded word by one of its letters that no accent can change, looked for in both
+// cases at full speed, and compares the whole word only there: calls `found(offset)` for each
+// place, going on at the offset it returns.
+class FoldedSearch {
+ public:
+  explicit FoldedSearch(std::string_view word) : word_(word) {
+    // The letter that is rarest in text, among those that no other byte folds to.
+    static constexpr std::string_view by_rarity = "qzxjkvbpgwfmhdlrt";
+    std::size_t best = by_rarity.size();
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      const std::size_t rank = by_rarity.find(word[i]);
+      if (rank < best) best = rank, anchor_ = i;
+    }
+    if (best == by_rarity.size()) anchor_ = word.size() - 1;  // digits, vowels: either case only
+    lower_ = word[anchor_];
+    upper_ = lower_ >= 'a' && lower_ <= 'z' ? static_cast<char>(lower_ - 'a' + 'A') : lower_;
+    exact_anchor_ = best != by_rarity.size() || !(lower_ >= 'a' && lower_ <= 'z') ||
+                    std::string_view("aeiouncy").find(lower_) == std::string_view::npos;
+  }
+
+  template <typename Found>
+  void run(std::string_view text, std::size_t from, std::size_t to, Found&& found) const {
+    const std::size_t m = word_.size();
+    to = std::min(to, text.size());
+    if (!exact_anchor_) return run_slowly(text, from, to, found);
+    for (std::size_t i = from + anchor_; i < to;) {
+      const std::size_t j = find_either(text.data(), i, to, lower_, upper_);
+      if (j >= to) return;
+      const std::size_t start = j - anchor_;
+      if (start + m <= to && matches(text, start)) {
+        i = std::max(found(start) + anchor_, j + 1);
+      } else {
+        i = j + 1;
+      }
+    }
+  }
+
+ private:
+  // A vowel (or n, c, y) as the only letter to go by: every byte folding to it is a candidate.
+  template <typename Found>
+  void run_slowly(std::string_view text, std::size_t from, std::size_t to, Found&& found) const {
+    const std::size_t m = word_.size();
+    for (std::size_t i = from; i + m <= to;) {
+      if (matches(text, i)) {
+        i = std::max(found(i), i + 1);
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  bool matches(std::string_view text, std::size_t at) const {
+    for (std::size_t k = 0; k < word_.size(); ++k) {
+      if (fold_byte(static_cast<unsigned char>(text[at + k])) != static_cast<unsigned char>(word_[k])) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  std::string_view word_;
+  std::size_t anchor_ = 0;
+  char lower_ = 0, upper_ = 0;
+  bool exact_anchor_ = true;
+};
+
+// Maps the pages of a slice in one call instead of one fault per page (a hint: errors, and
+// kernels without it, only make the scan a little slower).
+void prefault(std::string_view bytes) {
+#ifdef MADV_POPULATE_READ
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data()) & ~(page - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(bytes.data() + bytes.size());
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_READ);
+#else
+  static_cast<void>(bytes);
+#endif
+}
+
+// Scans `text` in slices on several threads; `place(offset)` names the unit a hit belongs to
+// and where the scan goes on. Returns false when cancelled.
+template <typename Place>
+bool scan_slices(std::string_view text, const FoldedSearch& search, std::size_t overlap,
+                 const std::atomic<bool>& cancelled, Place&& place,
+                 std::vector<std::uint32_t>& units) {
+  const std::size_t slices = (text.size() + slice_bytes - 1) / slice_bytes;
+  std::mutex lock;
+  const unsigned threads =
+      static_cast<unsigned>(std::clamp<std::size_t>(slices, 1, table::worker_limit()));
+  table::for_each_chunk(threads, slices, [&](unsigned, std::size_t slice) {
+    if (cancelled.load(std::memory_order_relaxed)) return;
+    std::vector<std::uint32_t> found;
+    const std::size_t from = slice * slice_bytes;
+    const std::size_t to = std::min(text.size(), from + slice_bytes + overlap);
+    prefault(text.substr(from, to - from));
+    search.run(text, from, to, [&](std::size_t at) {
+      const auto [unit, next] = place(at);
+      if (found.empty() || found.back() != unit) found.push_back(unit);
+      return std::max(next, at + 1);
+    });
+    const std::scoped_lock guard(lock);
+    units.insert(units.end(), found.begin(), found.end());
+  });
+  return !cancelled.load();
+}
+
+}  // namespace
+
+std::string_view scannable_core(std::string_view word) {
+  // A word may begin with the second letter of a fold (ß -> ss, æ -> ae) or end with the first.
+  if (!word.empty() && (word.front() == 's' || word.front() == 'e')) word.remove_prefix(1);
+  if (!word.empty() && (word.back() == 's' || word.back() == 'a')) word.remove_suffix(1);
+  if (word.size() < 3) return {};
+  if (word.find("ss") != std::string_view::npos || word.find("ae") != std::string_view::npos) {
+    return {};
+  }
+  return word;
+}
+
+namespace {
+
+std::vector<std::uint32_t> sorted_unique(std::vector<std::uint32_t> records) {
+  std::sort(records.begin(), records.end());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  if (!records.empty() && records.front() == 0) records.erase(records.begin());
+  return records;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint32_t>> records_holding(const Catalog& catalog,
+                                                          std::string_view core,
+                                                          const std::atomic<bool>& cancelled) {
+  std::vector<std::uint32_t> records;
+  const std::string_view rows = catalog.record_bytes();
+  const std::size_t length = catalog.record_length();
+  if (core.empty() || rows.empty() || length == 0) return records;
+  const FoldedSearch search(core);
+  // One hit is enough for a record; the scan goes on at the next one.
+  const bool done = scan_slices(
+      rows, search, core.size(), cancelled,
+      [&](std::size_t at) {
+        const std::size_t index = at / length;
+        return std::pair{static_cast<std::uint32_t>(index + 1), (index + 1) * length};
+      },
+      records);
+  if (!done) return std::nullopt;
+  return sorted_unique(std::move(records));
+}
+
+namespace {
+
+// The record whose memo holds byte `at` of the memo file, found by a binary search over the
+// records' memo pointers (memo files are written record by record, so the pointers ascend);
+// 0 when that does not hold here.
+std::uint32_t memo_owner_by_order(const Catalog& catalog, std::size_t at) {
+  const auto block = static_cast<std::uint32_t>(at / Catalog::kMemoBlock);
+  std::uint32_t low = 1, high = catalog.size();
+  std::uint32_t best = 0;
+  while (low <= high) {
+    const std::uint32_t mid = low + (high - low) / 2;
+    const std::uint32_t start = catalog.first_memo_block(mid);
+    if (start != 0 && start <= block) {
+      best = mid;
+      low = mid + 1;
+    } else if (start == 0) {
+      // a record without memos: look at its neighbours by moving the low end
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  if (best == 0) return 0;
+  // The found record's memos must span the place, or the pointers are not in order.
+  for (const Column c : {Column::Description, Column::Advert}) {
+    const auto [start, length] = catalog.memo_extent(best, c);
+    if (start <= at && at < start + length) return best;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint32_t>> memos_holding(const Catalog& catalog,
+                                                        std::string_view core,
+                                                        const std::atomic<bool>& cancelled) {
+  std::vector<std::uint32_t> records;
+  std::mutex unplaced_lock;
+  const std::string_view memo = catalog.memo_bytes();
+  if (core.empty() || memo.empty()) return records;
+  const FoldedSearch search(core);
+  constexpr std::size_t block_size = Catalog::kMemoBlock;
+  // Each place found is taken to its memo by the records' order; only when that fails (a memo
+  // file not written record by record) is the table of every memo's start made.
+  std::vector<std::size_t> unplaced;
+  // A hit belongs to the memo that starts last at or before it; the scan goes on at the next.
+  const bool done = scan_slices(
+      memo, search, core.size(), cancelled,
+      [&](std::size_t at) {
+        const std::size_t next_block = (at / block_size + 1) * block_size;
+        if (const std::uint32_t owner = memo_owner_by_order(catalog, at)) {
+          return std::pair{owner, next_block};
+        }
+        const std::scoped_lock guard(unplaced_lock);
+        unplaced.push_back(at);
+        return std::pair{0u, next_block};
+      },
+      records);
+  if (!done) return std::nullopt;
+  if (!unplaced.empty()) {
+    const auto& starts = catalog.memo_starts();
+    for (const std::size_t at : unplaced) {
+      const auto block = static_cast<std::uint32_t>(at / block_size);
+      auto it = std::upper_bound(starts.begin(), starts.end(), std::pair{block, ~0u});
+      if (it != starts.begin()) records.push_back(std::prev(it)->second);
+    }
+  }
+  return sorted_unique(std::move(records));
+}
+
+}  // namespace tarnix::query
