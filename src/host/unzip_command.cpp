@@ -1,8 +1,11 @@
 // UNZIP: unpacks an archive into the current directory with the host's Info-ZIP unzip, started
-// with an argument vector, never a shell. The archive is found case-insensitively (NAME or
+// with an argument vector, never a shell, without a terminal, and confined (where the kernel
+// can) to writing into the current directory. The archive is found case-insensitively (NAME or
 // NAME.ZIP), listed first, and refused when a member would land outside the current
-// directory or is a link. A native program of that name where the command names one is run in
-// its place; a DOS program there is stood in for by the host's unzip.
+// directory or is a link; afterwards the directory is walked, and a link, device, FIFO, socket
+// or hard link there refuses the archive and removes what was unpacked. A native program of
+// that name where the command names one is run in its place; a DOS program there is stood in
+// for by the host's unzip.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <filesystem>
 
 #include "host/command_context.h"
+#include "host/confinement.h"
 #include "host/command_interpreter.h"
 #include "host/dos.h"
 #include "host/dos_path.h"
@@ -105,8 +109,29 @@ bool archive_is_safe(CommandContext& context, const std::string& unzip, const st
   return false;
 }
 
+std::string resolved(const std::string& path) {
+  std::error_code error;
+  const auto real = std::filesystem::canonical(path, error);
+  return error ? path : real.string();
+}
+
+// What the unzip program may reach: the system, itself and the archive; when it unpacks,
+// also the target directory, where links may be made (the walk afterwards names them).
+Confinement unzip_confinement(const std::string& program, const std::string& archive,
+                              const std::string& target = {}) {
+  Confinement confinement;
+  confinement.readable = system_folders();
+  confinement.readable.push_back(resolved(program));
+  confinement.readable.push_back(resolved(archive));
+  confinement.writable.push_back("/dev/null");
+  if (!target.empty()) confinement.writable.push_back(resolved(target));
+  confinement.links_allowed = true;
+  return confinement;
+}
+
 ProcessResult list(const std::string& unzip, const std::string& archive, bool names_only) {
   ProcessSpec spec;
+  spec.confinement = unzip_confinement(unzip, archive);
   spec.argv = names_only ? std::vector<std::string>{unzip, "-Z1", archive}
                          : std::vector<std::string>{unzip, "-Z", "-s", "--h", "--t", archive};
   spec.capture_output = true;
@@ -196,14 +221,27 @@ int unzip_command(CommandContext& context) {
     context.line("unzip:  cannot read " + dos.shown_path(*archive));
     return 9;
   }
-  if (!archive_is_safe(context, *unzip, *path, dos.shown_path(*archive))) return 3;
+  const std::string shown = dos.shown_path(*archive);
+  if (!archive_is_safe(context, *unzip, *path, shown)) return 3;
+  const UnpackedTree before = walk_unpacked(*target);
+  if (before.unsafe) {
+    context.line("UNZIP refused to unpack into " + dos.curdrv() + "\\" + dos.curdir() + ": " +
+                 *before.unsafe);
+    return 3;
+  }
   ProcessSpec spec;
   spec.argv.push_back(program.native.value_or(*unzip));
   spec.argv.insert(spec.argv.end(), request->options.begin(), request->options.end());
   spec.argv.push_back(*path);
   spec.argv.insert(spec.argv.end(), request->operands.begin() + 1, request->operands.end());
   spec.working_dir = *target;
-  return unpack(context, std::move(spec));
+  spec.confinement = unzip_confinement(spec.argv.front(), *path, *target);
+  const int status = unpack(context, std::move(spec));
+  const UnpackedTree after = walk_unpacked(*target);
+  if (!after.unsafe) return status;
+  remove_entries_except(*target, before.entries);
+  context.line("UNZIP refused " + shown + ": " + *after.unsafe);
+  return 3;
 }
 
 std::optional<ArchiveRefusal> archive_refusal(const std::string& unzip,

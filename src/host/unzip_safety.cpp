@@ -1,6 +1,11 @@
 #include "host/unzip_safety.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <set>
 
 namespace tarnix::host {
 
@@ -44,6 +49,63 @@ std::optional<std::string> check_archive(const std::vector<std::string>& names,
       return "\"" + names[i] + "\": symbolic link";
   }
   return std::nullopt;
+}
+
+namespace {
+
+std::optional<std::string> unsafe_kind(const struct stat& info, dev_t device) {
+  if (S_ISLNK(info.st_mode)) return "symbolic link";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "device";
+  if (S_ISFIFO(info.st_mode)) return "FIFO";
+  if (S_ISSOCK(info.st_mode)) return "socket";
+  if (info.st_dev != device) return "another file system";
+  if (S_ISREG(info.st_mode) && info.st_nlink > 1) return "hard link";
+  if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return "special file";
+  return std::nullopt;
+}
+
+}  // namespace
+
+UnpackedTree walk_unpacked(const std::string& dir) {
+  UnpackedTree tree;
+  struct stat top {};
+  if (::lstat(dir.c_str(), &top) != 0 || !S_ISDIR(top.st_mode)) {
+    tree.unsafe = "\"" + dir + "\": not a directory";
+    return tree;
+  }
+  std::error_code error;
+  std::filesystem::recursive_directory_iterator walk(dir, error), end;
+  for (; !error && walk != end; walk.increment(error)) {
+    const std::string path = walk->path().string();
+    std::string name = path.substr(dir.size() + 1);
+    tree.entries.push_back(name);
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (!tree.unsafe) tree.unsafe = "\"" + name + "\": cannot be checked";
+      continue;
+    }
+    if (const auto kind = unsafe_kind(info, top.st_dev); kind && !tree.unsafe)
+      tree.unsafe = "\"" + name + "\": " + *kind;
+    if (!S_ISDIR(info.st_mode)) walk.disable_recursion_pending();
+  }
+  if (error && !tree.unsafe) tree.unsafe = "\"" + dir + "\": cannot be checked";
+  return tree;
+}
+
+bool remove_entries_except(const std::string& dir, const std::vector<std::string>& kept) {
+  const std::set<std::string> keep(kept.begin(), kept.end());
+  auto entries = walk_unpacked(dir).entries;
+  // Deepest first, so a new directory is empty when its turn comes.
+  std::sort(entries.begin(), entries.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  bool removed = true;
+  for (const auto& name : entries) {
+    if (keep.count(name) != 0) continue;
+    std::error_code error;
+    std::filesystem::remove_all(dir + "/" + name, error);
+    if (error) removed = false;
+  }
+  return removed;
 }
 
 }  // namespace tarnix::host

@@ -1,7 +1,8 @@
 #pragma once
-// The check an archive passes before it is unpacked: its member names (as the unzip program
-// lists them, one per line) and the listing's permission strings, so that nothing lands
-// outside the current directory and no link is made.
+// The checks around unpacking an archive: before, its member names (as the unzip program lists
+// them, one per line) and the listing's permission strings, so that nothing lands outside the
+// current directory and no link is made; after, a walk of what was unpacked, since a listing
+// does not show every kind of link (other host types, other attribute forms).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,20 @@ struct ArchiveRefusal {
 };
 
 // Lists `archive` with the unzip program `unzip` and checks it: nullopt when it may be unpacked.
+// The listing is a first filter only: what unpacking made is walked afterwards.
 std::optional<ArchiveRefusal> archive_refusal(const std::string& unzip, const std::string& archive);
+
+// What unpacking left in a directory, walked with lstat and never through a link.
+struct UnpackedTree {
+  std::vector<std::string> entries;  // every entry, relative to the directory
+  std::optional<std::string> unsafe;  // the first that is not a plain file or directory:
+                                      // "\"NAME\": symbolic link" (device, FIFO, socket, a file
+                                      // with other names elsewhere, another file system)
+};
+UnpackedTree walk_unpacked(const std::string& dir);
+
+// Removes every entry below `dir` that `kept` does not list (as walk_unpacked names them),
+// links as links; answers false when something could not be removed.
+bool remove_entries_except(const std::string& dir, const std::vector<std::string>& kept);
 
 }  // namespace tarnix::host

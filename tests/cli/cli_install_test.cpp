@@ -164,5 +164,20 @@ TEST_F(CliInstall, AFullDiskFailsTheInstallationAndTheRemoval) {
   EXPECT_FALSE(std::filesystem::exists(edition_.home() / "Y.$$$"));
 }
 
+// The unzip program runs without a terminal: a password-protected archive fails at once.
+TEST_F(CliInstall, AnArchiveWithAPasswordFailsWithoutAsking) {
+  const auto library = edition_.home() / "LIBRARY";
+  std::filesystem::remove(library / "zebra.zip");
+  std::ofstream(library / "README.TXT") << "Read me\r\n";
+  std::ofstream(library / "ZEBRA.DOC") << "Stripes\r\n";
+  const std::string zip = "cd " + library.string() +
+                          " && zip -q -P secret zebra.zip README.TXT ZEBRA.DOC && rm README.TXT ZEBRA.DOC";
+  ASSERT_EQ(std::system(zip.c_str()), 0);
+  const CommandResult locked = tarnix({"install", "ZEBRA", "--from", from_});
+  EXPECT_EQ(locked.status, 1);
+  EXPECT_NE(locked.err.find("UNZIP operation failed"), std::string::npos) << locked.err;
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA" / "ZEBRA.DOC"));
+}
+
 }  // namespace
 }  // namespace tarnix::testkit

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "host/command_interpreter.h"
 #include "host/console.h"
@@ -128,6 +129,78 @@ TEST_F(UnzipTest, ArchivesOnADisketteAndNativeUnzipPrograms) {
   EXPECT_EQ(run("D:\\UNZIP Z:\\GOOD"), 0);
   EXPECT_EQ(testing::read_host_file(tmp / "ed/GAME/ran.txt"),
             "native " + tmp / "lib/GOOD.ZIP" + "\n");
+}
+
+// Nothing but plain files and directories is left, whatever the host type says: a member the
+// unzip program would make into a link or special file refuses the archive, and what was
+// unpacked goes.
+TEST_F(UnzipTest, LinksAndSpecialFilesOfEveryHostTypeAreNeverLeft) {
+  std::filesystem::create_directories(tmp / "victim");
+  // One archive per case, made in one go: a link member of every host type 0 to 30 pointing
+  // outside, with a member written through it; FIFOs, devices and sockets of two hosts.
+  const std::string script =
+      "import sys, zipfile\n"
+      "lib, victim = sys.argv[1], sys.argv[2]\n"
+      "cases = [(h, 0o120777, victim) for h in range(31)]\n"
+      "cases += [(h, m, 'x') for h in (2, 3) for m in (0o10644, 0o20644, 0o60644, 0o140644)]\n"
+      "for n, (host, mode, text) in enumerate(cases):\n"
+      "    z = zipfile.ZipFile('%s/BAD%d.ZIP' % (lib, n), 'w')\n"
+      "    z.writestr('OK.TXT', 'ok')\n"
+      "    info = zipfile.ZipInfo('ROOT')\n"
+      "    info.create_system = host\n"
+      "    info.external_attr = mode << 16\n"
+      "    z.writestr(info, text)\n"
+      "    z.writestr('ROOT/EVIL.TXT', 'evil')\n"
+      "    z.close()\n"
+      "print(len(cases))\n";
+  const auto made = testing::run_tool({"python3", "-c", script, tmp / "lib", tmp / "victim"});
+  ASSERT_EQ(made.status, 0) << made.output;
+  int refused = 0;
+  for (int n = 0; n < std::stoi(made.output); ++n) {
+    SCOPED_TRACE("archive " + std::to_string(n));
+    EXPECT_EQ(run("unzip z:\\bad" + std::to_string(n) + " >nul"), 0);
+    for (const auto& item : std::filesystem::recursive_directory_iterator(tmp / "ed/GAME")) {
+      EXPECT_TRUE(!item.is_symlink() && (item.is_directory() || item.is_regular_file()))
+          << item.path();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp / "victim"));
+    if (interpreter.errorlevel() == 3) {
+      ++refused;
+      EXPECT_TRUE(std::filesystem::is_empty(tmp / "ed/GAME"));
+    }
+    std::filesystem::remove_all(tmp / "ed/GAME");
+    std::filesystem::create_directory(tmp / "ed/GAME");
+  }
+  EXPECT_GE(refused, 5);  // at least the link members of the hosts the unzip program honours
+  // A link made on VMS, which the listing shows as RWED: named when refused.
+  EXPECT_EQ(run("unzip z:\\bad2"), 0);
+  EXPECT_NE(console.output.find("UNZIP refused Z:\\BAD2.ZIP: \"ROOT\": symbolic link"),
+            std::string::npos)
+      << console.output;
+  EXPECT_EQ(interpreter.errorlevel(), 3);
+}
+
+// A subdirectory left behind holds a link or a second name of a file outside: nothing is
+// unpacked through it, and the file outside keeps its contents.
+TEST_F(UnzipTest, LinksLeftInTheSubdirectoryAreRefusedBeforeUnpacking) {
+  testing::write_host_file(tmp / "victim.txt", "keep");
+  std::filesystem::create_directories(tmp / "victim");
+  make_zip(tmp / "lib/GAME.ZIP", {{"NAME.TXT", "overwritten"}, {"ROOT/EVIL.TXT", "evil"}});
+  const std::vector<std::function<void()>> leftovers = {
+      [&] { std::filesystem::create_hard_link(tmp / "victim.txt", tmp / "ed/GAME/NAME.TXT"); },
+      [&] { std::filesystem::create_directory_symlink(tmp / "victim", tmp / "ed/GAME/ROOT"); },
+  };
+  for (const auto& leave : leftovers) {
+    leave();
+    EXPECT_EQ(run("unzip -o z:\\game"), 0);
+    EXPECT_NE(console.output.find("UNZIP refused to unpack into D:\\GAME: "), std::string::npos)
+        << console.output;
+    EXPECT_EQ(interpreter.errorlevel(), 3);
+    EXPECT_EQ(testing::read_host_file(tmp / "victim.txt"), "keep");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp / "victim"));
+    std::filesystem::remove_all(tmp / "ed/GAME");
+    std::filesystem::create_directory(tmp / "ed/GAME");
+  }
 }
 
 TEST(UnzipSafety, NamesAndListings) {

@@ -310,6 +310,33 @@ TEST_F(Installer, ArchivesWithNamesOutsideTheSubdirectoryInstallNothingOutsideIt
   }
 }
 
+// A link the listing does not show (made on VMS) and a password-protected member: the unzip
+// program never asks for the password, and both end in the installer's failure message with
+// no link left behind.
+TEST_F(Installer, ArchivesThatHideALinkOrNeedAPasswordFail) {
+  link_unzip(h().home());
+  const fs::path archive = h().home() / "LIB" / "ALPHA.ZIP";
+  const std::string vms_link =
+      "python3 -c \"import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+      "z.writestr('README.TXT', 'r')\ni = zipfile.ZipInfo('ROOT')\ni.create_system = 2\n"
+      "i.external_attr = 0o120777 << 16\nz.writestr(i, '/')\nz.writestr('ORDER.TXT', 'o')\n\" " +
+      archive.string();
+  write_file(h().home() / "SRC" / "README.TXT", "r");
+  write_file(h().home() / "SRC" / "ORDER.TXT", "o");
+  const std::string encrypted = "cd " + (h().home() / "SRC").string() + " && zip -q -P secret " +
+                                archive.string() + " README.TXT ORDER.TXT";
+  for (const std::string& make : {vms_link, encrypted}) {
+    SCOPED_TRACE(make);
+    fs::remove_all(subdirectory());
+    fs::remove(archive);
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    EXPECT_TRUE(install(library(), "{Enter}").keys_ran_out);
+    EXPECT_EQ(row24(), row("UNZIP operation failed. Strike any key to continue."));
+    EXPECT_FALSE(fs::is_symlink(subdirectory() / "ROOT"));
+    EXPECT_FALSE(fs::exists(subdirectory() / "ORDER.TXT"));
+  }
+}
+
 TEST_F(Installer, FromTheRecordScreenTheKeyLineShowsTheInstalledProduct) {
   link_unzip(h().home());
   good_archive();
