@@ -80,7 +80,7 @@ class ProgressBar {
 
 struct Session::Parts {
   explicit Parts(const std::filesystem::path& home)
-      : objects(home, backend, startup::program_drive_map(home)), screen(objects.screen),
+      : objects(home, backend, startup::program_drive_map(home, stderr)), screen(objects.screen),
         run(objects.run) {}
   screen::HeadlessBackend backend{false};
   startup::ProgramParts objects;

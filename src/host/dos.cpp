@@ -31,7 +31,7 @@ std::optional<Components> below(std::string_view root, std::string_view path) {
   std::string_view rest = path == root ? std::string_view{} : path.substr(prefix.size());
   while (!rest.empty()) {
     const auto slash = rest.find('/');
-    out.emplace_back(rest.substr(0, slash));
+    out.push_back(dos_name_of_host(rest.substr(0, slash)));
     rest = slash == rest.npos ? std::string_view{} : rest.substr(slash + 1);
   }
   return out;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/text.h"
+#include "platform/screen/cp437.h"
 
 namespace tarnix::host {
 namespace {
@@ -17,6 +18,22 @@ bool is_forbidden(char ch) {
   return byte < 0x20 || ch == '<' || ch == '>' || ch == '|' || ch == '"';
 }
 
+// Folds case for comparing: ASCII letters, and code page 437 lower-case letters to their
+// upper-case partners.
+char fold(char ch) {
+  switch (static_cast<unsigned char>(ch)) {
+    case 0x81: return '\x9A';  // ü Ü
+    case 0x82: return '\x90';  // é É
+    case 0x84: return '\x8E';  // ä Ä
+    case 0x86: return '\x8F';  // å Å
+    case 0x87: return '\x80';  // ç Ç
+    case 0x91: return '\x92';  // æ Æ
+    case 0x94: return '\x99';  // ö Ö
+    case 0xA4: return '\xA5';  // ñ Ñ
+    default: return text::upper(ch);
+  }
+}
+
 // One part (name or extension) against its mask part.
 bool match_part(std::string_view mask, std::string_view name) {
   std::size_t at = 0;
@@ -26,7 +43,7 @@ bool match_part(std::string_view mask, std::string_view name) {
       if (at < name.size()) ++at;
       continue;
     }
-    if (at >= name.size() || text::upper(name[at]) != text::upper(m)) return false;
+    if (at >= name.size() || fold(name[at]) != fold(m)) return false;
     ++at;
   }
   return at == name.size();
@@ -93,13 +110,40 @@ std::string format_dos_path(char drive, const std::vector<std::string>& componen
   return std::string{drive, ':', '\\'} + join_components(components);
 }
 
+std::string dos_name_of_host(std::string_view host_name) {
+  std::string out;
+  for (std::string_view rest = host_name; !rest.empty();) {
+    const auto byte = static_cast<unsigned char>(rest.front());
+    if (byte < 0x80) {
+      out += rest.front();
+      rest.remove_prefix(1);
+      continue;
+    }
+    const auto decoded = screen::decode_utf8(rest);
+    const auto mapped = decoded ? screen::unicode_to_cp437(decoded->first) : std::nullopt;
+    if (!mapped || *mapped < 0x80) return std::string(host_name);
+    out += static_cast<char>(*mapped);
+    rest.remove_prefix(decoded->second);
+  }
+  return out;
+}
+
+std::string host_name_of_dos(std::string_view dos_name) {
+  std::string out;
+  for (const char ch : dos_name) {
+    const auto byte = static_cast<unsigned char>(ch);
+    out += byte < 0x80 ? std::string(1, ch) : screen::utf8_encode(screen::cp437_to_unicode(byte));
+  }
+  return out;
+}
+
 std::string to_upper_ascii(std::string_view text) {
   return text::upper(text);
 }
 
 bool equals_ignore_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return text::upper(x) == text::upper(y); });
+                                            [](char x, char y) { return fold(x) == fold(y); });
 }
 
 bool has_wildcards(std::string_view name) {

@@ -29,7 +29,15 @@ std::string format_dos_path(char drive, const std::vector<std::string>& componen
 // "A\B" without drive and leading backslash; "" at the root.
 std::string join_components(const std::vector<std::string>& components);
 
+// Host names are UTF-8, DOS names code page 437. A host name that is valid UTF-8 and whose
+// every character code page 437 has is shown and matched in its code page 437 form; any other
+// host name keeps its bytes. A DOS name is created on the host as UTF-8.
+std::string dos_name_of_host(std::string_view host_name);
+std::string host_name_of_dos(std::string_view dos_name);
+
 std::string to_upper_ascii(std::string_view text);
+// Letters compare without case: ASCII, and the code page 437 letters that have both cases
+// (\x81 and \x9A, ...).
 bool equals_ignore_case(std::string_view a, std::string_view b);
 bool has_wildcards(std::string_view name);
 

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 namespace tarnix::host {
 namespace {
+
+constexpr int kMostNumberWidth = 999;
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -17,14 +20,19 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// The position of a "%d" / "%02d" number in a path, and its length.
-std::optional<std::pair<std::size_t, std::size_t>> number_field(std::string_view path) {
+// The position of a "%d" / "%02d" number in a path, its length and its width digits.
+struct NumberField {
+  std::size_t at = 0, length = 0;
+  std::string_view width;
+};
+
+std::optional<NumberField> number_field(std::string_view path) {
   const auto percent = path.find('%');
   if (percent == path.npos) return std::nullopt;
   auto end = percent + 1;
   while (end < path.size() && std::isdigit(static_cast<unsigned char>(path[end]))) ++end;
   if (end >= path.size() || path[end] != 'd') return std::nullopt;
-  return std::pair{percent, end + 1 - percent};
+  return NumberField{percent, end + 1 - percent, path.substr(percent + 1, end - percent - 1)};
 }
 
 bool is_directory(const std::string& path) {
@@ -43,10 +51,25 @@ bool names_a_file(std::string_view path) {
   return last.find('.') != last.npos;
 }
 
-std::optional<DriveMapping> parse_pair(std::string_view pair) {
-  pair = trim(pair);
-  if (pair.size() < 3 || pair[1] != '=' || !std::isalpha(static_cast<unsigned char>(pair[0])))
-    return std::nullopt;
+std::string folder_of(std::string_view path) {
+  const auto parent = std::filesystem::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// One pair, or why it cannot be used.
+struct ParsedPair {
+  std::optional<DriveMapping> mapping;
+  std::string problem;  // "" or the reason
+};
+
+ParsedPair refused(std::string reason) {
+  return {std::nullopt, std::move(reason)};
+}
+
+ParsedPair parse_pair(std::string_view pair) {
+  if (pair.size() < 2 || pair[1] != '=') return refused("not LETTER=PATH");
+  if (std::isalpha(static_cast<unsigned char>(pair[0])) == 0)
+    return refused(std::string(1, pair[0]) + " is not a drive letter");
   DriveMapping mapping;
   mapping.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(pair[0])));
   std::string_view path = trim(pair.substr(2));
@@ -58,21 +81,34 @@ std::optional<DriveMapping> parse_pair(std::string_view pair) {
       path = path.substr(0, comma);
     }
   }
-  if (path.empty()) return std::nullopt;
+  if (path.empty()) return refused("no path");
+  const auto number = number_field(path);
+  if (number && number->width.size() > 3)
+    return refused("the number in an image name takes at most three digits of width");
   mapping.path = std::string(path);
-  mapping.numbered = number_field(path).has_value();
+  mapping.numbered = number.has_value();
   const auto probe = mapping.numbered ? numbered_image_path(path, 1) : mapping.path;
   const bool folder = is_directory(probe) ||
                       (!exists(probe) && !mapping.numbered && !format_given && !names_a_file(path));
   mapping.kind = folder ? DriveKind::Folder : DriveKind::Diskette;
+  ParsedPair parsed{mapping, {}};
+  if (folder && !is_directory(probe)) parsed.problem = "no such folder";
+  if (!folder && !is_directory(folder_of(probe))) parsed.problem = "no such folder for the image";
   if (!folder && !format_given) {
     // An existing image tells the drive's format by its size.
     struct stat info {};
     if (::stat(probe.c_str(), &info) == 0)
-      mapping.format =
+      parsed.mapping->format =
           format_of_size(static_cast<std::uint64_t>(info.st_size)).value_or(DisketteFormat::HD1440);
   }
-  return mapping;
+  return parsed;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  return std::filesystem::absolute(a, error).lexically_normal() ==
+         std::filesystem::absolute(b, error).lexically_normal();
 }
 
 }  // namespace
@@ -80,15 +116,16 @@ std::optional<DriveMapping> parse_pair(std::string_view pair) {
 std::string numbered_image_path(std::string_view pattern, int number) {
   const auto field = number_field(pattern);
   if (!field) return std::string(pattern);
-  const auto spec = pattern.substr(field->first + 1, field->second - 2);
-  const auto width = spec.empty() ? 0 : std::atoi(std::string(spec).c_str());
+  const auto spec = field->width;
+  const auto width =
+      std::min(spec.empty() ? 0 : std::atoi(std::string(spec.substr(0, 4)).c_str()), kMostNumberWidth);
   const char pad = !spec.empty() && spec.front() == '0' ? '0' : ' ';
   std::string digits = std::to_string(number);
   if (static_cast<int>(digits.size()) < width)
     digits.insert(0, static_cast<std::size_t>(width) - digits.size(), pad);
-  std::string out(pattern.substr(0, field->first));
+  std::string out(pattern.substr(0, field->at));
   out += digits;
-  out += pattern.substr(field->first + field->second);
+  out += pattern.substr(field->at + field->length);
   return out;
 }
 
@@ -100,17 +137,26 @@ DriveMap DriveMap::parse(std::string_view spec) {
   DriveMap map;
   while (!spec.empty()) {
     const auto end = spec.find(';');
-    const auto pair = spec.substr(0, end);
-    if (!trim(pair).empty()) {
-      if (auto mapping = parse_pair(pair))
-        map.set(std::move(*mapping));
-      else
-        map.problems_.emplace_back(trim(pair));
-    }
+    const auto pair = trim(spec.substr(0, end));
+    if (!pair.empty()) map.add_pair(pair);
     if (end == spec.npos) break;
     spec.remove_prefix(end + 1);
   }
   return map;
+}
+
+void DriveMap::add_pair(std::string_view pair) {
+  auto parsed = parse_pair(pair);
+  if (parsed.mapping && parsed.mapping->kind == DriveKind::Diskette) {
+    for (const auto& other : drives_) {
+      if (other.kind != DriveKind::Diskette || other.letter == parsed.mapping->letter) continue;
+      if (!same_file(other.path, parsed.mapping->path)) continue;
+      parsed = refused(std::string("the same image as ") + other.letter + ":");
+      break;
+    }
+  }
+  if (!parsed.problem.empty()) problems_.push_back(std::string(pair) + ": " + parsed.problem);
+  if (parsed.mapping) set(std::move(*parsed.mapping));
 }
 
 DriveMap DriveMap::from_environment() {

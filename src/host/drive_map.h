@@ -29,8 +29,10 @@ class DriveMap {
  public:
   // C: = "/" only.
   DriveMap();
-  // C: = "/" then the pairs of `spec` (later pairs win). Malformed pairs are skipped and named
-  // in problems().
+  // C: = "/" then the pairs of `spec` (later pairs win). problems() names each pair that cannot
+  // be used, with the reason ("1=/x: 1 is not a drive letter"): malformed pairs, a number in an
+  // image name wider than three digits and an image already mapped to another letter are
+  // skipped; a missing folder (or a missing folder for an image) is mapped and named.
   static DriveMap parse(std::string_view spec);
   // From the TARNIX_DRIVES environment variable.
   static DriveMap from_environment();
@@ -42,11 +44,14 @@ class DriveMap {
   const std::vector<std::string>& problems() const { return problems_; }
 
  private:
+  void add_pair(std::string_view pair);
+
   std::vector<DriveMapping> drives_;
   std::vector<std::string> problems_;
 };
 
 // The image path of diskette `number` of a numbered set ("/out/LIB%02d.IMG", 3 -> LIB03.IMG).
+// The number's width is at most 999 whatever the pattern says.
 std::string numbered_image_path(std::string_view pattern, int number);
 
 }  // namespace tarnix::host

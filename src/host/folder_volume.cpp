@@ -39,16 +39,25 @@ struct DirCloser {
 };
 using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
+// `name` is a DOS name: its UTF-8 spelling first, then its bytes as they are, then the first
+// host name whose DOS spelling matches it without case.
 std::optional<std::string> match_component(const std::string& dir, std::string_view name) {
-  const auto exact = join(dir, name);
   struct stat info {};
-  if (::lstat(exact.c_str(), &info) == 0) return exact;
+  for (const auto& spelled : {host_name_of_dos(name), std::string(name)}) {
+    const auto exact = join(dir, spelled);
+    if (::lstat(exact.c_str(), &info) == 0) return exact;
+  }
   DirHandle handle(::opendir(dir.c_str()));
   if (!handle) return std::nullopt;
   while (const dirent* item = ::readdir(handle.get())) {
-    if (equals_ignore_case(item->d_name, name)) return join(dir, item->d_name);
+    if (equals_ignore_case(dos_name_of_host(item->d_name), name)) return join(dir, item->d_name);
   }
   return std::nullopt;
+}
+
+// The DOS spelling of the last name of a host path.
+std::string dos_name_at(const std::string& path) {
+  return dos_name_of_host(path.substr(path.rfind('/') + 1));
 }
 
 std::uint8_t attributes_of(const std::string& name, const struct stat& info,
@@ -94,7 +103,7 @@ class FolderVolume final : public Dos::Volume {
     for (const auto& component : path) {
       auto matched = found ? match_component(at, component) : std::nullopt;
       found = matched.has_value();
-      at = found ? *matched : join(at, component);
+      at = found ? *matched : join(at, host_name_of_dos(component));
     }
     if (own_files_ == nullptr || !own_files_->active() || path.empty()) return at;
     const std::string kept = own_files_->redirect(at);
@@ -110,7 +119,7 @@ class FolderVolume final : public Dos::Volume {
       const auto matched = match_component(at, component);
       if (!matched) return std::nullopt;
       at = *matched;
-      spelled.push_back(at.substr(at.rfind('/') + 1));
+      spelled.push_back(dos_name_at(at));
     }
     const auto info = stat_of(at);
     if (!info || !S_ISDIR(info->st_mode)) return std::nullopt;
@@ -128,7 +137,8 @@ class FolderVolume final : public Dos::Volume {
       const std::string name = item->d_name;
       if (name == "." || name == "..") continue;
       const auto full = join(path, name);
-      if (const auto info = stat_of(full)) out.push_back(entry_of(name, full, *info));
+      if (const auto info = stat_of(full))
+        out.push_back(entry_of(dos_name_of_host(name), full, *info));
     }
     return out;
   }
@@ -138,7 +148,7 @@ class FolderVolume final : public Dos::Volume {
     const auto full = *host_path(path);
     const auto info = stat_of(full);
     if (!info) return std::nullopt;
-    return entry_of(full.substr(full.rfind('/') + 1), full, *info);
+    return entry_of(dos_name_at(full), full, *info);
   }
 
   std::optional<std::string> read(const Components& path) const override {
@@ -181,7 +191,7 @@ class FolderVolume final : public Dos::Volume {
     target.emplace_back(new_name);
     if (entry(target)) return dos_error::access_denied;
     const auto from = *host_path(path);
-    const auto to = join(from.substr(0, from.rfind('/')), new_name);
+    const auto to = join(from.substr(0, from.rfind('/')), host_name_of_dos(new_name));
     return ::rename(from.c_str(), to.c_str()) == 0 ? dos_error::none : error_code(errno);
   }
 

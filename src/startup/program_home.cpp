@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "host/command_line.h"
+#include "host/dos.h"
+#include "host/dos_path.h"
 #include "startup/edition.h"
 
 namespace tarnix::startup {
@@ -84,9 +86,26 @@ std::optional<std::filesystem::path> executable_directory() {
   return exe.parent_path();
 }
 
-host::DriveMap program_drive_map(const std::filesystem::path& home) {
+namespace {
+
+// True when a folder drive of `drives` holds `home` under a DOS path that a command line can
+// carry as one argument.
+bool reaches_plainly(const host::DriveMap& drives, const std::filesystem::path& home) {
+  const host::Dos dos(drives, {}, false);
+  const std::string dos_path = dos.to_dos(home.string());
+  return !dos_path.empty() && host::fits_one_argument(dos_path) &&
+         host::parse_dos_path(dos_path).has_value();
+}
+
+}  // namespace
+
+host::DriveMap program_drive_map(const std::filesystem::path& home, std::FILE* problems) {
   host::DriveMap drives = host::DriveMap::from_environment();
-  if (host::fits_one_argument(home.string())) return drives;
+  if (problems != nullptr) {
+    for (const std::string& problem : drives.problems())
+      std::fprintf(problems, "tarnix: TARNIX_DRIVES: %s\n", problem.c_str());
+  }
+  if (reaches_plainly(drives, home)) return drives;
   for (char letter = 'Y'; letter >= 'D'; --letter) {
     if (drives.find(letter) != nullptr) continue;
     drives.set({letter, host::DriveKind::Folder, home.string()});

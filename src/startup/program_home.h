@@ -1,6 +1,7 @@
 #pragma once
 // Where the edition lives: the --home folder, else TARNIX_HOME, else the executable's own folder
 // when it holds the product table TARNIX.DBF (any case). Otherwise an error that names --home.
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,10 +30,13 @@ std::optional<std::filesystem::path> executable_directory();
 std::optional<std::filesystem::path> invoked_directory(std::string_view invoked_as,
                                                        const char* path_variable);
 
-// The drive letters of a program run: TARNIX_DRIVES and, when the program directory's path
-// could not stand in a command line (a blank in a folder name, say), a free letter of its own
-// for that directory, so that the paths the program builds from it stay plain.
-host::DriveMap program_drive_map(const std::filesystem::path& home);
+// The drive letters of a program run: TARNIX_DRIVES and, when no drive reaches the program
+// directory (C: mapped elsewhere) or its DOS path could not stand in a command line (a blank,
+// "," or "=" in a folder name, say), a free letter of its own for that directory, so that the
+// program directory stays `home` and the paths the program builds from it stay plain. Each
+// entry of TARNIX_DRIVES that cannot be used is named on `problems` ("tarnix: TARNIX_DRIVES:
+// 1=/x: 1 is not a drive letter") unless it is null.
+host::DriveMap program_drive_map(const std::filesystem::path& home, std::FILE* problems);
 
 // True when `dir` holds a file named TARNIX.DBF in any letter case.
 bool holds_product_table(const std::filesystem::path& dir);

@@ -31,6 +31,9 @@ class CliInstall : public ::testing::Test {
     drives_ = "TARNIX_DRIVES=L=" + edition_.home().string();
   }
   CommandResult tarnix(const std::vector<std::string>& args) { return edition_.tarnix(args, drives_); }
+  CommandResult tarnix_with_drives(const std::string& drives, const std::vector<std::string>& args) {
+    return edition_.tarnix(args, "TARNIX_DRIVES='" + drives + "'");
+  }
   CliEdition edition_;
   std::string from_ = "L:\\LIBRARY";
   std::string drives_;
@@ -61,20 +64,57 @@ TEST_F(CliInstall, InstallsListsAndRemoves) {
   EXPECT_EQ(tarnix({"installed"}).out, "");
 }
 
-// A blank in the program directory's path would split the installer's command line; the
-// program gives such a directory a drive letter of its own.
-TEST_F(CliInstall, AProgramDirectoryWithABlankInItsPath) {
-  const auto home = edition_.home() / "my edition";
-  std::filesystem::create_directory(home);
-  for (const char* name : {"TARNIX.DBF", "TARNIX.DBT", "DBTYPES.DBF", "UNZIP.EXE"}) {
-    std::filesystem::copy(edition_.home() / name, home / name,
-                          std::filesystem::copy_options::copy_symlinks);
+// A character a command line cannot carry in the program directory's path would split the
+// installer's command line; the program gives such a directory a drive letter of its own. So
+// does a drive map whose C: does not reach the program directory: --home still wins.
+TEST_F(CliInstall, AnyProgramDirectoryInstallsAndRemoves) {
+  const auto other = edition_.home() / "other";
+  std::filesystem::create_directory(other);
+  struct Case {
+    std::string folder;
+    std::string drives;
+  };
+  const Case cases[] = {
+      {"my edition", drives_},
+      {"a,b=c", drives_},
+      {"semi;plus+[x]", drives_},
+      {"\xC3\xA9" "dition", drives_},  // UTF-8 name: code page 437 to DOS
+      {"mapped", "TARNIX_DRIVES='C=" + other.string() + "'"},  // the library goes by a host path
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const auto home = edition_.home() / c.folder;
+    std::filesystem::create_directory(home);
+    for (const char* name : {"TARNIX.DBF", "TARNIX.DBT", "DBTYPES.DBF", "UNZIP.EXE"}) {
+      std::filesystem::copy(edition_.home() / name, home / name,
+                            std::filesystem::copy_options::copy_symlinks);
+    }
+    std::filesystem::copy(edition_.home() / "LIBRARY", home / "LIBRARY");
+    const std::string from = c.folder == "mapped" ? (home / "LIBRARY").string() : from_;
+    const CommandResult installed =
+        edition_.tarnix_in(home, {"install", "ZEBRA", "--from", from}, c.drives);
+    ASSERT_EQ(installed.status, 0) << installed.err;
+    EXPECT_TRUE(std::filesystem::exists(home / "ZEBRA" / "README.TXT"));
+    EXPECT_TRUE(edition_.tarnix_in(home, {"installed"}, c.drives).out.starts_with("ZEBRA "));
+    EXPECT_EQ(edition_.tarnix_in(home, {"remove", "ZEBRA"}, c.drives).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(home / "ZEBRA"));
+    EXPECT_TRUE(std::filesystem::is_empty(other));  // nothing written where C: points
   }
-  const CommandResult installed = edition_.tarnix_in(home, {"install", "ZEBRA", "--from", from_}, drives_);
-  ASSERT_EQ(installed.status, 0) << installed.err;
-  EXPECT_TRUE(std::filesystem::exists(home / "ZEBRA" / "README.TXT"));
-  EXPECT_EQ(edition_.tarnix_in(home, {"remove", "ZEBRA"}, drives_).status, 0);
-  EXPECT_FALSE(std::filesystem::exists(home / "ZEBRA"));
+}
+
+// Every scripting command names the drive map's unusable entries on standard error and goes on.
+TEST_F(CliInstall, TheDriveMapSaysWhatItRefuses) {
+  const std::string missing = (edition_.home() / "missing").string();
+  const CommandResult result = tarnix_with_drives(
+      "L:/path;1=/x;N=" + missing + ";P=/tmp/L%2000000000d.IMG;L=" + edition_.home().string(),
+      {"installed"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  for (const std::string& line : std::vector<std::string>{
+           "tarnix: TARNIX_DRIVES: L:/path: not LETTER=PATH", "tarnix: TARNIX_DRIVES: 1=/x: 1 is not a drive letter",
+        "tarnix: TARNIX_DRIVES: N=" + missing + ": no such folder",
+        "tarnix: TARNIX_DRIVES: P=/tmp/L%2000000000d.IMG: the number in an image name takes at most three digits of width"}) {
+    EXPECT_NE(result.err.find(line + "\n"), std::string::npos) << line << "\n" << result.err;
+  }
 }
 
 TEST_F(CliInstall, FailuresCarryTheInstallersMessages) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "host/dos.h"
 #include "startup/program_home.h"
 #include "testkit/program_harness.h"
 
@@ -108,6 +112,35 @@ TEST_F(ProgramHomeTest, ALinkToTheProgramBesideTheTablesFindsTheEdition) {
                             .c_str()),
             0);
   EXPECT_NE(std::system((env + "'" + binary.string() + "'" + quiet).c_str()), 0);
+// The program directory is the one found, whatever TARNIX_DRIVES maps to C:; a directory that
+// C: does not reach, or whose path a command line cannot carry, gets a free letter of its own.
+TEST_F(ProgramHomeTest, TheProgramDirectoryKeepsItsPlaceWhateverTheDriveMapSays) {
+  const auto with = root_ / "with";
+  std::filesystem::create_directories(root_ / "a,b=c");
+  struct Case {
+    std::filesystem::path home;
+    std::string drives;
+    std::string expected;  // the program directory's DOS path
+  };
+  const std::string under_c = "C:" + [&] {
+    std::string path = with.string();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+  }();
+  const Case cases[] = {
+      {with, "", under_c},
+      {with, "C=" + (root_ / "without").string(), "Y:\\"},
+      {with, "C=" + (root_ / "without").string() + ";Y=" + (root_ / "without").string(), "X:\\"},
+      {root_ / "a,b=c", "", "Y:\\"},
+      {with, "Z=" + root_.string(), "Z:\\with"},  // the deepest drive that holds it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drives + " " + c.home.string());
+    ::setenv("TARNIX_DRIVES", c.drives.c_str(), 1);
+    const host::Dos dos(program_drive_map(c.home, nullptr), {}, false);
+    EXPECT_EQ(dos.to_dos(c.home.string()), c.expected);
+  }
+  ::unsetenv("TARNIX_DRIVES");
 }
 
 }  // namespace
