@@ -52,7 +52,7 @@ services::ProgramEnd run_program(const std::filesystem::path& home,
   const std::string color = line.color.value_or("");
   const bool mono_argument = color.size() >= 2 && color[0] == '/' && (color[1] | 0x20) == 'm';
   options.monochrome = screen::no_color_requested() || mono_argument;
-  // The drive map\'s refusals go to standard error before the screen covers the terminal.
+  // The drive map's refusals go to standard error before the screen covers the terminal.
   host::DriveMap drives = startup::program_drive_map(home, stderr);
   screen::TerminalBackend backend(options);
   startup::ProgramParts parts(home, backend, std::move(drives));

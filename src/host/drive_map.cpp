@@ -151,7 +151,7 @@ void DriveMap::add_pair(std::string_view pair) {
     for (const auto& other : drives_) {
       if (other.kind != DriveKind::Diskette || other.letter == parsed.mapping->letter) continue;
       if (!same_file(other.path, parsed.mapping->path)) continue;
-      parsed = refused(std::string("the same image as ") + other.letter + ":");
+      parsed.problem = std::string("the same image as ") + other.letter + ":";
       break;
     }
   }

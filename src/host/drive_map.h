@@ -30,9 +30,10 @@ class DriveMap {
   // C: = "/" only.
   DriveMap();
   // C: = "/" then the pairs of `spec` (later pairs win). problems() names each pair that cannot
-  // be used, with the reason ("1=/x: 1 is not a drive letter"): malformed pairs, a number in an
-  // image name wider than three digits and an image already mapped to another letter are
-  // skipped; a missing folder (or a missing folder for an image) is mapped and named.
+  // be used as it stands, with the reason ("1=/x: 1 is not a drive letter"): malformed pairs
+  // and a number in an image name wider than three digits are skipped; a missing folder (or a
+  // missing folder for an image) and an image already mapped to another letter are mapped and
+  // named (the copier refuses the library's image under either letter).
   static DriveMap parse(std::string_view spec);
   // From the TARNIX_DRIVES environment variable.
   static DriveMap from_environment();

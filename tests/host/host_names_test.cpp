@@ -49,7 +49,7 @@ TEST(DriveMapProblems, EachUnusableEntryIsNamedWithItsReason) {
   }
   const DriveMap twice = DriveMap::parse("A=" + tmp / "a.img;B=" + tmp / "a.img");
   EXPECT_EQ(twice.problems(), std::vector<std::string>{"B=" + tmp / "a.img" + ": the same image as A:"});
-  EXPECT_EQ(twice.find('B'), nullptr);
+  EXPECT_NE(twice.find('B'), nullptr);
   EXPECT_EQ(numbered_image_path("x%0999d", 7).size(), 1000u);  // the widest number allowed
 }
 
