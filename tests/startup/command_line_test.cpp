@@ -112,6 +112,8 @@ TEST_F(ProgramHomeTest, ALinkToTheProgramBesideTheTablesFindsTheEdition) {
                             .c_str()),
             0);
   EXPECT_NE(std::system((env + "'" + binary.string() + "'" + quiet).c_str()), 0);
+}
+
 // The program directory is the one found, whatever TARNIX_DRIVES maps to C:; a directory that
 // C: does not reach, or whose path a command line cannot carry, gets a free letter of its own.
 TEST_F(ProgramHomeTest, TheProgramDirectoryKeepsItsPlaceWhateverTheDriveMapSays) {
