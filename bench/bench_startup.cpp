@@ -99,7 +99,7 @@ const fs::path& filter_edition() {
         const std::string name = "Product " + std::to_string(i);
         const std::string text = i % hit_every == 0 ? "Has QUUXWORD inside" : "A plain description";
         writer.add_named(
-            {{"NAME", name}, {"CATNAME", "P" + std::to_string(i)}, {"DESCRIPTIO", text}});
+            {{"NAME", name}, {"CATNAME", 'P' + std::to_string(i)}, {"DESCRIPTIO", text}});
       }
       writer.write((d / "TARNIX").string());
       write_types(d);

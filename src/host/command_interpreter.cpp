@@ -54,7 +54,7 @@ CommandLine split_attached_arguments(CommandLine line) {
   }
   if (line.word.size() > 2 && equals_ignore_case(line.word.substr(0, 2), "CD") &&
       (line.word[2] == '.' || line.word[2] == '\\')) {
-    line.tail = " " + line.word.substr(2) + line.tail;
+    line.tail = ' ' + line.word.substr(2) + line.tail;
     line.word = line.word.substr(0, 2);
   }
   return line;

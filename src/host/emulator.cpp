@@ -135,7 +135,7 @@ bool lies_inside(const std::string& host_dir, const std::string& path, bool fold
   struct stat info {};
   while (start <= path.size()) {
     const auto slash = std::min(path.find('/', start), path.size());
-    at += "/" + path.substr(start, slash - start);
+    at += '/' + path.substr(start, slash - start);
     if (::lstat(at.c_str(), &info) != 0) return false;
     const bool last = slash == path.size();
     if (!last && !S_ISDIR(info.st_mode)) return false;

@@ -221,7 +221,7 @@ std::string emulator_configuration(const std::string& product_dir, const std::st
   text += "mount y " + quoted(work_dir) + "\n";
   for (const auto& mount : product.mounts) {
     text += mount.command + " " + std::string(1, mount.drive);
-    for (const auto& path : mount.paths) text += " " + quoted(product_dir + "/" + path);
+    for (const auto& path : mount.paths) text += ' ' + quoted(product_dir + "/" + path);
     for (const auto& option : mount.options) text += " " + option;
     text += "\n";
   }

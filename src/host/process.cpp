@@ -208,7 +208,7 @@ std::optional<std::string> find_program(std::string_view name) {
   while (true) {
     const auto colon = dirs.find(':');
     std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = ".";
+    if (dir.empty()) dir = '.';
     const auto candidate = dir + "/" + std::string(name);
     if (is_executable(candidate)) return candidate;
     if (colon == std::string_view::npos) return std::nullopt;

@@ -50,7 +50,7 @@ class RecordPainter {
 };
 
 void draw_title(startup::ProgramRun& run) {
-  const std::string title = " " + run.text("TITLE") + run.text("CNOTICE") + " ";
+  const std::string title = ' ' + run.text("TITLE") + run.text("CNOTICE") + " ";
   run.screen.say(0, menu::center_column(title), title);
 }
 

@@ -16,7 +16,7 @@ std::size_t last_backslash(const std::string& path) {
 
 void remember_start(ProgramRun& run) {
   run.set_text("STARTDRIVE", run.dos.curdrv());
-  run.set_text("STARTDIR", "\\" + run.dos.curdir());
+  run.set_text("STARTDIR", '\\' + run.dos.curdir());
 }
 
 // Makes the drive and directory of the program file current and sets EXEDRIVE and EXEDIR.

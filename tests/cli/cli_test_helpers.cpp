@@ -27,7 +27,7 @@ std::string quoted(const std::string& arg) {
 std::string command_line(const std::vector<std::string>& args, const std::string& env) {
   std::string line = "env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG " +
                      env + " " + quoted(std::string(TARNIX_BINARY_DIR) + "/src/tarnix");
-  for (const std::string& arg : args) line += " " + quoted(arg);
+  for (const std::string& arg : args) line += ' ' + quoted(arg);
   return line;
 }
 

@@ -168,7 +168,7 @@ TEST_F(DisketteCommands, DelTakesLongNamesWithTheFilesOnImagesMadeByMtools) {
 // left: DOS says "File creation error", not "Insufficient disk space".
 TEST_F(DisketteCommands, AFullRootDirectoryIsAFileCreationError) {
   Fat12Image fat(Fat12Image::format(DisketteFormat::HD1440));
-  for (int i = 0; i < 224; ++i) fat.write_file({"F" + std::to_string(i)}, {}, DosTime{});
+  for (int i = 0; i < 224; ++i) fat.write_file({'F' + std::to_string(i)}, {}, DosTime{});
   save(fat.bytes());
   testing::write_host_file(tmp / "ed/GAME.ZIP", "zip");
   EXPECT_EQ(run("copy game.zip a:"), "File creation error\r\n        0 file(s) copied\r\n");

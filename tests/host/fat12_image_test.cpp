@@ -162,7 +162,7 @@ TEST(Fat12Image, AWriteThatDoesNotFitLeavesTheImageUnchanged) {
 
 TEST(Fat12Image, TheRootDirectoryHoldsOnlyItsEntries) {
   Fat12Image image(Fat12Image::format(DisketteFormat::DD360));
-  for (int i = 0; i < 112; ++i) image.write_file({"F" + std::to_string(i)}, {}, DosTime{});
+  for (int i = 0; i < 112; ++i) image.write_file({'F' + std::to_string(i)}, {}, DosTime{});
   EXPECT_THROW(image.write_file({"ONEMORE"}, {}, DosTime{}), Fat12Full);
 }
 

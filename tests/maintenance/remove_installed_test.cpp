@@ -107,7 +107,7 @@ TEST(RemovalLookup, MissingLibnameIsBuiltOnUpperCaseNames) {
 
 TEST(RemovalLookup, OnlyTheFirst250EntriesAreConsidered) {
   std::vector<std::string> names;
-  for (int i = 0; i < 300; ++i) names.push_back("P" + std::to_string(1000 + i));
+  for (int i = 0; i < 300; ++i) names.push_back('P' + std::to_string(1000 + i));
   testkit::ProgramHarness h(testing::edition_with(names));
   ASSERT_FALSE(h.start().program_ended);
   for (const auto& name : names) make_dir(h.home(), name, {});

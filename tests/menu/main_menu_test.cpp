@@ -57,7 +57,7 @@ TEST_F(MainMenu, EnterAloneAndEscLeaveRestoringTheStartDirectory) {
     const auto ended = h.call([&] { menu_pass(run); });
     EXPECT_TRUE(ended.program_ended);
     EXPECT_EQ(ended.exit_code, 0);
-    EXPECT_EQ("\\" + run.dos.curdir(), run.text("STARTDIR"));
+    EXPECT_EQ('\\' + run.dos.curdir(), run.text("STARTDIR"));
     EXPECT_EQ(run.screen.colour().substr(0, 3), "W/N");
     EXPECT_EQ(h.row(1), std::string(80, ' '));
     // Back in the program directory for the next case.

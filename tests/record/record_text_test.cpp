@@ -37,29 +37,34 @@ std::string warning(std::string_view what) {
 }
 
 TEST(RecordText, WarningsComeInTheirOrderAndOnlyWhenTheMachineLacksTheNeed) {
+  // What is lacking, named as the warning names it ("" ends the list).
   struct Case {
     Needs needs;
-    Machine machine;
-    std::vector<std::string> expected;
+    bool gameport, rodent;
+    const char* monitor;
+    const char* lacking[4];
   };
-  const std::vector<Case> cases = {
-      {{"R", "R", "CGA"},
-       {false, false, "MONO"},
-       {warning("a joystick"), warning("a mouse"), warning("a CGA display")}},
-      {{"R", "R", "CGA"}, {true, true, "COLOR"}, {}},
-      {{"S", "S", ""}, {false, false, "MONO"}, {}},
-      {{"", "", "VGA"}, {true, true, "ENHCOLOR"}, {warning("a VGA display")}},
-      {{"", "", "VGA"}, {true, true, "ANALOG"}, {}},
-      {{"", "", "EGA"}, {true, true, "COLOR"}, {warning("an EGA display")}},
-      {{"", "", "EGA"}, {true, true, "MONO"}, {warning("an EGA display")}},
-      {{"", "", "EGA"}, {true, true, "ENHCOLOR"}, {}},
-      {{"", "", "EGA"}, {true, true, "ANALOG"}, {}},
-      {{"", "", "CGA"}, {true, true, "COLOR"}, {}},
-      {{"", "", "VGA"}, {true, true, "OTHER"}, {warning("a VGA display")}},
+  static const Case cases[] = {
+      {{"R", "R", "CGA"}, false, false, "MONO", {"a joystick", "a mouse", "a CGA display", ""}},
+      {{"R", "R", "CGA"}, true, true, "COLOR", {""}},
+      {{"S", "S", ""}, false, false, "MONO", {""}},
+      {{"", "", "VGA"}, true, true, "ENHCOLOR", {"a VGA display", ""}},
+      {{"", "", "VGA"}, true, true, "ANALOG", {""}},
+      {{"", "", "EGA"}, true, true, "COLOR", {"an EGA display", ""}},
+      {{"", "", "EGA"}, true, true, "MONO", {"an EGA display", ""}},
+      {{"", "", "EGA"}, true, true, "ENHCOLOR", {""}},
+      {{"", "", "EGA"}, true, true, "ANALOG", {""}},
+      {{"", "", "CGA"}, true, true, "COLOR", {""}},
+      {{"", "", "VGA"}, true, true, "OTHER", {"a VGA display", ""}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(hardware_warnings(c.needs, c.machine), c.expected)
-        << c.needs.display << " on " << c.machine.monitor;
+    std::vector<std::string> expected;
+    for (const char* what : c.lacking) {
+      if (what == nullptr || *what == '\0') break;
+      expected.push_back(warning(what));
+    }
+    EXPECT_EQ(hardware_warnings(c.needs, Machine{c.gameport, c.rodent, c.monitor}), expected)
+        << c.needs.display << " on " << c.monitor;
   }
 }
 

@@ -60,7 +60,7 @@ std::vector<std::string> hostile_commands(const std::string& v) {
 class HostileRunCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    victim_ = fs::temp_directory_path() / ("V" + std::to_string(::getpid() % 100000));
+    victim_ = fs::temp_directory_path() / ('V' + std::to_string(::getpid() % 100000));
     fs::remove_all(victim_);
     write_file(victim_ / "KEEP.TXT", "keep");
     write_file(victim_ / "SUB" / "ALSO.TXT", "also");

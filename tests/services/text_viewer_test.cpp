@@ -143,7 +143,7 @@ TEST_F(DispfileTest, ExitKeysEnterAndUnmappedKeys) {
 
 TEST_F(DispfileTest, StartLineMovesTheBarDown) {
   std::string bytes;
-  for (int i = 1; i <= 10; ++i) bytes += "L" + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 10; ++i) bytes += 'L' + std::to_string(i) + "\r\n";
   const std::string path = write("START.TXT", bytes);
   DispfileArgs args = usual();
   args.top = 2;

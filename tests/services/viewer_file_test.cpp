@@ -101,7 +101,7 @@ TEST(ViewerFile, MissingFileOrDirectoryDoesNotOpen) {
 // A file of `count` lines "L1".."Lcount".
 std::string numbered_lines(int count) {
   std::string bytes;
-  for (int i = 1; i <= count; ++i) bytes += "L" + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= count; ++i) bytes += 'L' + std::to_string(i) + "\r\n";
   return bytes;
 }
 

@@ -54,7 +54,7 @@ TEST(Startup, SavedDefaultsAreRestoredAndNotRewritten) {
 TEST(Startup, ProgramDirectoryBecomesCurrentAndStartIsRemembered) {
   testkit::ProgramHarness h(three_products());
   auto& dos = h.run().dos;
-  const std::string start_dir = "\\" + dos.curdir();
+  const std::string start_dir = '\\' + dos.curdir();
   ASSERT_FALSE(h.start().program_ended);
   const std::string home = h.dos_home();  // C:\tmp\tarnix-ed-...
   EXPECT_EQ(h.run().text("EXEDIR"), home.substr(2));

@@ -65,7 +65,10 @@ std::string wrap_lines(std::string_view text, std::size_t width) {
     const std::string_view word = text.substr(start, end - start);
     if (!line.empty() && line.size() + 1 + word.size() > width)
       result += line + "\r\n", line.clear();
-    if (!word.empty()) line += (line.empty() ? "" : " ") + std::string(word);
+    if (!word.empty()) {
+      if (!line.empty()) line += ' ';
+      line += word;
+    }
     start = end + 1;
   }
   return line.empty() ? result : result + line + "\r\n";

@@ -81,8 +81,8 @@ class ProductRows {
       product.filesize = std::to_string(size);
       product.disknum = std::to_string(disks_.place(size));
     } else {
-      product.filesize = "0";
-      product.disknum = "0";
+      product.filesize = '0';
+      product.disknum = '0';
     }
     const auto row = row_of(product);
     writer_.add_record(std::span<const std::string_view>(row), product.deleted);

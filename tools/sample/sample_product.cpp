@@ -133,7 +133,7 @@ std::string product_name(const ProductContext& context, int index) {
       SampleRandom::for_item(context.seed, kNameStream, static_cast<unsigned>(index));
   std::string name = std::string(random.pick(words::name_openers())) + " " +
                      std::string(random.pick(words::name_nouns()));
-  if (random.percent(35)) name += " " + std::string(random.pick(words::name_suffixes()));
+  if (random.percent(35)) name += ' ' + std::string(random.pick(words::name_suffixes()));
   return name;
 }
 

@@ -29,8 +29,8 @@ std::string sgr_sequence(std::uint8_t attribute, ColourDepth depth) {
   const bool bright = (foreground & 8) != 0;
   std::string sequence = "\x1b[0";
   if (bright && depth == ColourDepth::Eight) sequence += ";1";
-  sequence += ";" + std::to_string((bright && depth == ColourDepth::Sixteen ? 90 : 30) + fg);
-  sequence += ";" + std::to_string(40 + bg) + "m";
+  sequence += ';' + std::to_string((bright && depth == ColourDepth::Sixteen ? 90 : 30) + fg);
+  sequence += ';' + std::to_string(40 + bg) + "m";
   return sequence;
 }
 

@@ -14,7 +14,7 @@ class TableScan : public ::testing::Test {
   void SetUp() override {
     std::vector<testing::Row> rows(60000);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      rows[i].name = "P" + std::to_string(i + 1);
+      rows[i].name = 'P' + std::to_string(i + 1);
       rows[i].disknum = static_cast<int>(i % 997);
       rows[i].descriptio = i % 9000 == 4321 ? "has the Needle inside" : "plain text";
     }
@@ -97,7 +97,7 @@ TEST(TableLargeIndex, OrderIsKeyThenRecordWhateverTheWidth) {
   std::vector<testing::Row> rows(150000);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::size_t k = (i * 7919) % 1000;  // many equal keys, spread over the table
-    rows[i].name = "n" + std::to_string(k);
+    rows[i].name = 'n' + std::to_string(k);
     rows[i].catname = std::to_string(k % 97);
     rows[i].disknum = static_cast<int>(k % 13);
   }
