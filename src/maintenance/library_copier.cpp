@@ -101,6 +101,7 @@ void LibraryCopier::open_index() {
   if (settings_.reindex || startup::index_needs_rebuild(run_, "DISKNAME")) {
     screen().qout("");
     screen().qout("Indexing by disk number and file name, wait...");
+    screen().refresh();  // in view while the index is built
     services::attempt(run_, [&] { engine().index_on("str(disknum,3,0)+catname", "DISKNAME"); });
   }
   services::attempt(run_, [&] { engine().set_index("DISKNAME"); });
@@ -143,6 +144,7 @@ void LibraryCopier::copy_current_product() {
   // A name that is not a plain file name never reaches a command line.
   if (!host::is_plain_dos_file_name(file)) return report_not_copied(file);
   const std::string folder = run_.text("DEFZIPDRIV") + run_.text("DEFZIPDIR");
+  screen().refresh();  // the file's line is in view while it is copied
   run_.interpreter.run("copy " + library_path(folder, file) + " " + drive_text() + file);
   const bool copied =
       services::attempt(run_, [&] { return run_.dos.file_exists(drive_text() + file); });

@@ -56,6 +56,7 @@ void report_by_disk(startup::ProgramRun& run) {
   ask_library_only(run);
   run.screen.clear();
   run.screen.say(5, 5, "Creating report by disk number to file \"DISKLIST.TXT\"");
+  run.screen.refresh();  // in view while the index is built and the report written
   table::Engine& engine = run.engine;
   services::attempt(run, [&] {
     engine.index_on("disknum", "TEMP");
@@ -74,6 +75,7 @@ void convert(startup::ProgramRun& run, std::string_view message, std::string_vie
   ask_library_only(run);
   run.screen.clear();
   run.screen.say(5, 5, message);
+  run.screen.refresh();  // in view while the table is copied
   services::attempt(run, [&] { run.engine.copy_to_text(file, format, '"'); });
 }
 

@@ -90,6 +90,7 @@ void disklist(startup::ProgramRun& run) {
   OwnVariables own(run, {"LASTTYPE", "PSTRING"});
   run.screen.clear();
   run.screen.say(5, 5, "Writing report to file \"Typelist.txt\"");
+  run.screen.refresh();  // in view while the report is written
   run.screen.set_console(false);
   open_type_order(run);
   write_report_file(run, "TYPELIST.TXT", [&] {

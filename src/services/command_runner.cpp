@@ -88,6 +88,7 @@ int CommandRunner::park(std::string_view command, bool product) {
     }
   }
   screen_.set_cursor_visible(true);
+  screen_.refresh();  // the screen as it stands while the command runs
   last_tail_ = command_tail(trimmed(command).substr(0, command_limit));
   const auto drive = dos_.curdrv();
   const auto directory = dos_.curdir();

@@ -2,6 +2,8 @@
 // leave, and find the terminal as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -106,6 +108,32 @@ TEST(ProgramEndToEnd, MonochromeHighlightIsUnderlined) {
     tmux.press("Escape");
     ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
   }
+}
+
+// A report on a large table shows its progress while it is written: the message (and its dots,
+// one per type group) are on the terminal before the report ends and the menu comes back.
+TEST(ProgramEndToEnd, AReportOnALargeTableShowsItsProgressWhileItRuns) {
+  if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempEdition edition;
+  const std::string sample = std::string(TARNIX_BINARY_DIR) + "/tools/tarnix-sample";
+  ASSERT_EQ(std::system(("'" + sample + "' --out '" + edition.dir().string() +
+                         "' --products 100000 --no-library >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  testkit::TmuxSession::Options options;
+  options.environment["TARNIX_DRIVES"] = "";
+  testkit::TmuxSession tmux({"/bin/sh", "-c", program_then_status(edition, "")}, options);
+  ASSERT_TRUE(tmux.wait_for_text("Enter selection:", std::chrono::seconds(60))) << tmux.screen();
+  tmux.type("0");
+  ASSERT_TRUE(tmux.wait_for_text("Files by disk number")) << tmux.screen();
+  tmux.type("1");
+  // The reports menu redraws over the message when the report is done, so seeing the message
+  // means it was shown while the report was written.
+  ASSERT_TRUE(tmux.wait_for_text("Writing report to file \"Typelist.txt\"", std::chrono::seconds(30)))
+      << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_text("Files by disk number", std::chrono::seconds(60)))
+      << tmux.screen();
+  EXPECT_TRUE(fs::exists(edition.dir() / "TYPELIST.TXT"));
 }
 
 }  // namespace

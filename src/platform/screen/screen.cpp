@@ -57,6 +57,7 @@ void Screen::say_in(int row, int col, std::string_view text, std::uint8_t attrib
     ++c;
   }
   move_to(row, c);
+  changed();
 }
 
 void Screen::set_colour(std::string_view colour_text_value) {
@@ -89,6 +90,7 @@ void Screen::clear_region(int top, int left, int bottom, int right) {
       cells_.at(r, c) = Cell{' ', colours_.standard};
     }
   }
+  changed();
 }
 
 void Screen::box(int top, int left, int bottom, int right, std::string_view frame) {
@@ -126,6 +128,7 @@ SavedScreen Screen::save() const {
 void Screen::restore(const SavedScreen& saved) {
   cells_ = saved.cells;
   cursor_ = saved.cursor;
+  changed();
 }
 
 void Screen::save_default() {
@@ -156,6 +159,7 @@ void Screen::qqout(std::string_view text) {
 
 void Screen::console_write(std::string_view bytes) {
   for (const char ch : bytes) console_char(ch);
+  changed();
 }
 
 void Screen::console_char(char ch) {
@@ -226,6 +230,7 @@ void Screen::guard_alternate(Step&& step) {
 
 void Screen::write_alternate(std::string_view bytes) {
   if (alternate_on_ && alternate_) guard_alternate([&] { alternate_->write(bytes); });
+  refresh_if_due();
 }
 
 void Screen::close_alternate() {
@@ -241,19 +246,37 @@ void Screen::close_alternate() {
 void Screen::refresh() {
   CursorState shown = cursor_;
   shown.col = std::min(shown.col, kCols - 1);
+  unshown_ = false;
   backend_.flush(cells_, shown);
+}
+
+void Screen::changed() {
+  if (!unshown_) {
+    unshown_ = true;
+    unshown_since_ = std::chrono::steady_clock::now();
+    return;
+  }
+  refresh_if_due();
+}
+
+void Screen::refresh_if_due() {
+  if (unshown_ && std::chrono::steady_clock::now() - unshown_since_ >= kProgressInterval)
+    refresh();
 }
 
 void Screen::put(int row, int col, std::uint8_t ch, std::uint8_t attribute) {
   if (on_screen(row, col)) cells_.at(row, col) = Cell{ch, attribute};
+  changed();
 }
 
 void Screen::put_char(int row, int col, std::uint8_t ch) {
   if (on_screen(row, col)) cells_.at(row, col).ch = ch;
+  changed();
 }
 
 void Screen::set_attribute(int row, int col, std::uint8_t attribute) {
   if (on_screen(row, col)) cells_.at(row, col).attr = attribute;
+  changed();
 }
 
 std::string Screen::text_at(int row, int col, int length) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The 80 x 25 text screen of the program: a cell buffer (code page 437 byte + attribute), the
 // cursor, the colour setting, console output with the alternate file, and the keyboard.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,6 +91,12 @@ class Screen {
   bool is_colour() const { return backend_.has_colour(); }
   // Shows the buffer (only the changed cells reach the terminal).
   void refresh();
+  // Shows the changes once the first of them is `kProgressInterval` old, so that work in
+  // progress reaches the terminal at most that often. Drawing, console output and the
+  // alternate file call it; long work that does none of these may call it too. Before
+  // something that can take longer still (a child program, a long loop) call refresh().
+  void refresh_if_due();
+  static constexpr std::chrono::milliseconds kProgressInterval{50};
 
   // Direct cell access (the text viewer writes its window this way).
   const CellBuffer& cells() const { return cells_; }
@@ -110,6 +117,7 @@ class Screen {
   void console_newline();
   void scroll_up();
   void write_alternate(std::string_view bytes);
+  void changed();  // the buffer or cursor changed: shown when due
   template <class Step>
   void guard_alternate(Step&& step);
 
@@ -123,6 +131,8 @@ class Screen {
   bool alternate_on_ = false;
   std::unique_ptr<table::AtomicFile> alternate_;
   int clear_generation_ = 0;
+  bool unshown_ = false;  // changes not yet flushed, the first made at unshown_since_
+  std::chrono::steady_clock::time_point unshown_since_;
 };
 
 }  // namespace tarnix::screen

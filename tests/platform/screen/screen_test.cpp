@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/runtime_error.h"
 #include "screen_fixture.h"
@@ -144,6 +146,29 @@ TEST_F(ScreenTest, WaitingForAKeyShowsTheScreenFirst) {
   screen.say(0, 0, "shown");
   EXPECT_EQ(screen.keys().inkey(0), key::Enter);
   EXPECT_EQ(backend.shown().at(0, 0).ch, 's');
+}
+
+// Work in progress reaches the display without a key wait: once the first unshown change is
+// the progress interval old, the next drawing, console output or alternate-file write shows it.
+TEST_F(ScreenTest, ChangesReachTheDisplayDuringWorkOnceTheIntervalPassed) {
+  const auto dir = std::filesystem::temp_directory_path() / "tarnix-screen-progress";
+  std::filesystem::create_directories(dir);
+  screen.say(5, 5, "Writing report");
+  std::this_thread::sleep_for(Screen::kProgressInterval + std::chrono::milliseconds(10));
+  screen.set_alternate_file((dir / "REPORT").string());
+  screen.set_alternate(true);
+  screen.set_console(false);
+  screen.qout("a report line");  // the file only: the screen is shown as it is
+  EXPECT_EQ(backend.shown().at(5, 5).ch, 'W');
+  screen.set_console(true);
+  screen.set_alternate(false);
+  screen.qqout(".");
+  std::this_thread::sleep_for(Screen::kProgressInterval + std::chrono::milliseconds(10));
+  screen.qqout(".");  // the console's own output shows the first dot, and this one
+  EXPECT_EQ(backend.shown().at(5, 19).ch, '.');
+  EXPECT_EQ(backend.shown().at(5, 20).ch, '.');
+  screen.close_alternate();
+  std::filesystem::remove_all(dir);
 }
 
 TEST(KeyScript, NamesAndCharacters) {
