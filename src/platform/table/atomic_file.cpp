@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,7 @@ AtomicFile::AtomicFile(std::string host_path, std::string shown_path, std::strin
 }
 
 AtomicFile::~AtomicFile() {
+  unmap();
   if (fd_ >= 0) close(fd_);
   if (!temp_path_.empty()) unlink(temp_path_.c_str());
 }
@@ -97,7 +99,25 @@ void AtomicFile::write_all(std::string_view rest) {
   }
 }
 
+char* AtomicFile::map_whole(std::size_t size) {
+  if (size == 0) return nullptr;
+  const int error = posix_fallocate(fd_, 0, static_cast<off_t>(size));
+  if (error != 0) fail(error);
+  void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  if (pages == MAP_FAILED) fail(errno);
+  mapped_ = static_cast<char*>(pages);
+  mapped_size_ = size;
+  return mapped_;
+}
+
+void AtomicFile::unmap() {
+  if (mapped_) munmap(mapped_, mapped_size_);
+  mapped_ = nullptr;
+  mapped_size_ = 0;
+}
+
 void AtomicFile::commit() {
+  unmap();
   flush();
   const int fd = fd_;
   fd_ = -1;

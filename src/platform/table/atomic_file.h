@@ -17,15 +17,22 @@ class AtomicFile {
 
   void write(std::string_view bytes);
   void flush();
+  // The whole file, `size` bytes, as memory to fill in place (several threads may fill it at
+  // once); instead of write(), before anything is written. The space is reserved now, so a
+  // full disk is an open error here, never a fault while filling.
+  char* map_whole(std::size_t size);
   void commit();
 
  private:
+  void unmap();
   void write_all(std::string_view bytes);
   [[noreturn]] void fail(int error_number);
 
   std::string host_path_, shown_path_, operation_, temp_path_;
   std::string buffer_;
   int fd_ = -1;
+  char* mapped_ = nullptr;
+  std::size_t mapped_size_ = 0;
 };
 
 // Removes from `directory` the temporary files that AtomicFile writers left behind when they

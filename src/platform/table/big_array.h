@@ -21,6 +21,9 @@ class BigArray {
     void* pages =
         mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED) throw std::bad_alloc();
+    // Large pages where the system offers them: a fraction of the page faults and of the
+    // kernel's work on each of them when the array is first written.
+    if (bytes() >= huge_page) madvise(pages, bytes(), MADV_HUGEPAGE);
     data_ = static_cast<T*>(pages);
   }
   ~BigArray() { release(); }
@@ -47,6 +50,7 @@ class BigArray {
   const T* data() const { return data_; }
 
  private:
+  static constexpr std::size_t huge_page = std::size_t{2} << 20;
   std::size_t bytes() const { return count_ * sizeof(T); }
   void release() {
     if (data_) munmap(data_, bytes());
@@ -56,6 +60,51 @@ class BigArray {
 
   T* data_ = nullptr;
   std::size_t count_ = 0;
+};
+
+// A stretch of an Arena seen as `count` elements of T.
+template <typename T>
+class ArenaView {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  ArenaView() = default;
+  ArenaView(T* data, std::size_t count) : data_(data), count_(count) {}
+  T* begin() { return data_; }
+  T* end() { return data_ + count_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + count_; }
+  T& operator[](std::size_t i) { return data_[i]; }
+  const T& operator[](std::size_t i) const { return data_[i]; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+
+ private:
+  T* data_ = nullptr;
+  std::size_t count_ = 0;
+};
+
+// Pages kept for work done again and again (the six indexes of a build): taking them a second
+// time costs nothing, where fresh pages must each be faulted in and cleared by the system.
+// A view's contents are whatever the last user left; it is valid until the next take().
+class Arena {
+ public:
+  template <typename T>
+  ArenaView<T> take(std::size_t count) {
+    reserve(count * sizeof(T));
+    return {reinterpret_cast<T*>(pages_.data()), count};
+  }
+  // Makes room for `bytes` at once, so later takes of up to that much need no new pages.
+  void reserve(std::size_t bytes) {
+    if (bytes <= pages_.size()) return;
+    pages_ = BigArray<unsigned char>();
+    pages_ = BigArray<unsigned char>(bytes);
+  }
+
+ private:
+  BigArray<unsigned char> pages_;
 };
 
 }  // namespace tarnix::table

@@ -25,7 +25,8 @@ void forget_index(Area& a) {
 
 std::unique_ptr<AtomicFile> Engine::State::build_unseen(std::string_view key_text,
                                                         std::string_view file,
-                                                        IndexProgress progress) {
+                                                        IndexProgress progress,
+                                                        IndexScratch* scratch) {
   Area& a = open_current();
   forget_index(a);
   const ResolvedFile target = resolver(file, ".NTX");
@@ -36,6 +37,7 @@ std::unique_ptr<AtomicFile> Engine::State::build_unseen(std::string_view key_tex
   build.host_path = target.host_path;
   build.shown_path = target.shown_path;
   build.progress = std::move(progress);
+  build.scratch = scratch;
   return build_index_file(build);
 }
 
@@ -46,9 +48,13 @@ void Engine::index_on(std::string_view key_text, std::string_view file, IndexPro
 void Engine::index_together(std::span<const IndexJob> jobs, std::size_t visible_last,
                             const std::function<void(std::size_t job)>& starting) {
   std::vector<std::unique_ptr<AtomicFile>> built;
+  IndexScratch scratch;  // one set of working memory for all the builds
+  if (const Area& a = state_->open_current(); a.open())
+    scratch.reserve(a.cursor.table->record_count(), 32);
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     if (starting) starting(i);
-    built.push_back(state_->build_unseen(jobs[i].key_text, jobs[i].file, jobs[i].progress));
+    built.push_back(
+        state_->build_unseen(jobs[i].key_text, jobs[i].file, jobs[i].progress, &scratch));
   }
   for (std::size_t i = 0; i < built.size(); ++i)
     if (i != visible_last) built[i]->commit();

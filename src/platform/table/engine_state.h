@@ -7,6 +7,7 @@
 #include "platform/table/engine.h"
 #include "platform/table/expression_nodes.h"
 #include "platform/table/atomic_file.h"
+#include "platform/table/index_builder.h"
 #include "platform/table/index_file.h"
 
 namespace tarnix::table {
@@ -74,7 +75,8 @@ struct Engine::State {
   std::uint32_t locate(Area& a);  // the current record's place in index order
 
   std::unique_ptr<AtomicFile> build_unseen(std::string_view key_text, std::string_view file,
-                                           IndexProgress progress);
+                                           IndexProgress progress,
+                                           IndexScratch* scratch = nullptr);
   // Runs a move of the current area; when it finds the controlling index damaged and a
   // healer is set, rebuilds the index, opens it again and runs the move once more.
   template <typename Move>

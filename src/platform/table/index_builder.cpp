@@ -62,7 +62,7 @@ void unpack(const Item<Words>& item, std::size_t width, char* key) {
 template <std::size_t Words>
 class ItemOrder {
  public:
-  ItemOrder(const BigArray<char>& side, const KeyLayout& layout)
+  ItemOrder(const ArenaView<char>& side, const KeyLayout& layout)
       : side_(side.data()), layout_(layout) {}
   bool operator()(const Item<Words>& a, const Item<Words>& b) const {
     for (std::size_t w = 0; w < Words; ++w)
@@ -107,8 +107,8 @@ std::pair<std::size_t, std::size_t> chunk_range(std::size_t chunk, std::size_t i
 
 // Evaluates the key of every record on several threads, each with its own compiled copy.
 template <std::size_t Words>
-void extract_keys(const IndexBuild& build, const KeyLayout& layout, BigArray<char>& side,
-                  BigArray<Item<Words>>& items) {
+void extract_keys(const IndexBuild& build, const KeyLayout& layout, ArenaView<char>& side,
+                  ArenaView<Item<Words>>& items) {
   const unsigned threads = thread_count(static_cast<std::uint32_t>(items.size()));
   // Each thread moves its own cursor on every record: one cache line each, not shared.
   struct alignas(64) OwnCursor {
@@ -143,7 +143,7 @@ void extract_keys(const IndexBuild& build, const KeyLayout& layout, BigArray<cha
 
 // Splitters from a sorted sample: bucket b holds the items below splitter b.
 template <std::size_t Words>
-std::vector<Item<Words>> choose_splitters(const BigArray<Item<Words>>& items,
+std::vector<Item<Words>> choose_splitters(const ArenaView<Item<Words>>& items,
                                           const ItemOrder<Words>& order, std::size_t buckets) {
   std::vector<Item<Words>> sample;
   const std::size_t samples = buckets * 32;
@@ -172,7 +172,8 @@ std::vector<std::size_t> bucket_offsets(std::vector<std::vector<std::size_t>>& c
 // Sample sort: splitters cut the items into a few buckets per thread; the chunks are
 // counted, then placed into the buckets, and finally each bucket is sorted.
 template <std::size_t Words>
-void sort_items(BigArray<Item<Words>>& items, const ItemOrder<Words>& order) {
+void sort_items(ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
+                IndexScratch& scratch) {
   const unsigned threads = thread_count(static_cast<std::uint32_t>(items.size()));
   if (threads == 1) return std::sort(items.begin(), items.end(), order);
   const std::size_t buckets = std::size_t{threads} * 4, chunks = chunk_count(items.size());
@@ -183,7 +184,7 @@ void sort_items(BigArray<Item<Words>>& items, const ItemOrder<Words>& order) {
         std::upper_bound(splitters.begin(), splitters.end(), item, order) - splitters.begin());
   };
   std::vector<std::vector<std::size_t>> place(chunks, std::vector<std::size_t>(buckets, 0));
-  BigArray<std::uint8_t> bucket(items.size());  // each item's bucket, found once
+  auto bucket = scratch.buckets.take<std::uint8_t>(items.size());  // each item's, found once
   for_each_chunk(threads, chunks, [&](unsigned, std::size_t c) {
     for (auto [i, to] = chunk_range(c, items.size()); i < to; ++i) {
       bucket[i] = static_cast<std::uint8_t>(bucket_of(items[i]));
@@ -191,27 +192,25 @@ void sort_items(BigArray<Item<Words>>& items, const ItemOrder<Words>& order) {
     }
   });
   const std::vector<std::size_t> bucket_start = bucket_offsets(place, buckets);
-  BigArray<Item<Words>> placed(items.size());
+  auto placed = scratch.placed.take<Item<Words>>(items.size());
   for_each_chunk(threads, chunks, [&](unsigned, std::size_t c) {
     for (auto [i, to] = chunk_range(c, items.size()); i < to; ++i)
       placed[place[c][bucket[i]]++] = items[i];
   });
-  items = BigArray<Item<Words>>();
   for_each_chunk(threads, buckets, [&](unsigned, std::size_t b) {
     std::sort(placed.begin() + bucket_start[b], placed.begin() + bucket_start[b + 1], order);
   });
-  items = std::move(placed);
+  items = placed;
 }
 
-// The entries in sorted order, laid out by several threads side by side.
+// The entries in sorted order, laid out at `out` by several threads side by side.
 template <std::size_t Words>
-BigArray<char> lay_out_entries(const BigArray<Item<Words>>& items, const ItemOrder<Words>& order,
-                               const KeyLayout& layout) {
-  BigArray<char> bytes(items.size() * layout.entry_size());
+void lay_out_entries(const ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
+                     const KeyLayout& layout, char* out_entries) {
   const unsigned threads = thread_count(static_cast<std::uint32_t>(items.size()));
   for_each_chunk(threads, chunk_count(items.size()), [&](unsigned, std::size_t c) {
     auto [i, to] = chunk_range(c, items.size());
-    for (char* out = bytes.data() + i * layout.entry_size(); i < to;
+    for (char* out = out_entries + i * layout.entry_size(); i < to;
          ++i, out += layout.entry_size()) {
       if (layout.width > Words * 8)
         std::memcpy(out, order.key(items[i]), layout.width);
@@ -221,34 +220,30 @@ BigArray<char> lay_out_entries(const BigArray<Item<Words>>& items, const ItemOrd
         out[layout.width + b] = static_cast<char>(items[i].recno >> (8 * b));
     }
   });
-  return bytes;
 }
 
-// One checksum per page of entries, little-endian, as the file stores them after the entries.
-std::string page_sums(std::string_view entries, const IndexHeader& header) {
-  const std::uint32_t pages = header.page_count();
-  std::string sums(8ull * pages, '\0');
+// One checksum per page of entries, little-endian, written at `out` as the file stores them
+// after the entries.
+void page_sums(std::string_view entries, const IndexHeader& header, char* out) {
   const std::size_t page_bytes = std::size_t{header.entries_per_page} * header.entry_size();
   const unsigned threads = thread_count(header.entry_count);
-  for_each_chunk(threads, pages, [&](unsigned, std::size_t page) {
+  for_each_chunk(threads, header.page_count(), [&](unsigned, std::size_t page) {
     const std::uint64_t sum = checksum(entries.substr(page * page_bytes, page_bytes));
-    for (int b = 0; b < 8; ++b) sums[page * 8 + static_cast<std::size_t>(b)] = static_cast<char>(sum >> (8 * b));
+    for (int b = 0; b < 8; ++b)
+      out[page * 8 + static_cast<std::size_t>(b)] = static_cast<char>(sum >> (8 * b));
   });
-  return sums;
 }
 
 template <std::size_t Words>
-std::unique_ptr<AtomicFile> build_with(const IndexBuild& build, const KeyLayout& layout) {
+std::unique_ptr<AtomicFile> build_with(const IndexBuild& build, const KeyLayout& layout,
+                                       IndexScratch& scratch) {
   const std::uint32_t count = build.table->record_count();
-  BigArray<char> side(layout.width > Words * 8 ? std::size_t{count} * layout.width : 0);
-  BigArray<Item<Words>> items(count);
+  auto side = scratch.side.take<char>(layout.width > Words * 8 ? std::size_t{count} * layout.width : 0);
+  auto items = scratch.items.take<Item<Words>>(count);
   extract_keys(build, layout, side, items);
   if (build.progress) build.progress(count / 2, count);
   const ItemOrder<Words> order(side, layout);
-  sort_items(items, order);
-  const BigArray<char> entries = lay_out_entries(items, order, layout);
-  items = BigArray<Item<Words>>();
-  const std::string_view entry_bytes(entries.data(), entries.size());
+  sort_items(items, order, scratch);
 
   IndexHeader header;
   header.key_type = layout.type;
@@ -259,26 +254,41 @@ std::unique_ptr<AtomicFile> build_with(const IndexBuild& build, const KeyLayout&
   header.table_mtime_ns = build.table->mtime_ns();
   header.key_text = build.key_text;
   header.entries_per_page = entries_per_page_for(header.entry_size());
-  const std::string sums = page_sums(entry_bytes, header);
-  header.entries_checksum = checksum(sums);
+  const std::size_t header_size = encode_index_header(header).size();  // sets entries_offset
+  const std::size_t entries_size = std::size_t{count} * header.entry_size();
+
+  // Filled in place: entries, their page sums, and last the header that sums those.
   auto file = std::make_unique<AtomicFile>(build.host_path, build.shown_path, "INDEX ON");
-  file->write(encode_index_header(header));
-  file->write(entry_bytes);
-  file->write(sums);
-  file->flush();
+  char* out = file->map_whole(header.file_size());
+  lay_out_entries(items, order, layout, out + header_size);
+  const std::string_view entries(out + header_size, entries_size);
+  char* sums = out + header_size + entries_size;
+  page_sums(entries, header, sums);
+  header.entries_checksum = checksum({sums, 8ull * header.page_count()});
+  const std::string head = encode_index_header(header);
+  std::memcpy(out, head.data(), head.size());
   if (build.progress) build.progress(count, count);
   return file;
 }
 
 }  // namespace
 
+void IndexScratch::reserve(std::uint32_t records, std::size_t key_width) {
+  const std::size_t item = key_width > widest_inline_key ? sizeof(Item<2>) : sizeof(Item<4>);
+  items.reserve(records * item);
+  placed.reserve(records * item);
+  buckets.reserve(records);
+}
+
 std::unique_ptr<AtomicFile> build_index_file(const IndexBuild& build) {
+  IndexScratch own;
+  IndexScratch& scratch = build.scratch ? *build.scratch : own;
   const KeyLayout layout = first_key(build);
-  if (layout.width <= 8) return build_with<1>(build, layout);
-  if (layout.width <= 16) return build_with<2>(build, layout);
-  if (layout.width <= 24) return build_with<3>(build, layout);
-  if (layout.width <= widest_inline_key) return build_with<4>(build, layout);
-  return build_with<2>(build, layout);
+  if (layout.width <= 8) return build_with<1>(build, layout, scratch);
+  if (layout.width <= 16) return build_with<2>(build, layout, scratch);
+  if (layout.width <= 24) return build_with<3>(build, layout, scratch);
+  if (layout.width <= widest_inline_key) return build_with<4>(build, layout, scratch);
+  return build_with<2>(build, layout, scratch);
 }
 
 void build_index(const IndexBuild& build) {

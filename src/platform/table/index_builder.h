@@ -5,9 +5,17 @@
 #include <memory>
 #include <string>
 
+#include "platform/table/big_array.h"
 #include "platform/table/expression_nodes.h"
 
 namespace tarnix::table {
+
+// Working memory of index builds, kept from one build to the next.
+struct IndexScratch {
+  Arena items, placed, buckets, side;
+  // Room for builds over `records` records with keys of up to `key_width` bytes, taken at once.
+  void reserve(std::uint32_t records, std::size_t key_width);
+};
 
 struct IndexBuild {
   std::shared_ptr<const DbfTable> table;
@@ -16,6 +24,7 @@ struct IndexBuild {
   std::function<std::unique_ptr<detail::CompiledExpression>(detail::Cursor& cursor)> compile;
   std::string host_path, shown_path;
   std::function<void(std::uint32_t done, std::uint32_t total)> progress;
+  IndexScratch* scratch = nullptr;  // none: the build has its own
 };
 
 class AtomicFile;
