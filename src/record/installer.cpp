@@ -94,6 +94,9 @@ bool unpacked(startup::ProgramRun& run, std::string_view fn, int runner_status) 
   if (runner_status != 0 || (unzip_status != 0 && unzip_status != 1)) return false;
   const std::string lastdoc = last_docfile(field_text(run.engine, "DOCFILE"));
   if (lastdoc.empty()) return !subdirectory_empty(run, fn);
+  // A name that is not a plain file name could point outside the subdirectory: it never shows
+  // that unpacking worked.
+  if (!host::is_plain_dos_file_name(lastdoc)) return false;
   return run.dos.file_exists(install_directory(run, fn) + "\\" + lastdoc);
 }
 

@@ -1,10 +1,12 @@
 #include "record/text_file_list.h"
 
+#include "host/command_line.h"
 #include "host/dos.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/pick_list.h"
 #include "platform/screen/screen.h"
 #include "record/installed.h"
+#include "record/prompts.h"
 #include "services/text_viewer.h"
 #include "services/error_handlers.h"
 #include "program/program_run.h"
@@ -12,7 +14,17 @@
 namespace tarnix::record {
 namespace {
 
+// A text-file name from DOCFILE is opened only when it is a plain file name, so inside the
+// product's subdirectory; any other is refused with a message at row 24.
+bool refuse_unsafe_name(startup::ProgramRun& run, const std::string& name) {
+  if (host::is_plain_dos_file_name(name)) return false;
+  row24_message(run, "The text file name is not a plain file name! Strike any key to continue.");
+  run.screen.clear_to_bottom(24, 0);
+  return true;
+}
+
 void read_text_file(startup::ProgramRun& run, const TextFileList& list, const std::string& name) {
+  if (refuse_unsafe_name(run, name)) return;
   run.screen.save_default();
   run.dos.cd(install_directory(run, list.fn));
   run.colour("REVERSE");
@@ -28,6 +40,7 @@ void read_text_file(startup::ProgramRun& run, const TextFileList& list, const st
 }
 
 void print_text_file(startup::ProgramRun& run, const std::string& name) {
+  if (refuse_unsafe_name(run, name)) return;
   services::attempt(run, [&] { run.dos.copy_file(name, "PRN"); });
 }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "cli_test_helpers.h"
+#include "platform/screen/cp437.h"
+#include "testkit/hostile_names.h"
 
 namespace tarnix::testkit {
 namespace {
@@ -217,6 +219,46 @@ TEST_F(CliInstall, AnArchiveWithAPasswordFailsWithoutAsking) {
   EXPECT_EQ(locked.status, 1);
   EXPECT_NE(locked.err.find("UNZIP operation failed"), std::string::npos) << locked.err;
   EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA" / "ZEBRA.DOC"));
+}
+
+// The scripting commands refuse every hostile library file name with one message and touch
+// neither the victim product installed beside it nor the hostile product's own folder.
+TEST(CliHostileNames, InstallRunAndRemoveRefuseThem) {
+  EditionSpec spec;
+  spec.products = {{.name = "Victim", .catname = kVictimName, .runcommand = "VICTIM"}};
+  for (const std::string& name : hostile_library_names()) {
+    if (name.size() <= 8 && name.find('\0') == std::string::npos)
+      spec.products.push_back({.name = "Hostile", .catname = name, .runcommand = "X"});
+  }
+  CliEdition edition(spec);
+  std::ofstream(edition.home() / "UNZIP.EXE") << "not run";
+  std::filesystem::create_directories(edition.home() / kVictimName);
+  std::ofstream(edition.home() / kVictimName / "VICTIM.EXE") << "victim";
+  for (std::size_t i = 1; i < spec.products.size(); ++i) {
+    const std::string& name = spec.products[i].catname;
+    SCOPED_TRACE(::testing::PrintToString(name));
+    if (can_be_host_name(name) && name.find_first_of("\\:") == std::string::npos) {
+      std::filesystem::create_directories(edition.home() / name);
+      std::ofstream(edition.home() / name / "OWN.TXT") << "own";
+      std::ofstream(edition.home() / (name + ".ZIP")) << "not opened";
+    }
+    const auto before = tree_of(edition.home());
+    const std::string typed = screen::cp437_to_utf8(name);  // as a shell user types it
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"remove", typed}, {"install", typed, "--from", "C:\\"},
+          {"run", typed}}) {
+      const CommandResult result = edition.tarnix(command);
+      EXPECT_EQ(result.status, 1) << command[0] << ": " << result.err;
+      EXPECT_NE(result.err.find("not a plain file name"), std::string::npos)
+          << command[0] << ": " << result.err;
+      auto after = tree_of(edition.home());
+      for (const auto& [file, bytes] : before) {
+        if (file.ends_with(".NTX") || file.ends_with(".MEM")) after[file] = bytes;
+      }
+      std::erase_if(after, [&](const auto& entry) { return !before.contains(entry.first); });
+      EXPECT_EQ(after, before) << command[0];
+    }
+  }
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 
 #include "copier_fixture.h"
 #include "host/diskette.h"
+#include "host/dos.h"
+#include "host/printer.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "testkit/hostile_names.h"
 
 namespace tarnix::maintenance {
 namespace {
@@ -348,6 +351,28 @@ TEST(CopierNames, AWildcardCatalogNameIsNotCopied) {
   EXPECT_FALSE(ended.keys_ran_out);
   expect_diskette(fixture, fixture.out() / "LIB01.IMG", {"DISK.001", "ONE.ZIP"}, "2025-01-01");
   expect_diskette(fixture, fixture.out() / "LIB02.IMG", {"DISK.002", "TWO.ZIP"}, "2025-01-01");
+}
+
+// No hostile library file name reaches a COPY line or a diskette: not a separator (which would
+// copy the victim's archive under its name), not a device (PRN would print the archive).
+TEST(CopierNames, HostileNamesAreReportedAndNeverCopied) {
+  std::vector<testing::LibraryFile> files = {{testkit::kVictimName, 1, 1000}};
+  std::size_t hostile = 0;
+  for (const std::string& name : testkit::hostile_library_names()) {
+    if (name.size() > 8) continue;
+    const bool creatable = testkit::can_be_host_name(name) && name.find('\\') == std::string::npos;
+    files.push_back({name, 1, 1000, creatable});
+    ++hostile;
+  }
+  CopierFixture fixture(files, "A={out}/LIB%02d.IMG");
+  const fs::path printed = fixture.out() / "printed.out";
+  fixture.harness().run().dos.set_printer(host::Printer::file(printed.string()));
+  const auto ended = fixture.copy(
+      "525DD", form_keys("010125", "A", 'Y', 1, 1) + " " + std::string(hostile, 'x') + "{Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  expect_diskette(fixture, fixture.out() / "LIB01.IMG", {"DISK.001", "AB.ZIP"}, "2025-01-01");
+  EXPECT_FALSE(fs::exists(printed));
+  EXPECT_THAT(fixture.listing(), HasSubstr("AB       ZIP"));
 }
 
 // Values the form cannot check are refused under it with a bell and the form is read again.

@@ -10,6 +10,7 @@
 #include "maintenance/installed_products.h"
 #include "maintenance/maint_fixture.h"
 #include "platform/table/engine.h"
+#include "testkit/hostile_names.h"
 
 namespace tarnix::maintenance {
 namespace {
@@ -124,6 +125,29 @@ TEST(RemovalLookup, OnlyTheFirst250EntriesAreConsidered) {
   }
   EXPECT_GT(removed, 200);
   EXPECT_LT(removed, 249);
+}
+
+// Subdirectories named like the hostile products are never emptied, and the folder named like
+// the part before a separator (not a product) keeps its files; the plain product goes.
+TEST(RemovalHostileNames, OnlyPlainProductDirectoriesAreRemoved) {
+  std::vector<std::string> catnames = {"PLAIN"};
+  for (const std::string& name : testkit::hostile_library_names())
+    if (name.size() <= 8) catnames.push_back(name);
+  testkit::ProgramHarness h(testing::edition_with(catnames));
+  ASSERT_FALSE(h.start().program_ended);
+  make_dir(h.home(), testkit::kVictimName);
+  make_dir(h.home(), "PLAIN");
+  for (const std::string& name : catnames) {
+    if (testkit::can_be_host_name(name) && name.find_first_of("\\:") == std::string::npos)
+      make_dir(h.home(), name, {"OWN.TXT"});
+  }
+  auto expected = testkit::tree_of(h.home());
+  std::erase_if(expected, [](const auto& entry) { return entry.first.starts_with("PLAIN"); });
+  h.keys("Y");
+  h.call([&] { gremove(h.run()); });
+  auto after = testkit::tree_of(h.home());
+  after.erase("Y.$$$");
+  EXPECT_EQ(after, expected);
 }
 
 }  // namespace

@@ -170,6 +170,9 @@ TEST(InstallerVerdict, UnzipStatusAndUnpackedFilesDecide) {
       {"damaged archive", "README.TXT ORDER.TXT", "", true, false, false, false},
       {"damaged archive, blank list", "", "", true, false, false, false},
       {"damaged archive, earlier subdirectory", "README.TXT", "", true, true, false, true},
+      // The program directory's own table is no proof that the archive was unpacked.
+      {"last text file outside the subdirectory", "README.TXT ..\\TARNIX.DBF", "", false, false,
+       false, true},
   };
   for (const VerdictCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -115,6 +115,31 @@ TEST_F(TextFiles, PrintingAMissingFileIsAnOpenErrorThatCanBeRetried) {
   EXPECT_EQ(read_file(printed), "now here\r\n");
 }
 
+// Names that are not plain file names are listed as they stand, but neither the viewer nor the
+// printer opens them: a path out of the subdirectory, an absolute path, a drive, a device.
+TEST_F(TextFiles, OnlyPlainNamesInsideTheSubdirectoryAreOpened) {
+  const fs::path printed = h().home() / "printed.out";
+  h().run().dos.set_printer(host::Printer::file(printed.string()));
+  write_file(h().home() / "OUTSIDE.TXT", "outside the product\r\n");
+  const std::string message = "The text file name is not a plain file name! Strike any key";
+  for (const std::string name : {"..\\OUTSIDE.TXT", "\\etc\\hostname", "C:\\etc\\hostname",
+                                 "C:README.TXT", "CON", "NUL.TXT", "README.TEXT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(show(name + " README.TXT", "").keys_ran_out);
+    EXPECT_SHOWN(h(), 7, 15, name.substr(0, 13));
+    const std::string list_screen = h().screen_text();
+    EXPECT_TRUE(show(name + " README.TXT", "{Enter}").keys_ran_out);
+    EXPECT_SHOWN(h(), 24, 0, message);
+    EXPECT_TRUE(show(name + " README.TXT", "{Enter}x").keys_ran_out);  // the list is back
+    EXPECT_EQ(h().screen_text(), list_screen);
+    EXPECT_TRUE(show(name + " README.TXT", "P").keys_ran_out);
+    EXPECT_SHOWN(h(), 24, 0, message);
+  }
+  EXPECT_FALSE(fs::exists(printed));
+  EXPECT_FALSE(show("..\\OUTSIDE.TXT README.TXT", "Px{Down}P{Esc}").keys_ran_out);
+  EXPECT_EQ(read_file(printed), "Read me first\r\nsecond line\r\n");  // the plain one only
+}
+
 TEST(TextFileList, HelpOnAnInstalledProductFromTheRecordScreen) {
   testkit::Product p;
   p.name = "Alpha";
