@@ -309,6 +309,7 @@ TEST_F(Installer, ArchivesWithNamesOutsideTheSubdirectoryInstallNothingOutsideIt
     EXPECT_FALSE(fs::exists(h().home() / "EVIL.TXT"));
     EXPECT_FALSE(fs::exists("/tmp/tarnix-record-absolute.txt"));
     EXPECT_FALSE(fs::is_symlink(subdirectory() / "EVIL"));
+    EXPECT_FALSE(fs::exists(subdirectory()));  // refused before anything was unpacked
     EXPECT_EQ(current_directory(), program_directory());
   }
 }
