@@ -103,8 +103,12 @@ void fail_with_unzip_status(Session& session, const std::function<void()>& insta
   } catch (const CommandFailed& failed) {
     const int status = session.run().interpreter.errorlevel();
     if (status == 0 || failed.message.find("UNZIP") == std::string::npos) throw;
-    throw CommandFailed{failed.message + " (the unzip program ended with status " +
-                        std::to_string(status) + ")"};
+    const std::string& refused = session.run().interpreter.failure();
+    throw CommandFailed{failed.message + " (" +
+                        (refused.empty() ? "the unzip program ended with status " +
+                                               std::to_string(status)
+                                         : refused) +
+                        ")"};
   }
 }
 

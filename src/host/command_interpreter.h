@@ -38,8 +38,10 @@ class CommandInterpreter {
   int run_product(std::string_view command_line);
   // The interactive prompt: lines typed on the console until EXIT or end of input.
   int interactive();
-  // Why the last emulator run could not start, in words; "" when it started.
+  // Why the last command could not be carried out, in words (the emulator could not start, an
+  // archive was refused); "" otherwise.
   const std::string& failure() const { return failure_; }
+  void set_failure(std::string why) { failure_ = std::move(why); }
   // The errorlevel of the last command (0 for the internal ones that succeeded).
   int errorlevel() const { return errorlevel_; }
   // True when the last command's output redirected to a file (">", ">>") could not be written.

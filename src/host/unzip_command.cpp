@@ -96,6 +96,12 @@ std::string with_dos_line_ends(std::string_view text) {
   return out;
 }
 
+// Says why an archive is refused, on the command's output and to the interpreter's caller.
+void refuse(CommandContext& context, const std::string& why) {
+  context.line(why);
+  context.interpreter().set_failure(why);
+}
+
 // Lists the archive and checks it; writes the refusal and answers false when it is unsafe.
 bool archive_is_safe(CommandContext& context, const std::string& unzip, const std::string& archive,
                      const std::string& shown) {
@@ -104,7 +110,7 @@ bool archive_is_safe(CommandContext& context, const std::string& unzip, const st
   if (refusal->unreadable) {
     context.write(with_dos_line_ends(refusal->reason));
   } else {
-    context.line("UNZIP refused " + shown + ": " + refusal->reason);
+    refuse(context, "UNZIP refused " + shown + ": " + refusal->reason);
   }
   return false;
 }
@@ -225,8 +231,8 @@ int unzip_command(CommandContext& context) {
   if (!archive_is_safe(context, *unzip, *path, shown)) return 3;
   const UnpackedTree before = walk_unpacked(*target);
   if (before.unsafe) {
-    context.line("UNZIP refused to unpack into " + dos.curdrv() + "\\" + dos.curdir() + ": " +
-                 *before.unsafe);
+    refuse(context, "UNZIP refused to unpack into " + dos.curdrv() + "\\" + dos.curdir() + ": " +
+                        *before.unsafe);
     return 3;
   }
   ProcessSpec spec;
@@ -240,7 +246,7 @@ int unzip_command(CommandContext& context) {
   const UnpackedTree after = walk_unpacked(*target);
   if (!after.unsafe) return status;
   remove_entries_except(*target, before.entries);
-  context.line("UNZIP refused " + shown + ": " + *after.unsafe);
+  refuse(context, "UNZIP refused " + shown + ": " + *after.unsafe);
   return 3;
 }
 

@@ -206,19 +206,28 @@ TEST_F(CliInstall, AFullDiskFailsTheInstallationAndTheRemoval) {
   EXPECT_FALSE(std::filesystem::exists(edition_.home() / "Y.$$$"));
 }
 
-// The unzip program runs without a terminal: a password-protected archive fails at once.
-TEST_F(CliInstall, AnArchiveWithAPasswordFailsWithoutAsking) {
+// A password-protected archive fails at once (the unzip program has no terminal to ask on),
+// and a link the listing does not show (made on VMS) is named when the archive is refused.
+TEST_F(CliInstall, ArchivesWithAPasswordOrAHiddenLinkFailAndSayWhy) {
   const auto library = edition_.home() / "LIBRARY";
-  std::filesystem::remove(library / "zebra.zip");
   std::ofstream(library / "README.TXT") << "Read me\r\n";
   std::ofstream(library / "ZEBRA.DOC") << "Stripes\r\n";
-  const std::string zip = "cd " + library.string() +
-                          " && zip -q -P secret zebra.zip README.TXT ZEBRA.DOC && rm README.TXT ZEBRA.DOC";
-  ASSERT_EQ(std::system(zip.c_str()), 0);
-  const CommandResult locked = tarnix({"install", "ZEBRA", "--from", from_});
-  EXPECT_EQ(locked.status, 1);
-  EXPECT_NE(locked.err.find("UNZIP operation failed"), std::string::npos) << locked.err;
-  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA" / "ZEBRA.DOC"));
+  const std::string zip = "cd " + library.string() + " && rm -f zebra.zip && ";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {zip + "zip -q -P secret zebra.zip README.TXT ZEBRA.DOC", "UNZIP operation failed"},
+      {zip + "python3 -c \"import zipfile\nz = zipfile.ZipFile('zebra.zip', 'w')\n"
+             "i = zipfile.ZipInfo('ROOT')\ni.create_system = 2\ni.external_attr = 0o120777 << 16\n"
+             "z.writestr(i, '/')\nz.write('README.TXT')\nz.write('ZEBRA.DOC')\n\"",
+       "(UNZIP refused L:\\LIBRARY\\zebra.zip: \"ROOT\": symbolic link)"},
+  };
+  for (const auto& [make, why] : cases) {
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const CommandResult failed = tarnix({"install", "ZEBRA", "--from", from_});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find(why), std::string::npos) << failed.err;
+    EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA" / "ZEBRA.DOC"));
+    EXPECT_FALSE(std::filesystem::is_symlink(edition_.home() / "ZEBRA" / "ROOT"));
+  }
 }
 
 // The scripting commands refuse every hostile library file name with one message and touch

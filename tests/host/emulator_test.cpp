@@ -91,6 +91,11 @@ TEST(Emulator, AnOverrideGetsTheSameArgumentsAndAVisibleRunHandsTheTerminalOver)
   EXPECT_NE(args.find("-conf\n"), std::string::npos);
   EXPECT_NE(args.find("-c\nc:\n-c\ncall y:\\TARNIX.BAT\n-c\nexit\n"), std::string::npos) << args;
   EXPECT_NE(Emulator::batch_text("GAME 100%").find("CALL GAME 100%%\r\n"), std::string::npos);
+  // A blank product command line leaves the user at the emulator's own prompt, in C:.
+  EXPECT_EQ(Emulator(settings).run_product(tmp.path(), " ", console).status,
+            emulator_status::started);
+  EXPECT_EQ(testing::read_host_file(tmp / "fake.args").find("call"), std::string::npos);
+  EXPECT_NE(testing::read_host_file(tmp / "fake.args").find("-c\nc:\n"), std::string::npos);
 }
 
 TEST(Emulator, SettingsFollowTheEnvironment) {
