@@ -1,0 +1,111 @@
+// An independent reader of dBASE III tables, dbfread from the Debian archive, reads the tables
+// that the sample maker and the table writer make as tarnix-dump reads them, value for value.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "file_bytes.h"
+#include "sample/sample_edition.h"
+#include "tablewriter/table_writer.h"
+
+namespace tarnix::tools {
+namespace {
+
+const std::string dump_tool = std::string(TARNIX_BINARY_DIR) + "/tools/tarnix-dump";
+const std::string reading_script = std::string(TARNIX_SOURCE_DIR) + "/tests/tools/dbfread_reading.py";
+
+std::string shell_quoted(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + '\'';
+}
+
+struct Run {
+  int status = -1;
+  std::string output;  // standard output; standard error goes to the test's log
+};
+
+Run run(const std::string& command) {
+  Run result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+// The first python3 on PATH that has dbfread: a Python of the user's own may stand before the
+// system's one, which has the Debian package.
+std::optional<std::string> python_with_dbfread() {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const auto colon = dirs.find(':');
+    const std::string candidate = std::string(dirs.substr(0, colon)) + "/python3";
+    dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
+    if (::access(candidate.c_str(), X_OK) != 0) continue;
+    if (run(shell_quoted(candidate) + " -c 'import dbfread' 2>/dev/null").status == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+void expect_same_reading(const std::string& python, const std::filesystem::path& table) {
+  SCOPED_TRACE(table.filename().string());
+  const std::string csv = table.string() + ".csv";
+  ASSERT_EQ(run(shell_quoted(dump_tool) + " " + shell_quoted(table.string()) + " > " + shell_quoted(csv)).status, 0);
+  const Run check = run(shell_quoted(python) + " " + shell_quoted(reading_script) + " " +
+                        shell_quoted(table.string()) + " " + shell_quoted(csv));
+  EXPECT_EQ(check.status, 0) << check.output;
+}
+
+class DbfreadAgrees : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto found = python_with_dbfread();
+    if (!found) GTEST_SKIP() << "python3 with dbfread not found on PATH (Debian: python3-dbfread)";
+    python = *found;
+  }
+  std::string python;
+  testing::TempDir dir;
+};
+
+TEST_F(DbfreadAgrees, OnTheSampleEdition) {
+  make_sample_edition(dir.path(), {.seed = 11, .products = 400, .with_library = false});
+  expect_same_reading(python, dir.path() / "TARNIX.DBF");
+  expect_same_reading(python, dir.path() / "DBTYPES.DBF");
+}
+
+// Every field type with its blank and edge values, code page 437 text in text and memo fields,
+// a memo over more than one block, and deleted records among the others.
+TEST_F(DbfreadAgrees, OnEveryKindOfValueTheWriterStores) {
+  TableWriter w;
+  w.add_field("NAME", 'C', 20);
+  w.add_field("PRICE", 'N', 10, 2);
+  w.add_field("COUNT", 'N', 5);
+  w.add_field("RELDATE", 'D');
+  w.add_field("OK", 'L');
+  w.add_field("NOTES", 'M');
+  w.add_record({"Caf\x82 \xC9\xCD\xBB \xE1", "-12.50", "42", "19930115", "T",
+                "First line\r\nSecond \x84\x94\x81 line"});
+  w.add_record({"", "", "", "", "", ""});
+  w.add_record({"Deleted", TableWriter::number(0.05, 2), "0", "20001231", "F", "gone"}, true);
+  w.add_record({"Large", TableWriter::number(1234567.89, 2), "99999", "19000101", "Y",
+                std::string(700, 'x') + "\xB0\xB1\xB2"});
+  w.add_record({"Unknown", "0.00", "-9999", "19991231", "?", ""});
+  w.add_record({"No", "", "7", "", "N", "short"}, true);
+  w.write(dir.base("KINDS"));
+  expect_same_reading(python, dir.path() / "KINDS.DBF");
+}
+
+}  // namespace
+}  // namespace tarnix::tools
