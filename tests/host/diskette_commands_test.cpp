@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -97,7 +98,15 @@ TEST_F(DisketteCommands, DamagedImagesGiveDosMessagesNotAnExitOrAnEmptyListing) 
     const auto a_cluster = fat12::read16(b, root_slot(b, "A       TXT") + 26);
     fat12::write16(b, root_slot(b, "B       TXT") + 26, a_cluster);
   };
+  const auto game_shares_a = [](std::vector<std::uint8_t>& b) {
+    const auto layout = fat12::read_layout(b);
+    const auto sub = fat12::read16(b, root_slot(b, "SUB        ") + 26);
+    const auto a_cluster = fat12::read16(b, root_slot(b, "A       TXT") + 26);
+    const auto at = fat12::cluster_offset(layout, sub) + 2 * 32;  // after "." and ".."
+    fat12::write16(b, at + 26, a_cluster);
+  };
   const auto truncate = [](std::vector<std::uint8_t>& b) { b.resize(100000); };
+  const auto zeros = [](std::vector<std::uint8_t>& b) { std::fill(b.begin(), b.end(), 0); };
   const std::string general = "General failure reading drive A\r\n";
   const Case cases[] = {
       {"looping subdirectory", sub_loops, "dir a:\\sub", general},
@@ -106,9 +115,13 @@ TEST_F(DisketteCommands, DamagedImagesGiveDosMessagesNotAnExitOrAnEmptyListing) 
       {"cross-linked file", b_shares_a, "copy a:\\b.txt d:\\", general},
       {"cross-linked file", b_shares_a, "type a:\\a.txt", general},
       {"cross-linked file", b_shares_a, "del a:\\*.* <y.$$$ >nul", general},
+      {"cross-linked file in a subdirectory", game_shares_a, "copy a:\\sub\\*.* d:\\", general},
       {"truncated image", truncate, "dir a:", general},
+      {"all zeros", zeros, "dir a:\\*.zip", general},
       {"truncated image", truncate, "fd a:*.* /d01-02-03", general},
       {"missing image", nullptr, "dir a:", "Not ready reading drive A\r\n"},
+      {"missing image", nullptr, "copy y.$$$ a:",
+       "Not ready writing drive A\r\n        0 file(s) copied\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage + ": " + c.command);
