@@ -112,7 +112,7 @@ void find_product(Session& session, std::string_view catname) {
     if (!engine.eof() && current_catname(engine) == wanted) return;
     engine.set_index("");
     for (engine.go_top(); !engine.eof(); engine.skip(1)) {
-      if (current_catname(engine) == wanted) return;
+      if (host::equals_ignore_case(current_catname(engine), wanted)) return;
     }
   });
   if (engine.eof()) throw CommandFailed{"no product has the library file name " + wanted};
@@ -124,7 +124,8 @@ void show_json(Session& session, Output& out) {
   std::string& text = out.buffer();
   formatter.append_json(text);
   text.pop_back();
-  const bool installed = record::installed(session.run(), checked_fn(session));
+  // A name that is not plain is shown as it stands and never counts as installed.
+  const bool installed = record::installed(session.run(), text::trim(session.run().engine.field("CATNAME").as_text()));
   text += installed ? ",\"installed\":true}\n" : ",\"installed\":false}\n";
 }
 
@@ -141,7 +142,8 @@ void show_command(Session& session, const Arguments& args) {
     if (label.label.empty() && value.empty()) continue;
     out.line(padded_label(label.label) + value);
   }
-  const bool installed = record::installed(session.run(), checked_fn(session));
+  // A name that is not plain is shown as it stands and never counts as installed.
+  const bool installed = record::installed(session.run(), text::trim(session.run().engine.field("CATNAME").as_text()));
   out.line(padded_label("Installed") + (installed ? "yes" : "no"));
   out.line("Description:");
   out.line(host_lines(field_output(engine, "DESCRIPTIO")));

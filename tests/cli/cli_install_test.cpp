@@ -267,6 +267,9 @@ TEST(CliHostileNames, InstallRunAndRemoveRefuseThem) {
       std::erase_if(after, [&](const auto& entry) { return !before.contains(entry.first); });
       EXPECT_EQ(after, before) << command[0];
     }
+    const CommandResult shown = edition.tarnix({"show", typed});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\nInstalled:           no\n"), std::string::npos) << shown.out;
   }
 }
 
