@@ -1,4 +1,5 @@
-// Index files from arbitrary bytes: the header is checked, then seeks and entries are read.
+// Index files from arbitrary bytes: the header is checked, then seeks and entries are read
+// (each page checked on first use), then the full check of every entry.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (at < index.size()) (void)index.recno(at), (void)index.key(at);
     }
     for (std::uint32_t i = 0; i < index.size() && i < 64; ++i) (void)index.recno(i);
+    (void)index.entries_sound(index.size());
   } catch (const tarnix::RuntimeError&) {
   }
   return 0;

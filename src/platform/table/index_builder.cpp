@@ -20,7 +20,7 @@ namespace tarnix::table {
 
 namespace {
 
-constexpr std::uint32_t records_per_thread = 50000;
+constexpr std::uint32_t records_per_thread = 16384;
 constexpr std::size_t widest_inline_key = 32;  // wider keys keep their bytes in a side buffer
 
 struct KeyLayout {
