@@ -197,8 +197,12 @@ void sort_items(ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
     for (auto [i, to] = chunk_range(c, items.size()); i < to; ++i)
       placed[place[c][bucket[i]]++] = items[i];
   });
+  // Placing keeps record order within a bucket, so a bucket of one key (common for types and
+  // dates) is sorted already.
   for_each_chunk(threads, buckets, [&](unsigned, std::size_t b) {
-    std::sort(placed.begin() + bucket_start[b], placed.begin() + bucket_start[b + 1], order);
+    Item<Words>* from = placed.begin() + bucket_start[b];
+    Item<Words>* to = placed.begin() + bucket_start[b + 1];
+    if (!std::is_sorted(from, to, order)) std::sort(from, to, order);
   });
   items = placed;
 }
