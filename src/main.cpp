@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "browse/list_view.h"
 #include "cli/cli.h"
 #include "host/command_interpreter.h"
 #include "host/console.h"
@@ -21,8 +22,10 @@
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "startup/command_line.h"
+#include "startup/game_opening.h"
 #include "startup/program_home.h"
 #include "startup/program_parts.h"
+#include "startup/program_start.h"
 #include "startup/read_only_edition.h"
 
 namespace {
@@ -31,6 +34,7 @@ using namespace tarnix;
 
 constexpr const char* usage =
     "Usage: tarnix [--home DIR] [/M]\n"
+    "       tarnix [--home DIR] browse [/M]   the list view: find products as you type\n"
     "       tarnix [--home DIR] COMMAND [OPTIONS] [--] [ARGUMENTS]\n\n"
     "The product directory of one library edition.\n\n"
     "  --home DIR   the folder that holds the edition's tables (default:\n"
@@ -43,9 +47,35 @@ constexpr const char* usage =
     "Environment: TARNIX_HOME, NO_COLOR, TARNIX_PRINTER, TARNIX_EMULATOR, and\n"
     "TARNIX_DRIVES for drive letters besides C:, e.g. A=/home/ann/a.img;Z=/srv/lib\n";
 
+// The list view instead of the main menu: the same start-up, then the list until Esc, then
+// the menu's way out.
+[[noreturn]] void browse_products(startup::ProgramRun& run, std::optional<std::string> color) {
+  services::ProcedureScope scope(run, "GAMES");
+  startup::games_prologue(run, std::move(color));
+  startup::game_opening(run);
+  browse::list_view(run);
+  menu::leave(run);
+}
+
+// Takes the word "browse" out of the arguments (where a command word stands); true when it
+// was there.
+bool take_browse_word(std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--home") {
+      ++i;
+    } else if (args[i] == "browse") {
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    } else if (args[i] == "--" || !args[i].starts_with("-")) {
+      return false;
+    }
+  }
+  return false;
+}
+
 // Runs the program on the terminal; the terminal is restored when this returns or throws.
 services::ProgramEnd run_program(const std::filesystem::path& home,
-                                 const startup::CommandLine& line) {
+                                 const startup::CommandLine& line, bool browse) {
   screen::TerminalOptions options;
   // The monochrome colour set is drawn as a monochrome adapter shows it (bright, underlined,
   // reversed), whether NO_COLOR or the /M argument chose it.
@@ -60,6 +90,7 @@ services::ProgramEnd run_program(const std::filesystem::path& home,
   run.force_monochrome = options.monochrome;
   try {
     try {
+      if (browse) browse_products(run, line.color);
       menu::games(run, line.color);
     } catch (const RuntimeError& error) {
       services::report_uncaught(run, error);
@@ -74,7 +105,9 @@ services::ProgramEnd run_program(const std::filesystem::path& home,
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto at = cli::command_position(args)) return cli::run_subcommand(args, *at);
-  const auto line = startup::parse_command_line(argc, argv);
+  std::vector<std::string> words(argv + 1, argv + argc);
+  const bool browse = take_browse_word(words);
+  const auto line = startup::parse_command_line(words);
   if (!line.error.empty()) {
     std::fprintf(stderr, "tarnix: %s (see tarnix --help)\n", line.error.c_str());
     return 2;
@@ -93,7 +126,7 @@ int main(int argc, char** argv) {
   }
   services::ProgramEnd end;
   try {
-    end = run_program(home.directory, line);
+    end = run_program(home.directory, line, browse);
   } catch (const std::bad_alloc&) {
     end = services::ProgramEnd(1, "out of memory");
   } catch (const std::exception& error) {

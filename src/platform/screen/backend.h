@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/screen/keys.h"
 
@@ -35,6 +37,22 @@ struct CursorState {
   friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
+// A grid of cells of any size, for views that use the whole terminal.
+struct Grid {
+  int rows = 0;
+  int cols = 0;
+  std::vector<Cell> cells;
+  void resize(int r, int c) {
+    rows = r;
+    cols = c;
+    cells.assign(static_cast<std::size_t>(r * c), Cell{});
+  }
+  Cell& at(int row, int col) { return cells[static_cast<std::size_t>(row * cols + col)]; }
+  const Cell& at(int row, int col) const {
+    return cells[static_cast<std::size_t>(row * cols + col)];
+  }
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -49,6 +67,21 @@ class Backend {
   virtual std::optional<KeyPress> read_key(std::optional<std::chrono::milliseconds> timeout) = 0;
   // Drops keys the user typed ahead (not the script of a headless backend).
   virtual void discard_typeahead() = 0;
+
+  // Views that use the whole terminal: its size (rows, columns), a grid of that size shown
+  // (the next flush() redraws the 80 x 25 screen in full, at the top left), and mouse reports
+  // (wheel and clicks as keys) on or off. While a grid was shown last, a change of the
+  // terminal's size comes as the key key::Resize. A display of fixed size is 25 x 80 and
+  // shows the grid's top-left 80 x 25 cells.
+  virtual std::pair<int, int> size() const { return {kRows, kCols}; }
+  virtual void flush_grid(const Grid& grid, CursorState cursor) {
+    CellBuffer buffer;
+    for (int r = 0; r < kRows && r < grid.rows; ++r) {
+      for (int c = 0; c < kCols && c < grid.cols; ++c) buffer.at(r, c) = grid.at(r, c);
+    }
+    flush(buffer, cursor);
+  }
+  virtual void set_mouse(bool /*on*/) {}
 
   // Hands the terminal to a child program and takes it back (the display is redrawn in full).
   virtual void suspend() {}

@@ -145,6 +145,18 @@ std::vector<int> parameters(std::string_view text) {
   return values;
 }
 
+// An SGR mouse report "ESC [ < button ; column ; row M" (m on release): the wheel and presses
+// of the first button; other buttons, releases and motion are dropped.
+std::optional<KeyPress> mouse_key(std::string_view params, char final_byte) {
+  const auto values = parameters(params.substr(1));
+  if (final_byte != 'M' || values.size() != 3) return std::nullopt;
+  const int button = values[0] & ~(4 | 8 | 16);  // without Shift, Alt, Ctrl
+  if (button == 64) return KeyPress{key::WheelUp, 0};
+  if (button == 65) return KeyPress{key::WheelDown, 0};
+  if (button != 0 || values[1] < 1 || values[2] < 1) return std::nullopt;
+  return KeyPress{key::Click, 0, values[2] - 1, values[1] - 1};
+}
+
 // A complete CSI sequence "ESC [ params final".
 std::optional<KeyPress> csi_key(std::string_view params, char final_byte) {
   const auto values = parameters(params);
@@ -156,7 +168,7 @@ std::optional<KeyPress> csi_key(std::string_view params, char final_byte) {
     m.shift = m.shift || final_byte == '$';
     return tilde_key(first, m);
   }
-  if (!params.empty() && params[0] == '<') return std::nullopt;  // mouse report
+  if (!params.empty() && params[0] == '<') return mouse_key(params, final_byte);
   return letter_key(final_byte, m);
 }
 

@@ -32,6 +32,9 @@ constexpr int alt_function_key(int n) {
 int alt_letter(char letter);  // 'A'..'Z' (either case)
 int alt_digit(char digit);    // '0'..'9'
 constexpr int AltMinus = 256 + 0x82, AltEquals = 256 + 0x83;
+// Events of the views that use the whole terminal: its size changed; the mouse wheel; a
+// click of the first button (at KeyPress::row, col).
+constexpr int Resize = 0x1000, WheelUp = 0x1001, WheelDown = 0x1002, Click = 0x1003;
 }  // namespace key
 
 // The viewer's extended-key codes.
@@ -61,6 +64,7 @@ constexpr int Unmapped = 0;  // any other extended key
 struct KeyPress {
   int code = 0;
   int viewer = 0;
+  int row = 0, col = 0;  // where a click was (key::Click)
   friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 

@@ -43,6 +43,10 @@ std::string capability(const char* name) {
 }
 
 constexpr const char* kTooSmall = "This program needs a terminal of at least 80 x 25 characters.";
+constexpr const char* kGridTooSmall = "This view needs a terminal of at least 80 x 24 characters.";
+constexpr int kGridRows = 24;  // the least height of the views that use the whole terminal
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1000l\x1b[?1006l";
 constexpr const char* kHowToLeave = "Enlarge it, or press Esc, q or Ctrl+C to leave.";
 
 // Esc alone, q or Ctrl+C among the bytes typed: the user wants to leave (an arrow key, which
@@ -75,6 +79,12 @@ struct TerminalBackend::Impl {
   CursorState cursor;
   bool shown_valid = false;
   bool too_small = false;
+  // A grid of the terminal's size was shown last (views that use the whole terminal).
+  bool grid_mode = false;
+  bool resize_pending = false;
+  bool mouse_on = false;
+  Grid grid_wanted, grid_shown;
+  bool grid_shown_valid = false;
   bool cursor_shown = true;
   int current_attr = -1;
   std::string out;                   // the bytes of one update
@@ -86,10 +96,11 @@ struct TerminalBackend::Impl {
   void close_terminal();
   void move_output(int row, int col);
   void cell_output(const Cell& cell);
-  bool changed(int row, int col) const;
   void write_all(std::string_view bytes) const;
   void paint();
+  void paint_grid();
   void paint_too_small();
+  void paint_current();
   void check_size();
   bool wait_for_input(int timeout_ms);
   void read_available();
@@ -136,7 +147,8 @@ void TerminalBackend::Impl::start_curses() {
   // directly, so that an update is one write of only what changed.
   clear();
   refresh();
-  const std::string leave = capability("sgr0") + capability("cnorm") + capability("rmcup");
+  const std::string leave =
+      std::string(kMouseOff) + capability("sgr0") + capability("cnorm") + capability("rmcup");
   restore = std::make_unique<TerminalRestore>(in_fd, saved, leave, capability("smcup"),
                                               options.handle_signals);
 }
@@ -155,6 +167,7 @@ void TerminalBackend::Impl::set_up_colours() {
 void TerminalBackend::Impl::close_terminal() {
   if (term != nullptr) {
     // Curses knows nothing of the colours written directly: reset them before it leaves.
+    if (mouse_on) write_all(kMouseOff);
     write_all("\x1b[0m\x1b[?25h");
     endwin();
     delscreen(term);
@@ -185,30 +198,39 @@ void TerminalBackend::Impl::cell_output(const Cell& cell) {
   }
 }
 
-bool TerminalBackend::Impl::changed(int row, int col) const {
-  return !shown_valid || !(shown.at(row, col) == wanted.at(row, col));
+namespace {
+
+// Appends the cells of `wanted` that differ from `shown` (all when `full`). Unchanged cells
+// between two changed ones are sent again when that is shorter than moving the cursor.
+template <typename Wanted, typename Shown, typename Move, typename Output>
+void diff_cells(int rows, int cols, bool full, Wanted wanted, Shown shown, Move move, Output cell) {
+  for (int row = 0; row < rows; ++row) {
+    int written_to = -1;  // the terminal cursor follows the last cell written on this row
+    for (int col = 0; col < cols; ++col) {
+      if (!full && wanted(row, col) == shown(row, col)) continue;
+      if (written_to < 0 || col - written_to > 6) {
+        move(row, col);
+      } else {
+        for (int gap = written_to; gap < col; ++gap) cell(wanted(row, gap));
+      }
+      cell(wanted(row, col));
+      written_to = col + 1;
+    }
+  }
 }
 
-// Sends the cells that differ from what the terminal shows, in one write. Unchanged cells
-// between two changed ones are sent again when that is shorter than moving the cursor.
+}  // namespace
+
+// Sends the cells that differ from what the terminal shows, in one write.
 void TerminalBackend::Impl::paint() {
   out.clear();
   if (!shown_valid) cursor_shown = !cursor.visible;  // a full redraw sets the cursor too
   if (!shown_valid) out += "\x1b[0m\x1b[H\x1b[2J";
   current_attr = -1;
-  for (int row = 0; row < kRows; ++row) {
-    int written_to = -1;  // the terminal cursor follows the last cell written on this row
-    for (int col = 0; col < kCols; ++col) {
-      if (!changed(row, col)) continue;
-      if (written_to < 0 || col - written_to > 6) {
-        move_output(row, col);
-      } else {
-        for (int gap = written_to; gap < col; ++gap) cell_output(wanted.at(row, gap));
-      }
-      cell_output(wanted.at(row, col));
-      written_to = col + 1;
-    }
-  }
+  diff_cells(
+      kRows, kCols, !shown_valid, [&](int r, int c) { return wanted.at(r, c); },
+      [&](int r, int c) { return shown.at(r, c); }, [&](int r, int c) { move_output(r, c); },
+      [&](const Cell& cell) { cell_output(cell); });
   shown = wanted;
   shown_valid = true;
   move_output(cursor.row, cursor.col);
@@ -217,6 +239,34 @@ void TerminalBackend::Impl::paint() {
     cursor_shown = cursor.visible;
   }
   write_all(out);
+}
+
+// The grid at the terminal's size; cells beyond the terminal are not sent.
+void TerminalBackend::Impl::paint_grid() {
+  out.clear();
+  const bool full = !grid_shown_valid || grid_shown.rows != grid_wanted.rows ||
+                    grid_shown.cols != grid_wanted.cols;
+  if (full) cursor_shown = !cursor.visible;
+  if (full) out += "\x1b[0m\x1b[H\x1b[2J";
+  current_attr = -1;
+  diff_cells(
+      std::min(grid_wanted.rows, LINES), std::min(grid_wanted.cols, COLS), full,
+      [&](int r, int c) { return grid_wanted.at(r, c); },
+      [&](int r, int c) { return grid_shown.at(r, c); }, [&](int r, int c) { move_output(r, c); },
+      [&](const Cell& cell) { cell_output(cell); });
+  grid_shown = grid_wanted;
+  grid_shown_valid = true;
+  move_output(cursor.row, cursor.col);
+  if (cursor.visible != cursor_shown) {
+    out += cursor.visible ? "\x1b[?25h" : "\x1b[?25l";
+    cursor_shown = cursor.visible;
+  }
+  write_all(out);
+}
+
+void TerminalBackend::Impl::paint_current() {
+  if (too_small) return paint_too_small();
+  grid_mode ? paint_grid() : paint();
 }
 
 void TerminalBackend::Impl::write_all(std::string_view bytes) const {
@@ -235,7 +285,7 @@ void TerminalBackend::Impl::write_all(std::string_view bytes) const {
 // The message, wrapped to the terminal's width; keys typed meanwhile are dropped, since the
 // user cannot see what they would act on.
 void TerminalBackend::Impl::paint_too_small() {
-  const std::string text = std::string(kTooSmall) + "\r\nIt has " + std::to_string(COLS) + " x " +
+  const std::string text = std::string(grid_mode ? kGridTooSmall : kTooSmall) + "\r\nIt has " + std::to_string(COLS) + " x " +
                            std::to_string(LINES) + " now.\r\n" + kHowToLeave;
   std::string message = "\x1b[0m\x1b[H\x1b[2J";
   for (const auto& line : memo_lines(text, std::max(COLS, 1), 4, true)) {
@@ -243,6 +293,7 @@ void TerminalBackend::Impl::paint_too_small() {
   }
   write_all(message);
   shown_valid = false;
+  grid_shown_valid = false;
 }
 
 void TerminalBackend::Impl::check_size() {
@@ -250,9 +301,10 @@ void TerminalBackend::Impl::check_size() {
   if (ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     if (is_term_resized(size.ws_row, size.ws_col)) resizeterm(size.ws_row, size.ws_col);
   }
-  too_small = LINES < kRows || COLS < kCols;
+  too_small = LINES < (grid_mode ? kGridRows : kRows) || COLS < kCols;
   if (too_small) decoder.clear();
   shown_valid = false;
+  grid_shown_valid = false;
 }
 
 // Waits for terminal bytes (or a resize); false on timeout.
@@ -268,7 +320,12 @@ bool TerminalBackend::Impl::wait_for_input(int timeout_ms) {
     while (read(fds[1].fd, drain, sizeof drain) > 0) {
     }
     check_size();
-    too_small ? paint_too_small() : paint();
+    // A view of the terminal's size lays itself out again and redraws.
+    if (grid_mode && !too_small) {
+      resize_pending = true;
+    } else {
+      paint_current();
+    }
   }
   return !typed_while_too_small && (fds[0].revents & POLLIN) != 0;
 }
@@ -304,6 +361,10 @@ TerminalBackend::~TerminalBackend() {
 }
 
 void TerminalBackend::flush(const CellBuffer& buffer, CursorState cursor) {
+  if (impl_->grid_mode) {  // back to the 80 x 25 screen: redrawn in full at the top left
+    impl_->grid_mode = false;
+    impl_->check_size();
+  }
   impl_->wanted = buffer;
   impl_->cursor = cursor;
   if (impl_->too_small) {
@@ -326,6 +387,10 @@ std::optional<KeyPress> TerminalBackend::read_key(
   using Clock = std::chrono::steady_clock;
   const auto deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
   for (;;) {
+    if (impl_->resize_pending) {
+      impl_->resize_pending = false;
+      return KeyPress{key::Resize, 0};
+    }
     if (auto key = impl_->decoder.next(false)) return key;
     int wait_ms = -1;
     if (timeout) {
@@ -356,6 +421,7 @@ void TerminalBackend::discard_typeahead() {
 
 void TerminalBackend::suspend() {
   impl_->restore->set_armed(false);
+  if (impl_->mouse_on) impl_->write_all(kMouseOff);
   impl_->write_all("\x1b[0m\x1b[?25h");  // the child starts with plain colours
   def_prog_mode();
   endwin();
@@ -369,7 +435,28 @@ void TerminalBackend::resume() {
   impl_->shown_valid = false;
   impl_->cursor_shown = true;
   impl_->check_size();
-  impl_->too_small ? impl_->paint_too_small() : impl_->paint();
+  if (impl_->mouse_on) impl_->write_all(kMouseOn);
+  impl_->paint_current();
+}
+
+std::pair<int, int> TerminalBackend::size() const {
+  return {LINES, COLS};
+}
+
+void TerminalBackend::flush_grid(const Grid& grid, CursorState cursor) {
+  if (!impl_->grid_mode) {
+    impl_->grid_mode = true;
+    impl_->check_size();  // the least size differs
+  }
+  impl_->grid_wanted = grid;
+  impl_->cursor = cursor;
+  impl_->paint_current();
+}
+
+void TerminalBackend::set_mouse(bool on) {
+  if (on == impl_->mouse_on) return;
+  impl_->mouse_on = on;
+  impl_->write_all(on ? kMouseOn : kMouseOff);
 }
 
 }  // namespace tarnix::screen

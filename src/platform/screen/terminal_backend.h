@@ -37,6 +37,9 @@ class TerminalBackend : public Backend {
   void discard_typeahead() override;
   void suspend() override;
   void resume() override;
+  std::pair<int, int> size() const override;
+  void flush_grid(const Grid& grid, CursorState cursor) override;
+  void set_mouse(bool on) override;
 
   struct Impl;
 

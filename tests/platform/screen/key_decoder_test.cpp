@@ -178,7 +178,7 @@ TEST(KeyDecoder, SequencesAndCharactersSplitAcrossReads) {
 
 TEST(KeyDecoder, UnknownAndBrokenInputIsSkipped) {
   EXPECT_TRUE(decode_all("\x1b[99~").empty());
-  EXPECT_TRUE(decode_all("\x1b[<0;3;4M").empty());  // a mouse report
+  EXPECT_TRUE(decode_all("\x1b[<0;3;4m").empty());  // a mouse release (presses: mouse_keys_test)
   EXPECT_TRUE(decode_all("\xFF\xC0").empty());
   EXPECT_TRUE(decode_all("€").empty());  // no code page 437 glyph
   const auto keys = decode_all("\x1b[" + std::string(40, '1') + "~x");

@@ -1,0 +1,310 @@
+#include "browse/list_view.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "browse/archive_texts.h"
+#include "browse/list_screen.h"
+#include "host/command_line.h"
+#include "host/dos.h"
+#include "host/own_files.h"
+#include "platform/screen/screen.h"
+#include "platform/table/engine.h"
+#include "platform/text.h"
+#include "program/program_run.h"
+#include "query/matcher.h"
+#include "query/user_data.h"
+#include "record/product_screen.h"
+#include "services/text_viewer.h"
+
+namespace tarnix::browse {
+namespace {
+
+using namespace std::chrono_literals;
+namespace key = screen::key;
+
+table::TableFiles table_files(startup::ProgramRun& run) {
+  const table::ResolvedFile dbf = run.engine.resolve(run.text("DATABASE"), ".DBF");
+  const table::ResolvedFile dbt = run.engine.resolve(run.text("DATABASE"), ".DBT");
+  return {dbf.host_path, dbf.shown_path, dbt.host_path, dbt.shown_path};
+}
+
+// The edition's folder in the user's data directory (as read-only editions keep theirs).
+std::filesystem::path user_folder(startup::ProgramRun& run) {
+  const std::string edition =
+      host::edition_folder_name(run.engine.resolve(run.text("DATABASE"), ".DBF").host_path);
+  return edition.empty() ? std::filesystem::path() : host::user_data_folder() / edition;
+}
+
+class ListView {
+ public:
+  explicit ListView(startup::ProgramRun& run)
+      : run_(run),
+        catalog_(table_files(run)),
+        user_(user_folder(run)),
+        worker_(catalog_),
+        screen_(run, catalog_) {
+    marks_.installed = query::installed_products(std::filesystem::current_path(), catalog_);
+    marks_.favourites = user_.favourites();
+    if (!user_.recent_queries().empty()) state_.query = user_.recent_queries().front();
+    state_.caret = state_.query.size();
+  }
+
+  void run() {
+    run_.screen.backend().set_mouse(true);
+    search();
+    for (;;) {
+      if (worker_.take(answer_)) {
+        state_.clamp(answer_.hits.size());
+        dirty_ = true;
+      }
+      if (dirty_) screen_.draw(state_, answer_, marks_), dirty_ = false;
+      const auto pressed =
+          run_.screen.backend().read_key(worker_.busy() ? std::optional(5ms) : std::optional(500ms));
+      if (!pressed) continue;
+      if (!handle(*pressed)) break;
+      dirty_ = true;
+    }
+    user_.remember_query(state_.query);
+    run_.screen.backend().set_mouse(false);
+  }
+
+ private:
+  // False when the user leaves.
+  bool handle(const screen::KeyPress& k) {
+    state_.message.clear();
+    const int page = std::max(1, screen_.layout().list_rows - 1);
+    switch (k.code) {
+      case key::Resize: screen_.resized(); return true;
+      case key::Esc:
+        if (state_.query.empty()) return false;
+        user_.remember_query(state_.query);
+        return edit_query(std::string(), 0);
+      case key::Enter: open_record(); return true;
+      case key::Up: return move_to(state_.selected - 1);
+      case key::Down: return move_to(state_.selected + 1);
+      case key::PgUp: return move_to(state_.selected - page);
+      case key::PgDn: return move_to(state_.selected + page);
+      case key::CtrlHome: return move_to(0);
+      case key::CtrlEnd: return move_to(static_cast<long>(answer_.hits.size()) - 1);
+      case key::WheelUp: return move_to(state_.selected - 3);
+      case key::WheelDown: return move_to(state_.selected + 3);
+      case key::Click: return click(k.row, k.col);
+      case key::F2: return toggle_favourite();
+      case key::F3: return read_archive_texts();
+      case key::F6: return recall_query();
+      default: break;
+    }
+    if (const auto sort = sort_key(k.code)) return sort_by(*sort);
+    if (k.code == screen::key::alt_letter('I')) return toggle(state_.installed_only);
+    if (k.code == screen::key::alt_letter('F')) return toggle(state_.favourites_only);
+    return edit_key(k.code);
+  }
+
+  static std::optional<SortBy> sort_key(int code) {
+    const struct {
+      char letter;
+      SortBy sort;
+    } keys[] = {{'S', SortBy::Relevance}, {'N', SortBy::Name}, {'V', SortBy::Vendor},
+                {'T', SortBy::Type},      {'Y', SortBy::Year}, {'D', SortBy::Disk},
+                {'R', SortBy::RecentlyAdded}};
+    for (const auto& k : keys) {
+      if (code == screen::key::alt_letter(k.letter)) return k.sort;
+    }
+    return std::nullopt;
+  }
+
+  // Editing keys of the query line.
+  bool edit_key(int code) {
+    std::string text = state_.query;
+    std::size_t caret = std::min(state_.caret, text.size());
+    if (code == key::Left) return state_.caret = caret > 0 ? caret - 1 : 0, true;
+    if (code == key::Right) return state_.caret = std::min(caret + 1, text.size()), true;
+    if (code == key::Home) return state_.caret = 0, true;
+    if (code == key::End) return state_.caret = text.size(), true;
+    if (code == key::Backspace) {
+      if (caret == 0) return true;
+      text.erase(caret - 1, 1);
+      return edit_query(text, caret - 1);
+    }
+    if (code == key::Del) {
+      if (caret >= text.size()) return true;
+      text.erase(caret, 1);
+      return edit_query(text, caret);
+    }
+    if (code >= 32 && code <= 255 && code != 127 && text.size() < 200) {
+      text.insert(caret, 1, static_cast<char>(code));
+      return edit_query(text, caret + 1);
+    }
+    return true;
+  }
+
+  bool edit_query(std::string text, std::size_t caret) {
+    state_.query = std::move(text);
+    state_.caret = caret;
+    state_.selected = 0;
+    state_.top = 0;
+    recent_place_ = -1;
+    search();
+    return true;
+  }
+
+  bool move_to(long place) {
+    const long last = static_cast<long>(answer_.hits.size()) - 1;
+    state_.selected = std::clamp(place, 0L, std::max(last, 0L));
+    return true;
+  }
+
+  bool click(int row, int col) {
+    const ListLayout& l = screen_.layout();
+    if (row == l.heading_row) {
+      if (const auto sort = screen_.column_at(col)) return sort_by(*sort);
+      return true;
+    }
+    if (row < l.first_list_row || row >= l.first_list_row + l.list_rows) return true;
+    const long place = state_.top + (row - l.first_list_row) - screen_.rows_before_list(answer_);
+    if (place < 0 || place >= static_cast<long>(answer_.hits.size())) return true;
+    if (place == state_.selected) {
+      open_record();  // a second click on the highlighted product opens it
+      return true;
+    }
+    return move_to(place);
+  }
+
+  bool sort_by(SortBy sort) {
+    state_.descending = state_.sort == sort ? !state_.descending : false;
+    state_.sort = sort;
+    search();
+    return true;
+  }
+
+  bool toggle(bool& filter) {
+    filter = !filter;
+    state_.selected = state_.top = 0;
+    search();
+    return true;
+  }
+
+  static query::Term mark_term(query::TermKind kind) {
+    query::Term term;
+    term.kind = kind;
+    return term;
+  }
+
+  void search() {
+    query::Query parsed = query::parse(state_.query);
+    state_.problem = parsed.problems.empty() ? "" : "Cannot read " + parsed.problems.front();
+    if (state_.installed_only) parsed.terms.push_back(mark_term(query::TermKind::Installed));
+    if (state_.favourites_only) parsed.terms.push_back(mark_term(query::TermKind::Favourite));
+    worker_.start(std::move(parsed), marks_, state_.sort, state_.descending);
+  }
+
+  std::optional<std::uint32_t> selected_recno() const {
+    if (state_.selected < 0 || static_cast<std::size_t>(state_.selected) >= answer_.hits.size()) {
+      return std::nullopt;
+    }
+    return answer_.hits[static_cast<std::size_t>(state_.selected)].recno;
+  }
+
+  bool toggle_favourite() {
+    const auto recno = selected_recno();
+    if (!recno) return true;
+    const std::string mark = query::mark_key(catalog_.text(*recno, query::Column::File));
+    if (mark.empty()) return true;
+    if (!user_.toggle_favourite(mark)) state_.message = user_.error();
+    marks_.favourites = user_.favourites();
+    if (state_.favourites_only) search();
+    return true;
+  }
+
+  bool recall_query() {
+    const auto& recent = user_.recent_queries();
+    if (recent.empty()) return state_.message = "No queries kept yet.", true;
+    recent_place_ = (recent_place_ + 1) % static_cast<int>(recent.size());
+    const int place = recent_place_;
+    edit_query(recent[static_cast<std::size_t>(place)], recent[static_cast<std::size_t>(place)].size());
+    recent_place_ = place;
+    return true;
+  }
+
+  // The record screen on the 80 x 25 area, paging from the highlighted product.
+  void open_record() {
+    const auto recno = selected_recno();
+    if (!recno) return;
+    user_.remember_query(state_.query);
+    run_.screen.backend().set_mouse(false);
+    run_.engine.select("DBUTIL");
+    run_.engine.go_to(*recno);
+    run_.screen.clear();
+    record::gameedit(run_);
+    const std::string fn = query::mark_key(catalog_.text(*recno, query::Column::File));
+    std::error_code ec;
+    const auto dir = std::filesystem::symlink_status(fn, ec);
+    if (!fn.empty()) {
+      if (std::filesystem::is_directory(dir)) {
+        marks_.installed.insert(fn);
+      } else {
+        marks_.installed.erase(fn);
+      }
+    }
+    run_.screen.backend().set_mouse(true);
+    screen_.resized();
+  }
+
+  bool read_archive_texts() {
+    const auto recno = selected_recno();
+    if (!recno) return true;
+    const std::string fn(catalog_.text(*recno, query::Column::File));
+    const std::string location(run_.text("DEFLIBLOC"));
+    if (!host::is_plain_dos_name(fn)) return state_.message = "The library file name is not a plain file name.", true;
+    if (text::trim(location).empty()) {
+      return state_.message = "No library location is saved yet (the first install asks for it).", true;
+    }
+    std::string dos_zip = text::trim(location);
+    if (dos_zip.back() != '\\' && dos_zip.back() != ':') dos_zip += '\\';
+    dos_zip += fn + ".ZIP";
+    const auto host_zip = run_.dos.to_host(dos_zip);
+    if (!host_zip || access(host_zip->c_str(), R_OK) != 0) {
+      return state_.message = "Cannot read " + dos_zip + " (only a library in a folder can be read without installing).", true;
+    }
+    const ArchiveListing listing =
+        list_archive_texts(*host_zip, catalog_.text(*recno, query::Column::Docfile));
+    if (!listing.error.empty()) return state_.message = listing.error, true;
+    const auto chosen = screen_.choose(listing.texts, fn + ".ZIP");
+    if (!chosen) return true;
+    std::string error;
+    const auto text = unpack_member(*host_zip, listing.texts[*chosen], error);
+    if (!text) return state_.message = error, true;
+    run_.screen.backend().set_mouse(false);
+    run_.screen.clear();
+    run_.screen.say(24, 0, fn + ".ZIP: " + listing.texts[*chosen] + "   (Esc returns to the list)");
+    services::dispfile_host(run_.screen, *text, {});
+    unlink(text->c_str());
+    run_.screen.backend().set_mouse(true);
+    screen_.resized();
+    return true;
+  }
+
+  startup::ProgramRun& run_;
+  query::Catalog catalog_;
+  query::UserData user_;
+  query::Marks marks_;
+  SearchWorker worker_;
+  ListScreen screen_;
+  ViewState state_;
+  Answer answer_;
+  bool dirty_ = true;
+  int recent_place_ = -1;
+};
+
+}  // namespace
+
+void list_view(startup::ProgramRun& run) {
+  ListView view(run);
+  view.run();
+}
+
+}  // namespace tarnix::browse

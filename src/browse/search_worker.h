@@ -1,0 +1,53 @@
+#pragma once
+// Runs the list view's queries off the key loop: each new query cancels the one before, and
+// the stages of the running one (name matches first, then descriptions) are picked up by the
+// view between keys.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "query/catalog.h"
+#include "query/search.h"
+
+namespace tarnix::browse {
+
+enum class SortBy { Relevance, Name, Vendor, Type, Year, Disk, RecentlyAdded };
+
+struct Answer {
+  std::vector<query::Hit> hits;
+  bool complete = false;
+  bool typo_tolerant = false;
+  std::string error;  // a damaged memo file, say
+};
+
+class SearchWorker {
+ public:
+  explicit SearchWorker(const query::Catalog& catalog);
+  ~SearchWorker();  // cancels and waits
+  SearchWorker(const SearchWorker&) = delete;
+  SearchWorker& operator=(const SearchWorker&) = delete;
+
+  void start(query::Query query, query::Marks marks, SortBy sort, bool descending);
+  // The latest answer when it changed since the last take.
+  bool take(Answer& answer);
+  bool busy() const;
+
+ private:
+  struct Job;
+  void reap();
+
+  const query::Catalog& catalog_;
+  std::vector<std::unique_ptr<Job>> jobs_;  // the last one is current; others are being cancelled
+  mutable std::mutex lock_;
+  Answer latest_;
+  bool fresh_ = false;
+};
+
+// Orders hits by a column (ties keep their relevance order).
+void sort_hits(const query::Catalog& catalog, std::vector<query::Hit>& hits, SortBy sort,
+               bool descending);
+
+}  // namespace tarnix::browse

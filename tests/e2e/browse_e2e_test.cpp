@@ -1,0 +1,189 @@
+// The list view of the real binary in tmux on a sample edition: finding as one types, a
+// resize from 80 x 24 to 132 x 43, the record screen and back with the query kept, a text file
+// read from an archive that is not installed, and favourites kept across runs.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/table/engine.h"
+#include "sample/sample_edition.h"
+#include "testkit/tmux_session.h"
+
+namespace tarnix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string trimmed(const std::string& text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+struct Product {
+  std::string name, catname;
+  int shown = 0;  // records not marked deleted: what an empty query finds
+};
+
+// A product in the library with text files and a name of its own (no other name contains
+// its first word), so that typing that word finds it first.
+std::optional<Product> distinct_product(const fs::path& edition) {
+  table::Engine engine([&](std::string_view name, std::string_view ext) {
+    table::ResolvedFile file = table::resolve_as_given(name, ext);
+    file.host_path = (edition / file.host_path).string();
+    return file;
+  });
+  engine.use("TARNIX");
+  std::vector<Product> all;
+  std::vector<std::string> names;
+  int shown = 0;
+  for (engine.go_top(); !engine.eof(); engine.skip(1)) {
+    shown += engine.deleted() ? 0 : 1;
+    names.push_back(trimmed(engine.field("NAME").as_text()));
+    if (engine.deleted() || engine.field("DISKNUM").as_number() == 0) continue;
+    if (trimmed(engine.field("DOCFILE").as_text()).empty()) continue;
+    all.push_back({trimmed(engine.field("NAME").as_text()),
+                   trimmed(engine.field("CATNAME").as_text())});
+  }
+  for (const Product& p : all) {
+    const std::string word = p.name.substr(0, p.name.find(' '));
+    if (word.size() < 5) continue;
+    int holders = 0;
+    for (const std::string& name : names) holders += name.find(word) != std::string::npos ? 1 : 0;
+    if (holders == 1) return Product{p.name, p.catname, shown};
+  }
+  return std::nullopt;
+}
+
+class BrowseEdition : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    std::string pattern = (fs::temp_directory_path() / "tarnix-browse-e2e-XXXXXX").string();
+    ASSERT_TRUE(::mkdtemp(pattern.data()));
+    dir_ = pattern;
+    tools::make_sample_edition(dir_ / "edition", {.seed = 11, .products = 60, .with_library = true});
+    product_ = distinct_product(dir_ / "edition");
+    ASSERT_TRUE(product_) << "no product with a name of its own";
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  std::unique_ptr<testkit::TmuxSession> start(int width, int height) {
+    testkit::TmuxSession::Options options;
+    options.width = width;
+    options.height = height;
+    options.environment = {{"TARNIX_DRIVES", std::string(1, tools::kLibraryDrive) + "=" +
+                                                 (dir_ / "edition" / tools::kLibraryFolder).string()},
+                           {"XDG_DATA_HOME", (dir_ / "data").string()},
+                           {"TARNIX_MOUSE", "1"},
+                           {"TARNIX_GAMEPORT", "1"},
+                           {"TARNIX_MONITOR", "ANALOG"}};
+    const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+    return std::make_unique<testkit::TmuxSession>(
+        std::vector<std::string>{binary, "browse", "--home", (dir_ / "edition").string()},
+        options);
+  }
+
+  std::string word() const { return product_->name.substr(0, product_->name.find(' ')); }
+  std::string all_found() const { return std::to_string(product_->shown) + " found"; }
+
+  // Waits until row `row` of the screen holds `text`.
+  static bool wait_for_row(testkit::TmuxSession& tmux, std::size_t row, const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      const auto rows = tmux.rows();
+      if (rows.size() > row && rows[row].find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  fs::path dir_;
+  std::optional<Product> product_;
+};
+
+TEST_F(BrowseEdition, FindsAsOneTypesAndLaysItselfOutAgainOnResize) {
+  auto tmux = start(80, 24);
+  ASSERT_TRUE(tmux->wait_for_text("Find:")) << tmux->screen();
+  ASSERT_TRUE(tmux->wait_for_text(all_found())) << tmux->screen();
+  EXPECT_NE(tmux->rows().at(1).find("Vendor"), std::string::npos);
+  EXPECT_NE(tmux->rows().at(23).find("Enter record"), std::string::npos);
+
+  tmux->type(word());
+  ASSERT_TRUE(tmux->wait_for_text(" 1 found")) << tmux->screen();
+  EXPECT_NE(tmux->rows().at(2).find(product_->name), std::string::npos) << tmux->screen();
+
+  tmux->resize(132, 43);
+  ASSERT_TRUE(wait_for_row(*tmux, 42, "Enter record")) << tmux->screen();
+  const auto rows = tmux->rows();
+  ASSERT_EQ(rows.size(), 43u);
+  EXPECT_NE(rows.at(42).find("Enter record"), std::string::npos) << tmux->screen();
+  EXPECT_NE(rows.at(0).find("Find: " + word()), std::string::npos);
+  EXPECT_NE(rows.at(2).find(product_->name), std::string::npos) << tmux->screen();
+
+  // The record screen in the 80 x 25 area, and back with the query kept.
+  tmux->press("Enter");
+  ASSERT_TRUE(tmux->wait_for_text("I-Install Program onto Hard Disk")) << tmux->screen();
+  EXPECT_NE(tmux->screen().find(product_->name), std::string::npos);
+  tmux->press("Escape");
+  ASSERT_TRUE(tmux->wait_for_text("Find: " + word())) << tmux->screen();
+  EXPECT_NE(tmux->rows().at(2).find(product_->name), std::string::npos) << tmux->screen();
+
+  tmux->resize(80, 24);
+  ASSERT_TRUE(wait_for_row(*tmux, 23, "Enter record")) << tmux->screen();
+  EXPECT_NE(tmux->rows().at(2).find(product_->name), std::string::npos) << tmux->screen();
+
+  tmux->press("Escape");  // empties the query line
+  ASSERT_TRUE(tmux->wait_for_text(all_found())) << tmux->screen();
+  tmux->press("Escape");
+  EXPECT_EQ(tmux->wait_for_exit(), 0);
+}
+
+TEST_F(BrowseEdition, ReadsATextFileFromTheArchiveWithoutInstalling) {
+  auto tmux = start(100, 30);
+  ASSERT_TRUE(tmux->wait_for_text(all_found())) << tmux->screen();
+  tmux->type(word());
+  ASSERT_TRUE(tmux->wait_for_text(" 1 found")) << tmux->screen();
+  tmux->press("F3");
+  if (tmux->wait_for_text("Enter shows a text file", std::chrono::seconds(3))) tmux->press("Enter");
+  ASSERT_TRUE(tmux->wait_for_text("(Esc returns to the list)")) << tmux->screen();
+  EXPECT_NE(tmux->screen().find(product_->catname + ".ZIP"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / "edition" / product_->catname));
+  tmux->press("Escape");
+  ASSERT_TRUE(tmux->wait_for_text("Find: " + word())) << tmux->screen();
+  tmux->press("Escape");
+  tmux->press("Escape");
+  EXPECT_EQ(tmux->wait_for_exit(), 0);
+}
+
+TEST_F(BrowseEdition, FavouritesAndTheLastQuerySurviveARestart) {
+  {
+    auto tmux = start(80, 25);
+    ASSERT_TRUE(tmux->wait_for_text(all_found())) << tmux->screen();
+    tmux->type(word());
+    ASSERT_TRUE(tmux->wait_for_text(" 1 found")) << tmux->screen();
+    tmux->press("F2");
+    ASSERT_TRUE(tmux->wait_for_text("* " + product_->name)) << tmux->screen();
+    tmux->type(" favourite");
+    ASSERT_TRUE(tmux->wait_for_text(" 1 found")) << tmux->screen();
+    tmux->press("Escape");
+    tmux->press("Escape");
+    ASSERT_EQ(tmux->wait_for_exit(), 0);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "edition" / "favourites"));
+  auto tmux = start(80, 25);
+  // The last query comes back, and with it the favourite.
+  ASSERT_TRUE(tmux->wait_for_text("Find: " + word() + " favourite")) << tmux->screen();
+  ASSERT_TRUE(tmux->wait_for_text("* " + product_->name)) << tmux->screen();
+  tmux->press("Escape");
+  tmux->press("Escape");
+  EXPECT_EQ(tmux->wait_for_exit(), 0);
+}
+
+}  // namespace
+}  // namespace tarnix
