@@ -53,6 +53,12 @@ std::string_view Catalog::text(std::uint32_t recno, Column column) const {
   return f->type == 'M' ? table::trim_right(table_.memo_text(raw)) : table::trim_right(raw);
 }
 
+std::string_view Catalog::stored(std::uint32_t recno, Column column) const {
+  const table::Field* f = fields_[static_cast<int>(column)];
+  if (f == nullptr || f->type == 'M') return {};
+  return table_.raw(recno, *f);
+}
+
 int Catalog::year(std::uint32_t recno) const {
   if (reldate_ == nullptr) return 0;
   const std::string_view raw = table_.raw(recno, *reldate_);

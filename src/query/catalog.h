@@ -43,6 +43,8 @@ class Catalog {
   // The field's text without trailing blanks ("" when the table has no such field); memos
   // may raise RuntimeError for a damaged memo file.
   std::string_view text(std::uint32_t recno, Column column) const;
+  // A short field as stored, blanks included ("" when the table has no such field).
+  std::string_view stored(std::uint32_t recno, Column column) const;
   int year(std::uint32_t recno) const;  // 0 for a blank release date
   int disk(std::uint32_t recno) const;  // -1 when blank or out of range
   // The dates as stored ("YYYYMMDD", blanks when empty).

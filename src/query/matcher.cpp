@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "query/fold.h"
+#include "query/folded_find.h"
 #include "query/fuzzy.h"
 
 namespace tarnix::query {
@@ -64,6 +65,11 @@ bool Matcher::found(std::string_view text, const std::string& word) const {
   return text.find(word) != std::string_view::npos;
 }
 
+bool Matcher::in_column(Folded& product, Column column, const std::string& word) const {
+  if (typo_tolerant_) return found(product.column(column), word);
+  return folded_contains(catalog_.text(product.recno, column), word);
+}
+
 bool Matcher::passes_marks(std::uint32_t recno) const {
   if (!query_.include_deleted && catalog_.deleted(recno)) return false;
   const std::string key = needs_file_name_ ? mark_key(catalog_.text(recno, Column::File)) : "";
@@ -94,8 +100,8 @@ std::optional<Rank> Matcher::place(const Term& term, Folded& product, Reach reac
   const std::string& word = term.text;
   switch (term.kind) {
     case TermKind::Vendor:
-      return found(product.column(Column::Vendor), word) ? std::optional(Rank::Vendor)
-                                                         : std::nullopt;
+      return in_column(product, Column::Vendor, word) ? std::optional(Rank::Vendor)
+                                                      : std::nullopt;
     case TermKind::Type:
       return product.column(Column::Type).starts_with(word) ? std::optional(Rank::NameStart)
                                                             : std::nullopt;
@@ -111,13 +117,13 @@ std::optional<Rank> Matcher::place(const Term& term, Folded& product, Reach reac
       }
       if (found(name, word)) return Rank::NameInside;
       if (term.kind == TermKind::Name) return std::nullopt;
-      if (found(product.column(Column::Vendor), word)) return Rank::Vendor;
+      if (in_column(product, Column::Vendor, word)) return Rank::Vendor;
       for (int c = static_cast<int>(Column::Type); c < kShortColumns; ++c) {
-        if (found(product.column(static_cast<Column>(c)), word)) return Rank::OtherField;
+        if (in_column(product, static_cast<Column>(c), word)) return Rank::OtherField;
       }
       if (reach == Reach::ShortFields) return std::nullopt;
       for (int c = kShortColumns; c < kColumns; ++c) {
-        if (found(product.column(static_cast<Column>(c)), word)) return Rank::Description;
+        if (in_column(product, static_cast<Column>(c), word)) return Rank::Description;
       }
       return std::nullopt;
     }
@@ -158,16 +164,25 @@ std::optional<Hit> Matcher::hit(std::uint32_t recno, Reach reach) const {
   Folded product{catalog_, recno, {}};
   const auto rank = rank_of(product, reach);
   if (!rank) return std::nullopt;
-  return Hit{name_key_of(product.column(Column::Name)), recno, *rank};
+  const std::string& name = product.column(Column::Name);
+  return Hit{name_key_of(name), name_key_of(std::string_view(name).substr(std::min<std::size_t>(8, name.size()))),
+             recno, *rank};
 }
 
 bool hit_before(const Catalog& catalog, const Hit& a, const Hit& b) {
   if (a.rank != b.rank) return a.rank < b.rank;
   if (a.name_key != b.name_key) return a.name_key < b.name_key;
+  if (a.name_key2 != b.name_key2) return a.name_key2 < b.name_key2;
   if (a.recno == b.recno) return false;
-  const int order = folded(catalog.text(a.recno, Column::Name))
-                        .compare(folded(catalog.text(b.recno, Column::Name)));
-  return order != 0 ? order < 0 : a.recno < b.recno;
+  // The rest of the names, folded byte by byte as stored (both are as wide as the field).
+  const std::string_view x = catalog.stored(a.recno, Column::Name);
+  const std::string_view y = catalog.stored(b.recno, Column::Name);
+  for (std::size_t i = 16; i < x.size() && i < y.size(); ++i) {
+    const unsigned char p = fold_byte(static_cast<unsigned char>(x[i]));
+    const unsigned char q = fold_byte(static_cast<unsigned char>(y[i]));
+    if (p != q) return p < q;
+  }
+  return a.recno < b.recno;
 }
 
 }  // namespace tarnix::query

@@ -32,6 +32,7 @@ enum class Reach { ShortFields, AllFields };
 
 struct Hit {
   std::uint64_t name_key = 0;  // the first 8 bytes of the folded name, for ordering
+  std::uint64_t name_key2 = 0;  // the next 8
   std::uint32_t recno = 0;
   Rank rank = Rank::NameStart;
 };
@@ -53,6 +54,8 @@ class Matcher {
   std::optional<Rank> rank_of(Folded& product, Reach reach) const;
   std::optional<Rank> place(const Term& term, Folded& product, Reach reach) const;
   bool found(std::string_view text, const std::string& word) const;
+  // The word in a column other than the name (read as stored unless typos are allowed).
+  bool in_column(Folded& product, Column column, const std::string& word) const;
 
   const Catalog& catalog_;
   const Query& query_;

@@ -11,6 +11,7 @@
 
 #include "query/catalog.h"
 #include "query/fold.h"
+#include "query/folded_find.h"
 #include "query/fuzzy.h"
 #include "query/search.h"
 #include "query/user_data.h"
@@ -199,6 +200,23 @@ TEST(QueryFolding, EveryAccentedLetterFoldsToItsPlainLetter) {
   EXPECT_EQ(folded("\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\xA0\xA1\xA2\xA3\xA4\xA5\xE1"),
             "aeaeooouuyouaiounnss");
   EXPECT_EQ(folded("AZaz09 -\xB0\xE0"), "azaz09 -\xB0\xE0");  // graphics and Greek stay
+}
+
+TEST(QueryFolding, WordsAreFoundInStoredTextAsInFoldedText) {
+  const std::string long_text = "A long description that runs past sixteen bytes: Quixotic ZEBRA 42";
+  const struct {
+    std::string text, word;
+  } cases[] = {
+      {long_text, "zebra"},  {long_text, "quixotic"}, {long_text, "42"},   {long_text, "zebra 4"},
+      {long_text, "zebrax"}, {long_text, "a long"},   {long_text, "ee"},   {"Caf\x82", "cafe"},
+      {"CAF\x90!", "cafe"},  {"Stra\xE1" "e", "strasse"}, {"Stra\xE1" "e", "strase"},
+      {"a\xE1t", "ast"},     {"\x91" "b", "ab"},         {"\x92ther", "aether"}, {"", "x"},
+      {"q", "q"},            {"Q", "q"},                  {"xq", "qx"},   {"\x91", "ae"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(folded_contains(c.text, c.word), folded(c.text).find(c.word) != std::string::npos)
+        << c.text << " / " << c.word;
+  }
 }
 
 TEST(QueryTypos, OneEditAnywhereInTheText) {
