@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "cli_test_helpers.h"
+#include "host/process.h"
 #include "platform/screen/cp437.h"
 #include "testkit/hostile_names.h"
 
@@ -29,7 +30,8 @@ class CliInstall : public ::testing::Test {
     const std::string zip = "cd " + edition_.home().string() + " && zip -q -0 LIBRARY/zebra.zip " +
                             "README.TXT ZEBRA.DOC && rm README.TXT ZEBRA.DOC";
     EXPECT_EQ(std::system(zip.c_str()), 0);
-    std::filesystem::create_symlink("/usr/bin/unzip", edition_.home() / "UNZIP.EXE");
+    std::filesystem::create_symlink(host::find_program("unzip").value_or("unzip"),
+                                    edition_.home() / "UNZIP.EXE");
     drives_ = "TARNIX_DRIVES=L=" + edition_.home().string();
   }
   CommandResult tarnix(const std::vector<std::string>& args) { return edition_.tarnix(args, drives_); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "host/process.h"
 #include "platform/table/engine.h"
 #include "sample/sample_edition.h"
 #include "testkit/tmux_session.h"
@@ -101,7 +102,7 @@ class SampleEdition {
 
 TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {
   if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  if (!fs::exists("/usr/bin/dosbox")) GTEST_SKIP() << "the DOS emulator is not installed";
+  if (!host::find_program("dosbox")) GTEST_SKIP() << "the DOS emulator is not on PATH";
   SampleEdition edition;
   const std::optional<Candidate> product = runnable_product(edition.dir());
   ASSERT_TRUE(product) << "the sample edition has no runnable product";

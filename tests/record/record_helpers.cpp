@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "host/dos.h"
+#include "host/process.h"
 #include "platform/table/engine.h"
 #include "platform/table/memory_variables.h"
 #include "record_fixture.h"
@@ -96,7 +97,7 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 void link_unzip(const std::filesystem::path& home) {
-  std::filesystem::create_symlink("/usr/bin/unzip", home / "UNZIP.EXE");
+  std::filesystem::create_symlink(host::find_program("unzip").value_or("unzip"), home / "UNZIP.EXE");
 }
 
 std::string dos_path(testkit::ProgramHarness& h, const std::filesystem::path& path) {
