@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <mutex>
 #include <utility>
 
@@ -124,13 +125,26 @@ MappedFile::MappedFile(const std::string& host_path, const std::string& shown_pa
   if (mapped == MAP_FAILED) open_failed(shown_path, operation, errno);
   data_ = static_cast<const char*>(mapped);
   region_ = claim_region(data_, size_);
+  fd_ = std::exchange(file.fd, -1);
 }
 
 bool MappedFile::disturbed() const {
-  return region_ >= 0 && regions[region_].faulted.load(std::memory_order_acquire);
+  return rewritten_ || (region_ >= 0 && regions[region_].faulted.load(std::memory_order_acquire));
+}
+
+void MappedFile::look_for_rewrite() const {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  const long long now_ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+  if (now_ns < next_look_ns_) return;
+  next_look_ns_ = now_ns + 200000000LL;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) return;
+  rewritten_ = static_cast<std::size_t>(st.st_size) != size_ || stamp_ns(st) != mtime_ns_;
 }
 
 void MappedFile::check() const {
+  if (fd_ >= 0 && !disturbed()) look_for_rewrite();
   if (disturbed()) open_failed(shown_path_, operation_, ESTALE);
 }
 
@@ -143,6 +157,9 @@ MappedFile::MappedFile(MappedFile&& other) noexcept
       size_(std::exchange(other.size_, 0)),
       mtime_ns_(other.mtime_ns_),
       region_(std::exchange(other.region_, -1)),
+      fd_(std::exchange(other.fd_, -1)),
+      next_look_ns_(other.next_look_ns_),
+      rewritten_(other.rewritten_),
       shown_path_(std::move(other.shown_path_)),
       operation_(std::move(other.operation_)) {}
 
@@ -153,6 +170,9 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     size_ = std::exchange(other.size_, 0);
     mtime_ns_ = other.mtime_ns_;
     region_ = std::exchange(other.region_, -1);
+    fd_ = std::exchange(other.fd_, -1);
+    next_look_ns_ = other.next_look_ns_;
+    rewritten_ = other.rewritten_;
     shown_path_ = std::move(other.shown_path_);
     operation_ = std::move(other.operation_);
   }
@@ -162,6 +182,8 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 void MappedFile::release() {
   give_back_region(std::exchange(region_, -1));
   if (data_) munmap(const_cast<char*>(data_), size_);
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
+  rewritten_ = false;
   data_ = nullptr;
   size_ = 0;
 }

@@ -3,8 +3,11 @@
 //
 // Another program may shorten or rewrite the file while it is mapped. Reading a page past the
 // file's new end would raise SIGBUS; instead, that part of the mapping reads as zero bytes and
-// the file counts as disturbed: check() then raises an open error (ESTALE) naming it, so the
-// damage reaches the run-time error handlers instead of ending the program.
+// the file counts as disturbed. A file written over in place (its size or modification time
+// changed; looked at no more than five times a second) counts as disturbed too. check() then
+// raises an open error (ESTALE) naming it, so the damage reaches the run-time error handlers
+// instead of ending the program. A file replaced by renaming another over it is not disturbed:
+// the mapping keeps the old one.
 #include <sys/types.h>
 
 #include <string>
@@ -25,7 +28,7 @@ class MappedFile {
   std::string_view bytes() const { return {data_, size_}; }
   // Modification time in nanoseconds, as it was when the file was opened.
   long long mtime_ns() const { return mtime_ns_; }
-  // True once a read found the file shorter than when it was mapped.
+  // True once a read found the file shorter than when it was mapped, or a look found it written.
   bool disturbed() const;
   // Raises "open error" (ESTALE) with the file's shown path when it is disturbed.
   void check() const;
@@ -36,7 +39,12 @@ class MappedFile {
   const char* data_ = nullptr;
   std::size_t size_ = 0;
   long long mtime_ns_ = 0;
+  void look_for_rewrite() const;
+
   int region_ = -1;  // the mapping's place among those the bus-error handler mends
+  int fd_ = -1;      // kept open to look at the file that is mapped, whatever its name is now
+  mutable long long next_look_ns_ = 0;
+  mutable bool rewritten_ = false;
   std::string shown_path_, operation_;
 };
 

@@ -3,7 +3,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
+#include <chrono>
 
 #include "platform/runtime_error.h"
 #include "table_test_helpers.h"
@@ -192,6 +195,39 @@ TEST(TableCutShort, FilesShortenedWhileOpenAreOpenErrors) {
       EXPECT_EQ(e.operand, std::string("C:\\EDITION\\") + c.file);
       EXPECT_EQ(e.os_error, ESTALE);
     }
+  }
+}
+
+// Written over in place at the same size: the next step after the change is seen is the same
+// open error. A table replaced by renaming another over it stays readable as it was.
+TEST(TableCutShort, ATableWrittenOverInPlaceIsAnOpenErrorAndOneRenamedOverIsNot) {
+  testing::TempDir dir;
+  testing::write_products(dir, {{.name = "One"}, {.name = "Two"}});
+  const std::string dbf = testing::read_bytes(dir.path("PRODUCTS.DBF"));
+  {
+    Engine engine{testing::resolver_in(dir)};
+    engine.use("PRODUCTS");
+    testing::write_bytes(dir.path("NEW.DBF"), dbf);
+    std::filesystem::rename(dir.path("NEW.DBF"), dir.path("PRODUCTS.DBF"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    engine.go_top();
+    EXPECT_EQ(engine.field("NAME").as_text().substr(0, 3), "One");
+  }
+  Engine engine{testing::resolver_in(dir)};
+  engine.use("PRODUCTS");
+  engine.go_top();
+  {
+    std::fstream file(dir.path("PRODUCTS.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(dbf.size() - 2));
+    file.put('x');
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  try {
+    engine.skip(1);
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.operand, "C:\\EDITION\\PRODUCTS.DBF");
+    EXPECT_EQ(e.os_error, ESTALE);
   }
 }
 
