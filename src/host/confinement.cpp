@@ -62,8 +62,8 @@ std::vector<std::string> system_folders() {
 }
 
 std::vector<std::string> device_files() {
-  return {"/dev/null", "/dev/zero",    "/dev/full", "/dev/random",
-          "/dev/urandom", "/dev/shm", "/dev/snd",  "/dev/dri"};
+  return {"/dev/null",    "/dev/zero", "/dev/full", "/dev/random",
+          "/dev/urandom", "/dev/snd",  "/dev/dri"};
 }
 
 ConfinementRules ConfinementRules::make(const Confinement& confinement) {
@@ -82,6 +82,9 @@ ConfinementRules ConfinementRules::make(const Confinement& confinement) {
   std::uint64_t writing = read_rights | write_rights | refer_right | truncate_right;
   if (confinement.links_allowed) writing |= LANDLOCK_ACCESS_FS_MAKE_SYM;
   for (const auto& path : confinement.writable) allow(rules.ruleset_.get(), path, writing, handled);
+  const std::uint64_t device_rights =
+      LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_READ_DIR;
+  for (const auto& path : confinement.devices) allow(rules.ruleset_.get(), path, device_rights, handled);
   return rules;
 }
 

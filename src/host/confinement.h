@@ -13,7 +13,9 @@ namespace tarnix::host {
 
 struct Confinement {
   std::vector<std::string> readable;  // folders or single files
-  std::vector<std::string> writable;  // folders, or single files such as devices
+  std::vector<std::string> writable;  // folders (or single files)
+  std::vector<std::string> devices;   // device nodes or folders of them: opened for reading
+                                      // and writing, nothing made or removed there
   bool links_allowed = false;         // symbolic links may be made in the writable folders
 };
 
@@ -37,7 +39,7 @@ bool confinement_available();
 // /proc and /sys.
 std::vector<std::string> system_folders();
 // The devices a program with a window and sound opens for writing: the null device, random
-// numbers, shared memory, sound and graphics.
+// numbers, sound and graphics.
 std::vector<std::string> device_files();
 
 }  // namespace tarnix::host

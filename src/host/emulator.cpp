@@ -189,8 +189,8 @@ Confinement emulator_confinement(const std::string& program, const std::string& 
   const Environment env = process_environment();
   if (const auto xauthority = env("XAUTHORITY")) confinement.readable.push_back(*xauthority);
   if (const auto home = env("HOME")) confinement.readable.push_back(*home + "/.Xauthority");
-  confinement.writable = device_files();
-  confinement.writable.push_back(resolved(host_dir));
+  confinement.devices = device_files();
+  confinement.writable = {"/dev/shm", resolved(host_dir)};
   confinement.writable.push_back(work.path());
   return confinement;
 }

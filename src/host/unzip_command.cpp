@@ -129,7 +129,7 @@ Confinement unzip_confinement(const std::string& program, const std::string& arc
   confinement.readable = system_folders();
   confinement.readable.push_back(resolved(program));
   confinement.readable.push_back(resolved(archive));
-  confinement.writable.push_back("/dev/null");
+  confinement.devices.push_back("/dev/null");
   if (!target.empty()) confinement.writable.push_back(resolved(target));
   confinement.links_allowed = true;
   return confinement;

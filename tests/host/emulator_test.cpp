@@ -197,7 +197,7 @@ TEST(EmulatorConfinement, TheEmulatorWritesOnlyIntoTheProductsSubdirectory) {
       tmp / "fake",
       "#!/bin/sh\necho inside > INSIDE.TXT\necho x > " + tmp / "victim/NEW.TXT" +
           "\nrm -f " + tmp / "victim/KEEP.TXT" + "\ncat " + tmp / "victim/KEEP.TXT" +
-          " > STOLEN.TXT\nln -s / LINK\nmkfifo FIFO\n");
+          " > STOLEN.TXT\nln -s / LINK\nmkfifo FIFO\necho x > /dev/tarnix-probe\n");
   std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
   EmulatorSettings fake = headless();
   fake.program = {tmp / "fake"};
@@ -210,6 +210,8 @@ TEST(EmulatorConfinement, TheEmulatorWritesOnlyIntoTheProductsSubdirectory) {
   EXPECT_EQ(testing::read_host_file(tmp / "GAME/STOLEN.TXT"), "");
   EXPECT_FALSE(testing::host_exists(tmp / "GAME/LINK"));
   EXPECT_FALSE(testing::host_exists(tmp / "GAME/FIFO"));
+  EXPECT_FALSE(testing::host_exists("/dev/tarnix-probe"));  // devices are opened, never made
+  std::filesystem::remove("/dev/tarnix-probe");
 }
 
 }  // namespace
