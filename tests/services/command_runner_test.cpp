@@ -121,5 +121,23 @@ TEST_F(RunnerTest, ResultCodes) {
   EXPECT_EQ(runner.last_tail(), std::string(123, 'e'));
 }
 
+// A product's line goes to the emulator even when it starts with a built-in command; with
+// the emulator missing nothing of it is carried out, and the cause is kept for the caller.
+TEST_F(RunnerTest, AProductsLineIsNeverCarriedOutByTheInterpreter) {
+  runner.setrestscr(true);
+  runner.setrestdir(true);
+  dos.cd("\\GAME");
+  dos.write_file("KEEP.TXT", "keep");
+  screen.say(5, 5, "record screen");
+  const auto before = screen.cells();
+  EXPECT_EQ(runner.run_product("del keep.txt"), runner_status::interpreter_not_found);
+  EXPECT_TRUE(dos.file_exists("KEEP.TXT"));
+  EXPECT_EQ(runner.failure(), "The DOS emulator (/nonexistent/emu) is not installed.");
+  EXPECT_EQ(screen.cells(), before);
+  EXPECT_EQ(dos.curdir(), "GAME");
+  EXPECT_EQ(runner.run("echo x >nul"), runner_status::ran);
+  EXPECT_EQ(runner.failure(), "");
+}
+
 }  // namespace
 }  // namespace tarnix::services
