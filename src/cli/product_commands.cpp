@@ -11,6 +11,7 @@
 #include "host/dos.h"
 #include "host/process.h"
 #include "platform/screen/cp437.h"
+#include "platform/screen/memo_line.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
 #include "record/installed.h"
@@ -84,12 +85,13 @@ std::string archive_host_path(Session& session, const std::string& location, con
   return *host_path;
 }
 
-// Memo text with its line ends as the host writes them (LF).
-std::string host_lines(std::string text) {
+// A memo's lines as the record screen reads them (only CR LF ends one), each in UTF-8, ended the
+// host's way (LF); a lone CR or LF shows its glyph, as on the screen.
+std::string host_lines(std::string_view cp437) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i] == '\r' ? '\n' : text[i];
+  for (const std::string& line : screen::memo_text_lines(cp437)) {
+    if (!out.empty()) out += '\n';
+    out += screen::cp437_to_utf8(line, false);
   }
   return out;
 }
@@ -146,8 +148,8 @@ void show_command(Session& session, const Arguments& args) {
   const bool installed = record::installed(session.run(), text::trim(session.run().engine.field("CATNAME").as_text()));
   out.line(padded_label("Installed") + (installed ? "yes" : "no"));
   out.line("Description:");
-  out.line(host_lines(field_output(engine, "DESCRIPTIO")));
-  const std::string advert = host_lines(field_output(engine, "ADVERT"));
+  out.line(host_lines(field_cp437(engine, "DESCRIPTIO")));
+  const std::string advert = host_lines(field_cp437(engine, "ADVERT"));
   if (!advert.empty()) {
     out.line("Additional Information:");
     out.line(advert);

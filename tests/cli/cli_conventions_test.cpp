@@ -78,5 +78,18 @@ TEST(CliConventions, JsonLinesForShowInstalledAndContents) {
             "{\"CATNAME\":\"ZEBRA\",\"NAME\":\"Zebra Paint\"}\n");
 }
 
+// `show` reads memo lines as the record screen does: only CR LF ends a line, and a lone CR or LF
+// shows its glyph (U+266A, U+25D9) instead of moving the shell's cursor.
+TEST(CliConventions, ShowEndsMemoLinesOnlyAtCrLf) {
+  EditionSpec spec;
+  spec.products = {{.name = "Memo", .catname = "MEMO", .advert = "one\r\ntwo\rthree\nfour"}};
+  CliEdition edition(spec);
+  const CommandResult shown = edition.tarnix({"show", "MEMO"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("Additional Information:\none\ntwo\u266Athree\u25D9four\n"),
+            std::string::npos)
+      << shown.out;
+}
+
 }  // namespace
 }  // namespace tarnix::testkit
