@@ -74,7 +74,7 @@ AtomicFile::AtomicFile(std::string host_path, std::string shown_path, std::strin
 }
 
 AtomicFile::~AtomicFile() {
-  unmap();
+  end_mapping();
   if (fd_ >= 0) close(fd_);
   if (!temp_path_.empty()) unlink(temp_path_.c_str());
 }
@@ -110,14 +110,14 @@ char* AtomicFile::map_whole(std::size_t size) {
   return mapped_;
 }
 
-void AtomicFile::unmap() {
+void AtomicFile::end_mapping() {
   if (mapped_) munmap(mapped_, mapped_size_);
   mapped_ = nullptr;
   mapped_size_ = 0;
 }
 
 void AtomicFile::commit() {
-  unmap();
+  end_mapping();
   flush();
   const int fd = fd_;
   fd_ = -1;

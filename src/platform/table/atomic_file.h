@@ -21,10 +21,12 @@ class AtomicFile {
   // once); instead of write(), before anything is written. The space is reserved now, so a
   // full disk is an open error here, never a fault while filling.
   char* map_whole(std::size_t size);
+  // Ends the mapping of map_whole (the bytes stay written): the process no longer counts
+  // them while the file waits for its commit.
+  void end_mapping();
   void commit();
 
  private:
-  void unmap();
   void write_all(std::string_view bytes);
   [[noreturn]] void fail(int error_number);
 

@@ -271,6 +271,7 @@ std::unique_ptr<AtomicFile> build_with(const IndexBuild& build, const KeyLayout&
   header.entries_checksum = checksum({sums, 8ull * header.page_count()});
   const std::string head = encode_index_header(header);
   std::memcpy(out, head.data(), head.size());
+  file->end_mapping();
   if (build.progress) build.progress(count, count);
   return file;
 }
