@@ -95,12 +95,18 @@ UnpackedTree walk_unpacked(const std::string& dir) {
 bool remove_entries_except(const std::string& dir, const std::vector<std::string>& kept) {
   const std::set<std::string> keep(kept.begin(), kept.end());
   auto entries = walk_unpacked(dir).entries;
+  struct stat top {};
+  (void)::lstat(dir.c_str(), &top);
   // Deepest first, so a new directory is empty when its turn comes.
   std::sort(entries.begin(), entries.end(),
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   bool removed = true;
   for (const auto& name : entries) {
-    if (keep.count(name) != 0) continue;
+    // A kept name goes too when unpacking put a link or special file in its place.
+    struct stat info {};
+    const bool plain = ::lstat((dir + "/" + name).c_str(), &info) == 0 &&
+                       !unsafe_kind(info, top.st_dev);
+    if (keep.count(name) != 0 && plain) continue;
     std::error_code error;
     std::filesystem::remove_all(dir + "/" + name, error);
     if (error) removed = false;

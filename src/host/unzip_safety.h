@@ -41,8 +41,9 @@ struct UnpackedTree {
 };
 UnpackedTree walk_unpacked(const std::string& dir);
 
-// Removes every entry below `dir` that `kept` does not list (as walk_unpacked names them),
-// links as links; answers false when something could not be removed.
+// Removes every entry below `dir` that `kept` does not list (as walk_unpacked names them), and
+// any that is no longer a plain file or directory, links as links; answers false when
+// something could not be removed.
 bool remove_entries_except(const std::string& dir, const std::vector<std::string>& kept);
 
 }  // namespace tarnix::host

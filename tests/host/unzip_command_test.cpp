@@ -203,6 +203,28 @@ TEST_F(UnzipTest, LinksLeftInTheSubdirectoryAreRefusedBeforeUnpacking) {
   }
 }
 
+// A plain file left from before, replaced by a link member the listing does not show (made on
+// VMS): the link goes although the name was there before unpacking.
+TEST_F(UnzipTest, ALinkUnpackedOverAFileLeftBeforeIsRemoved) {
+  std::filesystem::create_directories(tmp / "victim");
+  testing::write_host_file(tmp / "ed/GAME/ROOT", "left before");
+  const std::string script =
+      "import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+      "i = zipfile.ZipInfo('ROOT')\n"
+      "i.create_system = 2\n"
+      "i.external_attr = 0o120777 << 16\n"
+      "z.writestr(i, sys.argv[2])\n"
+      "z.close()\n";
+  ASSERT_EQ(testing::run_tool({"python3", "-c", script, tmp / "lib/VMS.ZIP", tmp / "victim"}).status,
+            0);
+  EXPECT_EQ(run("unzip -o z:\\vms"), 0);
+  EXPECT_NE(console.output.find("\"ROOT\": symbolic link"), std::string::npos) << console.output;
+  EXPECT_EQ(interpreter.errorlevel(), 3);
+  EXPECT_FALSE(std::filesystem::is_symlink(tmp / "ed/GAME/ROOT"));
+  EXPECT_TRUE(std::filesystem::is_empty(tmp / "victim"));
+}
+
 TEST(UnzipSafety, NamesAndListings) {
   for (std::string_view good : {"A.TXT", "DIR/FILE.DAT", "a..b", "...", "dir/"})
     EXPECT_FALSE(unsafe_name(good)) << good;
