@@ -154,10 +154,12 @@ class FolderVolume final : public Dos::Volume {
   std::optional<std::string> read(const Components& path) const override {
     const auto full = *host_path(path);
     const auto info = stat_of(full);
-    if (!info || S_ISDIR(info->st_mode)) return std::nullopt;
-    UniqueFd fd(::open(full.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(info->st_size), '\0');
+    if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
+    // Without O_NONBLOCK a FIFO put in the file's place would hold the open until a writer came.
+    UniqueFd fd(::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (!fd || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(opened.st_size), '\0');
     if (!bytes.empty() && !read_fully(fd.get(), bytes.data(), bytes.size(), 0)) return std::nullopt;
     return bytes;
   }

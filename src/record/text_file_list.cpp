@@ -1,5 +1,7 @@
 #include "record/text_file_list.h"
 
+#include <sys/stat.h>
+
 #include "host/command_line.h"
 #include "host/dos.h"
 #include "platform/screen/keys.h"
@@ -14,17 +16,35 @@
 namespace tarnix::record {
 namespace {
 
+// True when the name, in the product's subdirectory, is a link, a directory, a FIFO or a
+// device: reading it would leave the subdirectory or wait for ever. A missing file is not.
+bool names_special_file(startup::ProgramRun& run, const TextFileList& list,
+                        const std::string& name) {
+  const auto host_path = run.dos.to_host(install_directory(run, list.fn) + "\\" + name);
+  struct stat info {};
+  return host_path && ::lstat(host_path->c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 // A text-file name from DOCFILE is opened only when it is a plain file name, so inside the
-// product's subdirectory; any other is refused with a message at row 24.
-bool refuse_unsafe_name(startup::ProgramRun& run, const std::string& name) {
-  if (host::is_plain_dos_file_name(name)) return false;
-  row24_message(run, "The text file name is not a plain file name! Strike any key to continue.");
+// product's subdirectory, and names a plain file there; any other is refused with a message
+// at row 24.
+bool refuse_unsafe_name(startup::ProgramRun& run, const TextFileList& list,
+                        const std::string& name) {
+  std::string message;
+  if (!host::is_plain_dos_file_name(name)) {
+    message = "The text file name is not a plain file name! Strike any key to continue.";
+  } else if (names_special_file(run, list, name)) {
+    message = "The text file is not a plain file! Strike any key to continue.";
+  } else {
+    return false;
+  }
+  row24_message(run, message);
   run.screen.clear_to_bottom(24, 0);
   return true;
 }
 
 void read_text_file(startup::ProgramRun& run, const TextFileList& list, const std::string& name) {
-  if (refuse_unsafe_name(run, name)) return;
+  if (refuse_unsafe_name(run, list, name)) return;
   run.screen.save_default();
   run.dos.cd(install_directory(run, list.fn));
   run.colour("REVERSE");
@@ -39,8 +59,8 @@ void read_text_file(startup::ProgramRun& run, const TextFileList& list, const st
   run.screen.restore_default();
 }
 
-void print_text_file(startup::ProgramRun& run, const std::string& name) {
-  if (refuse_unsafe_name(run, name)) return;
+void print_text_file(startup::ProgramRun& run, const TextFileList& list, const std::string& name) {
+  if (refuse_unsafe_name(run, list, name)) return;
   services::attempt(run, [&] { run.dos.copy_file(name, "PRN"); });
 }
 
@@ -74,7 +94,7 @@ int afunc(startup::ProgramRun& run, const TextFileList& list, int mode, int entr
       return screen::pick_reply::Continue;
     case 'P':
     case 'p':
-      if (valid) print_text_file(run, list.names[static_cast<std::size_t>(entry - 1)]);
+      if (valid) print_text_file(run, list, list.names[static_cast<std::size_t>(entry - 1)]);
       return screen::pick_reply::Continue;
     case screen::key::Esc:
       return screen::pick_reply::Abort;

@@ -3,6 +3,7 @@
 #include "record/text_file_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -138,6 +139,27 @@ TEST_F(TextFiles, OnlyPlainNamesInsideTheSubdirectoryAreOpened) {
   EXPECT_FALSE(fs::exists(printed));
   EXPECT_FALSE(show("..\\OUTSIDE.TXT README.TXT", "Px{Down}P{Esc}").keys_ran_out);
   EXPECT_EQ(read_file(printed), "Read me first\r\nsecond line\r\n");  // the plain one only
+}
+
+// Plain names that name a link out of the subdirectory, a directory or a FIFO there are not
+// opened either: the viewer would read outside or wait for a writer for ever.
+TEST_F(TextFiles, PlainNamesOfLinksDirectoriesAndFifosAreNotOpened) {
+  const fs::path printed = h().home() / "printed.out";
+  h().run().dos.set_printer(host::Printer::file(printed.string()));
+  const fs::path dir = h().home() / "ALPHA";
+  write_file(h().home() / "OUTSIDE.TXT", "outside the product\r\n");
+  fs::create_symlink(h().home() / "OUTSIDE.TXT", dir / "LINK.TXT");
+  fs::create_directory(dir / "DATA");
+  ASSERT_EQ(::mkfifo((dir / "PIPE.TXT").c_str(), 0644), 0);
+  const std::string message = "The text file is not a plain file! Strike any key to continue.";
+  for (const std::string name : {"LINK.TXT", "DATA", "pipe.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(show(name + " README.TXT", "{Enter}").keys_ran_out);
+    EXPECT_SHOWN(h(), 24, 0, message);
+    EXPECT_TRUE(show(name + " README.TXT", "P").keys_ran_out);
+    EXPECT_SHOWN(h(), 24, 0, message);
+  }
+  EXPECT_FALSE(fs::exists(printed));
 }
 
 TEST(TextFileList, HelpOnAnInstalledProductFromTheRecordScreen) {
