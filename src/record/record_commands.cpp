@@ -2,6 +2,7 @@
 #include "record/record_commands.h"
 
 #include "host/dos.h"
+#include "host/dos_path.h"
 #include "platform/screen/memo_viewer.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -54,6 +55,9 @@ void start_product(startup::ProgramRun& run, const std::string& fn) {
   run.screen.say(13, 5, " ");
   run.screen.refresh();  // the message stays in view while the product runs
   InSubdirectory in_subdirectory(run, fn);
+  // The emulator's C: is the current directory: when the subdirectory went away meanwhile, the
+  // product is not installed any more and nothing runs (the program directory would be C:).
+  if (!host::equals_ignore_case(run.dos.curdir(), install_directory(run, fn).substr(1))) return;
   // The product's command line goes whole to the DOS emulator, which sees only this
   // subdirectory; a missing emulator or display is named instead of the swap message.
   const int merror = run.runner.run_product(field_text(run.engine, "RUNCOMMAND"));
