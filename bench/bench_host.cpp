@@ -41,7 +41,10 @@ void BM_DisketteCopyAndFreeSpace(benchmark::State& state) {
   Scratch dir;
   std::ofstream(dir.path + "/game.zip") << std::string(100000, 'z');
   Dos dos(DriveMap::parse("D=" + dir.path + ";A=" + dir.path + "/a.img"), {}, false);
-  dos.format_diskette('A', DisketteFormat::HD1440, "");
+  if (!dos.format_diskette('A', DisketteFormat::HD1440, "").ok()) {
+    state.SkipWithError("the diskette image cannot be made");
+    return;
+  }
   for (auto _ : state) {
     dos.copy_file("D:\\game.zip", "A:\\GAME.ZIP");
     benchmark::DoNotOptimize(dos.free_space('A'));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "host/command_interpreter.h"
@@ -98,7 +99,7 @@ struct RecordRun {
     const fs::path home = bench_dir() / "edition";
     fs::create_directories(home);
     tarnix::tools::make_product_table((home / "TARNIX").string(), 1000, 1);
-    dos.cd(dos.to_dos(home.string()));
+    if (!dos.cd(dos.to_dos(home.string())).ok()) throw std::runtime_error("no edition folder");
     run.set_text("EXEDIR", dos.to_dos(home.string()).substr(2));
     run.set_text("NORM", "w/b");
     run.set_text("HI", "+gr/b");

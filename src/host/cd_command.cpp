@@ -19,7 +19,7 @@ int cd_command(CommandContext& context) {
     context.line(std::string{drive, ':', '\\'} + dos.curdir(drive));
     return 0;
   }
-  if (dos.cd(operands[0]) == 0) return 0;
+  if (dos.cd(operands[0]).ok()) return 0;
   context.line("Invalid directory");
   return 1;
 }

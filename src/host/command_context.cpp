@@ -77,9 +77,7 @@ bool CommandContext::open_output() {
     return true;
   }
   sink_ = Sink::File;
-  const int code = line_.append ? dos().write_file(*line_.output, "", true)
-                                : dos().write_file(*line_.output, "", false);
-  if (code == 0) return true;
+  if (dos().write_file(*line_.output, "", line_.append).ok()) return true;
   console().write(std::string(message::file_creation_error) + "\r\n");
   return false;
 }
@@ -87,7 +85,7 @@ bool CommandContext::open_output() {
 bool CommandContext::finish() {
   if (buffered_.empty()) return true;
   bool written = true;
-  if (sink_ == Sink::File && dos().write_file(*line_.output, buffered_, true) != 0) {
+  if (sink_ == Sink::File && !dos().write_file(*line_.output, buffered_, true).ok()) {
     console().write(std::string(message::insufficient_space) + "\r\n");
     written = false;
   }

@@ -70,12 +70,12 @@ bool copy_one(CommandContext& context, const Source& source, const std::string& 
     return false;
   }
   const auto bytes = dos.read_file(source.dos_path);
-  const int code = bytes ? dos.write_file(target, *bytes) : dos_error::file_not_found;
-  if (code == 0) {
+  const DosStatus status = bytes ? dos.write_file(target, *bytes) : dos_error::file_not_found;
+  if (status.ok()) {
     (void)dos.set_time(target, source.written);
     return true;
   }
-  context.line(failure_message(dos, target, code));
+  context.line(failure_message(dos, target, status.code()));
   return false;
 }
 

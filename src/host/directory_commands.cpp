@@ -6,14 +6,14 @@
 namespace tarnix::host {
 namespace {
 
-int directory_command(CommandContext& context, int (Dos::*operation)(std::string_view),
+int directory_command(CommandContext& context, DosStatus (Dos::*operation)(std::string_view),
                       std::string_view failure) {
   const auto operands = context.operands();
   if (operands.empty()) {
     context.line(message::required_parameter);
     return 1;
   }
-  if ((context.dos().*operation)(operands[0]) == 0) return 0;
+  if ((context.dos().*operation)(operands[0]).ok()) return 0;
   context.line(failure);
   return 1;
 }

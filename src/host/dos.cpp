@@ -118,40 +118,42 @@ std::optional<Location> Dos::locate(std::string_view dos_path) const {
   return location;
 }
 
-int Dos::cd(std::string_view path) {
-  if (path.empty()) return -1;
+DosStatus Dos::cd(std::string_view path) {
+  if (path.empty()) return dos_error::path_not_found;
   const auto location = locate(path);
-  if (!location) return -1;
+  if (!location) return dos_error::path_not_found;
   auto components = location->directory;
   if (!location->name.empty()) components.push_back(location->name);
   const auto spelled = volume(location->drive)->find_directory(components);
-  if (!spelled) return -1;
+  if (!spelled) return dos_error::path_not_found;
   cwd_[location->drive] = *spelled;
   if (location->drive == current_) follow_current_directory();
-  return 0;
+  return dos_error::none;
 }
 
-int Dos::md(std::string_view path) {
+DosStatus Dos::md(std::string_view path) {
   const auto location = locate(path);
-  if (!location || location->name.empty()) return -1;
+  if (!location) return dos_error::path_not_found;
+  if (location->name.empty()) return dos_error::access_denied;
   auto components = location->directory;
   components.push_back(location->name);
-  return volume(location->drive)->make_directory(components) == dos_error::none ? 0 : -1;
+  return volume(location->drive)->make_directory(components);
 }
 
-int Dos::rd(std::string_view path) {
+DosStatus Dos::rd(std::string_view path) {
   const auto location = locate(path);
-  if (!location || location->name.empty()) return -1;
+  if (!location) return dos_error::path_not_found;
+  if (location->name.empty()) return dos_error::access_denied;
   auto components = location->directory;
   components.push_back(location->name);
   auto* drive = volume(location->drive);
   const auto spelled = drive->find_directory(components);
-  if (!spelled) return -1;
+  if (!spelled) return dos_error::path_not_found;
   const auto& current = cwd_.contains(location->drive) ? cwd_.at(location->drive) : Components{};
   if (current.size() >= spelled->size() &&
       std::equal(spelled->begin(), spelled->end(), current.begin(), equals_ignore_case))
-    return -1;  // the drive's current directory, or a directory above it
-  return drive->remove_directory(components) == dos_error::none ? 0 : -1;
+    return dos_error::access_denied;  // the drive's current directory, or one above it
+  return drive->remove_directory(components);
 }
 
 std::string Dos::curdir(char drive) const {

@@ -15,6 +15,7 @@
 
 #include "host/diskette.h"
 #include "host/dos_path.h"
+#include "host/dos_status.h"
 #include "host/dos_time.h"
 #include "host/own_files.h"
 #include "host/drive_map.h"
@@ -45,20 +46,6 @@ struct Location {
   std::string name;  // "" for a directory path such as "A:\" or "\"
 };
 
-// DOS error codes the operations answer with.
-namespace dos_error {
-constexpr int none = 0;
-constexpr int file_not_found = 2;
-constexpr int path_not_found = 3;
-constexpr int access_denied = 5;
-constexpr int invalid_drive = 15;
-constexpr int write_protect = 19;
-constexpr int not_ready = 21;
-constexpr int general_failure = 31;
-constexpr int disk_full = 39;  // reported by COPY as "Insufficient disk space"
-constexpr int cannot_make = 82;  // no directory entry for it: "File creation error"
-}  // namespace dos_error
-
 class Dos {
  public:
   // `args` are the program's arguments; args[0] should be the DOS path of the program file
@@ -75,9 +62,9 @@ class Dos {
   void setdrive(int drive);            // a drive that does not exist is ignored
   std::string curdrv() const;          // "C:"
   bool setdrv(std::string_view text);  // first character's letter; always true
-  int cd(std::string_view path);       // 0 or -1
-  int md(std::string_view path);
-  int rd(std::string_view path);  // fails on a non-empty or current directory
+  DosStatus cd(std::string_view path);  // path_not_found when no such directory
+  DosStatus md(std::string_view path);
+  DosStatus rd(std::string_view path);  // fails on a non-empty or current directory
   // Current directory of a drive (0 = current drive) without drive and leading backslash.
   std::string curdir(char drive = 0) const;
   // The argument list: 0 <= n < count gives it unchanged, otherwise "".
@@ -119,12 +106,12 @@ class Dos {
   void copy_file(std::string_view from, std::string_view to);
   std::string read_text(std::string_view name) const;  // "" when missing or unreadable
   std::optional<std::string> read_file(std::string_view name) const;
-  // Writes or appends a whole file: 0 or a dos_error code (disk_full leaves no partial file).
-  int write_file(std::string_view name, std::string_view bytes, bool append = false);
-  // Creates an empty file, replacing one of that name: 0 or a dos_error code.
-  int create_file(std::string_view name);
-  int rename(std::string_view from, std::string_view new_name);
-  int set_time(std::string_view name, const DosTime& when);
+  // Writes or appends a whole file (disk_full leaves no partial file).
+  DosStatus write_file(std::string_view name, std::string_view bytes, bool append = false);
+  // Creates an empty file, replacing one of that name.
+  DosStatus create_file(std::string_view name);
+  DosStatus rename(std::string_view from, std::string_view new_name);
+  DosStatus set_time(std::string_view name, const DosTime& when);
   // Entries matching `mask` (a path with a wildcard last component, or a directory) in
   // directory order; "." and ".." first in a subdirectory. Empty for a missing directory.
   std::vector<DirEntry> directory(std::string_view mask) const;
@@ -145,8 +132,9 @@ class Dos {
   void set_diskette_format(char letter, DisketteFormat format);
   // The image file now in a diskette drive; nullopt for other drives.
   std::optional<Diskette> diskette(char letter) const;
-  // Formats the diskette in a drive: 0 or a dos_error code (folder drives: access_denied).
-  int format_diskette(char letter, std::optional<DisketteFormat> format, std::string_view label);
+  // Formats the diskette in a drive (folder drives: access_denied).
+  DosStatus format_diskette(char letter, std::optional<DisketteFormat> format,
+                            std::string_view label);
 
   Printer& printer() { return printer_; }
   void set_printer(Printer printer) { printer_ = std::move(printer); }

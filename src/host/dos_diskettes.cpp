@@ -65,8 +65,8 @@ void Dos::set_diskette_format(char letter, DisketteFormat format) {
   formats_[text::upper(letter)] = format;
 }
 
-int Dos::format_diskette(char letter, std::optional<DisketteFormat> format,
-                         std::string_view label) {
+DosStatus Dos::format_diskette(char letter, std::optional<DisketteFormat> format,
+                               std::string_view label) {
   letter = text::upper(letter);
   const auto kind = drive_kind(letter);
   if (kind == DriveKind::Missing) return dos_error::invalid_drive;

@@ -79,14 +79,14 @@ std::string Dos::read_text(std::string_view name) const {
   return read_file(name).value_or("");
 }
 
-int Dos::write_file(std::string_view name, std::string_view bytes, bool append) {
+DosStatus Dos::write_file(std::string_view name, std::string_view bytes, bool append) {
   const auto location = locate(name);
   if (!location) return dos_error::path_not_found;
   if (location->name.empty() || has_wildcards(location->name)) return dos_error::access_denied;
   return volume(location->drive)->write(full_path(*location), bytes, append);
 }
 
-int Dos::create_file(std::string_view name) {
+DosStatus Dos::create_file(std::string_view name) {
   return write_file(name, {}, false);
 }
 
@@ -97,18 +97,18 @@ void Dos::copy_file(std::string_view from, std::string_view to) {
     printer_.print(*bytes);
     return;
   }
-  if (const int code = write_file(to, *bytes))
-    throw RuntimeError(ErrorKind::Open, "open error", "COPY FILE", shown_path(to), code);
+  if (const auto status = write_file(to, *bytes); !status.ok())
+    throw RuntimeError(ErrorKind::Open, "open error", "COPY FILE", shown_path(to), status.code());
 }
 
-int Dos::rename(std::string_view from, std::string_view new_name) {
+DosStatus Dos::rename(std::string_view from, std::string_view new_name) {
   const auto location = locate(from);
   if (!location || location->name.empty()) return dos_error::file_not_found;
   if (!is_plain_dos_file_name(new_name)) return dos_error::access_denied;
   return volume(location->drive)->rename(full_path(*location), new_name);
 }
 
-int Dos::set_time(std::string_view name, const DosTime& when) {
+DosStatus Dos::set_time(std::string_view name, const DosTime& when) {
   const auto location = locate(name);
   if (!location || location->name.empty()) return dos_error::file_not_found;
   return volume(location->drive)->set_time(full_path(*location), when);

@@ -83,7 +83,8 @@ bool format_one(CommandContext& context, char drive, std::optional<DisketteForma
   context.write("\r\n\r\nFormatting " + std::string(format_label(format)) + "\r\n");
   if (dos.diskette_ready(drive) == diskette_status::write_protected)
     return terminated(context, dos_error::write_protect);
-  if (const int code = dos.format_diskette(drive, format, "")) return terminated(context, code);
+  if (const auto status = dos.format_diskette(drive, format, ""); !status.ok())
+    return terminated(context, status.code());
   context.line("Format complete.");
   const auto label = label_answer(context);
   return label_and_report(context, *dos.diskette(drive), label);

@@ -26,7 +26,9 @@ void DisketteChanger::insert_new(char letter) {
 
 void DisketteChanger::make_present(char letter) {
   const auto diskette = dos_.diskette(letter);
-  if (diskette && !diskette->present()) dos_.format_diskette(letter, format_, "");
+  // An image that cannot be made leaves the drive empty: the copier's first write finds it
+  // not ready and asks for another diskette.
+  if (diskette && !diskette->present()) (void)dos_.format_diskette(letter, format_, "");
 }
 
 }  // namespace tarnix::maintenance

@@ -57,14 +57,16 @@ void delete_program_directory(startup::ProgramRun& run) {
   run.screen.set_alternate(false);
   run.screen.close_alternate();
   startup::write_command_answers(run, "Y.$$$", "\r\nY\r\n");
-  run.dos.cd("\\");
+  (void)run.dos.cd("\\");  // the root is always there
   const auto& vars = run.engine.vars();
   run.runner.parkexcl("", std::nullopt,
                       screen::substitute("del &exedir\\*.* <&exedir.\\y.$$$ >nul", vars));
   const std::string exedir = run.text("EXEDIR");
   const std::string startdir = run.text("STARTDIR");
-  if (startdir != exedir) run.dos.cd(startdir);
-  run.dos.rd(exedir);
+  // Where the start directory is gone, the root stays current, which is no obstacle to RD.
+  if (startdir != exedir) (void)run.dos.cd(startdir);
+  // A directory that files the program cannot delete keep stays, as after DOS's own RD.
+  (void)run.dos.rd(exedir);
 }
 
 }  // namespace

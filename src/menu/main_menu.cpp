@@ -137,7 +137,8 @@ void game(startup::ProgramRun& run) {
 void leave(startup::ProgramRun& run) {
   run.screen.clear();
   run.dos.setdrv(run.text("STARTDRIVE"));
-  run.dos.cd(run.text("STARTDIR"));
+  // The user's start directory may have gone meanwhile; the program ends either way.
+  (void)run.dos.cd(run.text("STARTDIR"));
   run.screen.set_colour("w/n");
   run.screen.clear();
   run.screen.refresh();

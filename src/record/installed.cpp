@@ -32,12 +32,13 @@ bool installed(startup::ProgramRun& run, std::string_view fn) {
   return host::is_plain_dos_name(fn) && !is_link(run, fn) && isdir(run.dos, fn);
 }
 
-InSubdirectory::InSubdirectory(startup::ProgramRun& run, std::string_view fn) : run_(run) {
-  run_.dos.cd(install_directory(run_, fn));
-}
+InSubdirectory::InSubdirectory(startup::ProgramRun& run, std::string_view fn)
+    : run_(run), entered_(run_.dos.cd(install_directory(run_, fn)).ok()) {}
 
 InSubdirectory::~InSubdirectory() {
-  run_.dos.cd(program_directory(run_));
+  // The program directory was current before and is left alone while a product runs, so going
+  // back does not fail; a destructor could not report it anyway.
+  (void)run_.dos.cd(program_directory(run_));
 }
 
 std::string current_fn(const startup::ProgramRun& run) {

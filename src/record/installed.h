@@ -24,7 +24,9 @@ bool is_link(const startup::ProgramRun& run, std::string_view fn);
 bool installed(startup::ProgramRun& run, std::string_view fn);
 
 // Changes to a product's installation subdirectory and back to the program directory when it
-// goes out of scope, also when a key wait or a command ends the routine early.
+// goes out of scope, also when a key wait or a command ends the routine early. A caller that
+// unpacks or runs something there checks entered(): otherwise the program directory would
+// still be current.
 class InSubdirectory {
  public:
   InSubdirectory(startup::ProgramRun& run, std::string_view fn);
@@ -32,8 +34,11 @@ class InSubdirectory {
   InSubdirectory(const InSubdirectory&) = delete;
   InSubdirectory& operator=(const InSubdirectory&) = delete;
 
+  [[nodiscard]] bool entered() const { return entered_; }
+
  private:
   startup::ProgramRun& run_;
+  bool entered_ = false;
 };
 
 // CATNAME of the current record without trailing blanks.

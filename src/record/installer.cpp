@@ -66,7 +66,9 @@ bool unzip_present(startup::ProgramRun& run) {
 }
 
 bool subdirectory_made(startup::ProgramRun& run, std::string_view fn) {
-  run.dos.md(install_directory(run, fn));
+  // MD fails on a subdirectory left by an earlier installation, which is used as it is: what
+  // counts is a real subdirectory afterwards.
+  (void)run.dos.md(install_directory(run, fn));
   if (!is_link(run, fn) && isdir(run.dos, fn)) return true;
   row24_message(run, "Subdirectory was not created!");
   return false;
@@ -104,7 +106,9 @@ bool unpack(startup::ProgramRun& run, const std::string& location, std::string_v
   run.screen.clear();
   run.screen.say(10, 5, "Wait while the program is installed on your hard disk.");
   run.screen.refresh();  // in view while the archive is unpacked
+  // Unpacking anywhere but the subdirectory would spill the archive into the program directory.
   InSubdirectory in_subdirectory(run, fn);
+  if (!in_subdirectory.entered()) return false;
   return unpacked(run, fn,
                   run.runner.parkexcl("", 256,
                                       run.text("EXEDIR") + "\\unzip " + location + "\\" +
@@ -114,7 +118,8 @@ bool unpack(startup::ProgramRun& run, const std::string& location, std::string_v
 // A failed installation that unpacked nothing takes away the subdirectory it made, so the
 // product is not shown as installed; what was unpacked stays for the user to see.
 void fail_installation(startup::ProgramRun& run, std::string_view fn, bool made_here) {
-  if (made_here && subdirectory_empty(run, fn)) run.dos.rd(install_directory(run, fn));
+  // Best effort: a subdirectory that stays is empty, and the next installation uses it.
+  if (made_here && subdirectory_empty(run, fn)) (void)run.dos.rd(install_directory(run, fn));
   row24_message(run, "UNZIP operation failed. Strike any key to continue.");
 }
 

@@ -20,7 +20,8 @@ bool remove_installed_product(startup::ProgramRun& run, std::string_view fn) {
   // Y.$$$ answers the interpreter's "Are you sure (Y/N)?" before it deletes all files.
   startup::write_command_answers(run, "Y.$$$", "y\r");
   run.runner.run("del " + name + "\\*.* <y.$$$ >nul");
-  run.dos.rd(install_directory(run, name));
+  // What DEL left (a read-only or hidden file) keeps the subdirectory; the answer below says so.
+  (void)run.dos.rd(install_directory(run, name));
   run.screen.set_console(true);
   return !run.dos.directory_exists(name);
 }

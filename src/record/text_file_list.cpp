@@ -45,8 +45,9 @@ bool refuse_unsafe_name(startup::ProgramRun& run, const TextFileList& list,
 
 void read_text_file(startup::ProgramRun& run, const TextFileList& list, const std::string& name) {
   if (refuse_unsafe_name(run, list, name)) return;
+  // A text file of the same name in the program directory is never shown in its place.
+  if (!run.dos.cd(install_directory(run, list.fn)).ok()) return;
   run.screen.save_default();
-  run.dos.cd(install_directory(run, list.fn));
   run.colour("REVERSE");
   run.screen.say(24, 12, "Press <Esc> to quit reading, <PgUp><PgDn> to move.");
   run.colour("NORM");
@@ -108,7 +109,9 @@ void show_text_files(startup::ProgramRun& run, std::string_view fn, std::string_
   run.screen.clear();
   draw_instructions(run.screen);
   const TextFileList list{split_docfile(docfile), std::string(fn)};
+  // The names are opened in the product's subdirectory, never in the program directory.
   InSubdirectory in_subdirectory(run, fn);
+  if (!in_subdirectory.entered()) return run.screen.restore(dirscreen);
   screen::PickList pick;
   pick.top = 7;
   pick.left = 15;

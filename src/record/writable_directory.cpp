@@ -20,10 +20,10 @@ std::string scratch_name(std::string_view pathname) {
 
 bool isdir(host::Dos& dos, std::string_view pathname) {
   const auto file = scratch_name(pathname);
-  const int error = dos.create_file(file);
+  const bool made = dos.create_file(file).ok();
   // Only a file that was made is looked for: a drive that cannot take one may not be readable.
-  if (error == 0 && dos.file_exists(file)) dos.erase(file);
-  return error == 0;
+  if (made && dos.file_exists(file)) dos.erase(file);
+  return made;
 }
 
 }  // namespace tarnix::record

@@ -95,7 +95,8 @@ int CommandRunner::park(std::string_view command, bool product) {
   const int result = product ? interpreter_.run_product(last_tail_) : interpreter_.run(last_tail_);
   if (restore_directory_) {
     dos_.setdrv(drive);
-    dos_.cd("\\" + directory);
+    // Where the command removed that directory, the drive keeps the one the command left.
+    (void)dos_.cd("\\" + directory);
   }
   // The terminal is always brought back to the program's own display; the screen contents,
   // cursor and colour only when restoring is on.

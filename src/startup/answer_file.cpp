@@ -11,9 +11,9 @@ namespace tarnix::startup {
 void write_command_answers(ProgramRun& run, std::string_view name, std::string_view answers) {
   const std::string bytes = std::string(answers) + '\x1A';
   services::attempt(run, [&] {
-    if (const int code = run.dos.write_file(name, bytes); code != 0)
+    if (const auto status = run.dos.write_file(name, bytes); !status.ok())
       throw RuntimeError(ErrorKind::Open, "open error", "SET ALTERNATE", run.dos.shown_path(name),
-                         code);
+                         status.code());
   });
 }
 

@@ -24,7 +24,8 @@ void enter_program_directory(ProgramRun& run) {
   const ProgramDirectory program = program_directory_of(run.dos.getargv(0));
   run.set_text("EXEDRIVE", program.drive);
   run.dos.setdrv(program.drive);
-  run.dos.cd(program.directory.empty() ? std::string("\\") : program.directory);
+  // The program file was found in that directory, so it exists.
+  (void)run.dos.cd(program.directory.empty() ? std::string("\\") : program.directory);
   run.set_text("EXEDIR", program.directory);
 }
 

@@ -53,7 +53,7 @@ int checks_on_the_terminal(const std::string& dir) {
 
   Dos dos(DriveMap::parse("D=" + dir + "/ed;Z=" + dir + "/lib"), {}, false);
   dos.setdrv("D:");
-  dos.cd("\\GAME");
+  EXPECT_TRUE(dos.cd("\\GAME").ok());
   RecordingConsole console;
   CommandInterpreter interpreter(dos, console, Emulator(EmulatorSettings{{"/nonexistent"}}));
   interpreter.run("unzip z:\\secret >nul");  // a password-protected member

@@ -37,7 +37,7 @@ class InterpreterTest : public ::testing::Test {
     testing::write_host_file(tmp / "ed/n.$$$", "\r\n\r\nn\r\n\x1a");
     testing::write_host_file(tmp / "lib/GAME10.ZIP", std::string(5000, 'z'));
     dos.setdrv("D:");
-    dos.format_diskette('A', std::nullopt, "");
+    EXPECT_TRUE(dos.format_diskette('A', std::nullopt, "").ok());
   }
 
   std::string run(std::string_view line) {
@@ -90,16 +90,16 @@ TEST_F(InterpreterTest, DelTakesNamesDifferingInCaseAndLeavesHiddenFiles) {
   EXPECT_FALSE(testing::host_exists(tmp / "ed/GAME10/README.TXT"));
   EXPECT_FALSE(testing::host_exists(tmp / "ed/GAME10/readme.txt"));
   EXPECT_TRUE(testing::host_exists(tmp / "ed/GAME10/.hidden"));  // as DOS keeps hidden files
-  EXPECT_EQ(dos.rd("game10"), -1);
+  EXPECT_EQ(dos.rd("game10"), dos_error::access_denied);
 }
 
 TEST_F(InterpreterTest, DelOnADiskette) {
-  dos.write_file("A:\\ONE.ZIP", std::string(3000, '1'));
-  dos.write_file("A:\\DISK.001", "x");
+  EXPECT_TRUE(dos.write_file("A:\\ONE.ZIP", std::string(3000, '1')).ok());
+  EXPECT_TRUE(dos.write_file("A:\\DISK.001", "x").ok());
   EXPECT_EQ(run("del a:*.* <y.$$$"),
             "All files in directory will be deleted!\r\nAre you sure (Y/N)?\r\n");
   EXPECT_EQ(dos.free_space('A'), 362496u);
-  dos.write_file("A:\\DISK.002", "x");
+  EXPECT_TRUE(dos.write_file("A:\\DISK.002", "x").ok());
   run("del a: <y.$$$");  // a drive alone stands for all of its current directory's files
   EXPECT_FALSE(dos.file_exists("A:\\DISK.002"));
 }
@@ -109,8 +109,8 @@ TEST_F(InterpreterTest, RenWithoutNamesStillCreatesItsOutputFile) {
   EXPECT_EQ(dos.read_text("A:\\DISK.001"), "Required parameter missing\r\n");
   EXPECT_EQ(run("ren a:disk.001 disk.002"), "");
   EXPECT_TRUE(dos.file_exists("A:\\DISK.002"));
-  dos.write_file("D:\\one.txt", "1");
-  dos.write_file("D:\\two.txt", "2");
+  EXPECT_TRUE(dos.write_file("D:\\one.txt", "1").ok());
+  EXPECT_TRUE(dos.write_file("D:\\two.txt", "2").ok());
   EXPECT_EQ(run("ren *.txt *.bak"), "");
   EXPECT_TRUE(dos.file_exists("ONE.BAK"));
   EXPECT_TRUE(dos.file_exists("TWO.BAK"));
@@ -147,8 +147,8 @@ TEST_F(InterpreterTest, OutputThatDoesNotFitLeavesTheFileAsItWas) {
 }
 
 TEST_F(InterpreterTest, DirListsVolumeEntriesCountAndFreeSpace) {
-  dos.write_file("A:\\DISK.001", "Required parameter missing\r\n");
-  dos.write_file("A:\\GAME10.ZIP", std::string(5000, 'z'));
+  EXPECT_TRUE(dos.write_file("A:\\DISK.001", "Required parameter missing\r\n").ok());
+  EXPECT_TRUE(dos.write_file("A:\\GAME10.ZIP", std::string(5000, 'z')).ok());
   run("dir a: >>diskdir.txt");
   const auto listing = dos.read_text("diskdir.txt");
   EXPECT_NE(listing.find(" Volume in drive A has no label\r\n"), std::string::npos) << listing;
@@ -192,7 +192,7 @@ TEST_F(InterpreterTest, CopyReportsEachOutcome) {
 }
 
 TEST_F(InterpreterTest, FormatAnswersFromItsFileAndGivesTheFullFreeSpace) {
-  dos.write_file("A:\\OLD.ZIP", std::string(100000, 'o'));
+  EXPECT_TRUE(dos.write_file("A:\\OLD.ZIP", std::string(100000, 'o')).ok());
   const auto out = run("format a: /U <n.$$$");
   EXPECT_NE(out.find("Insert new diskette for drive A:\r\nand press ENTER when ready..."),
             std::string::npos);
@@ -223,9 +223,9 @@ TEST_F(InterpreterTest, FormatAnotherTakesTheNextImageOfANumberedSet) {
 }
 
 TEST_F(InterpreterTest, FdDatesEveryMatchingFile) {
-  dos.write_file("A:\\DISK.001", "x");
-  dos.write_file("A:\\DISK.002", "x");
-  dos.write_file("A:\\GAME.ZIP", "x");
+  EXPECT_TRUE(dos.write_file("A:\\DISK.001", "x").ok());
+  EXPECT_TRUE(dos.write_file("A:\\DISK.002", "x").ok());
+  EXPECT_TRUE(dos.write_file("A:\\GAME.ZIP", "x").ok());
   EXPECT_EQ(run("fd a:disk.* /d12-22-26 /t00:00:00"), "");
   for (const auto& entry : dos.directory("A:\\*.*")) {
     const bool marker = entry.name.rfind("DISK.", 0) == 0;
@@ -257,7 +257,7 @@ TEST_F(InterpreterTest, ABlankLineStartsThePromptUntilExit) {
 }
 
 TEST_F(InterpreterTest, OtherCommandsNeedTheEmulator) {
-  dos.cd("GAME10");
+  EXPECT_TRUE(dos.cd("GAME10").ok());
   EXPECT_EQ(interpreter.run("GAME"), command_status::not_found);
   EXPECT_NE(console.output.find("is not installed"), std::string::npos);
   // Without a display nothing starts: the user is told and the command counts as run.
@@ -270,7 +270,7 @@ TEST_F(InterpreterTest, OtherCommandsNeedTheEmulator) {
 // A word that names no program here, nor a command of the emulator's shell, is answered at
 // once, as DOS answers it, instead of starting the emulator to find out.
 TEST_F(InterpreterTest, UnknownCommandsAreBadCommands) {
-  dos.cd("GAME10");
+  EXPECT_TRUE(dos.cd("GAME10").ok());
   EXPECT_EQ(run("FOO"), "Bad command or file name\r\n");
   EXPECT_EQ(run("game.bat"), "Bad command or file name\r\n");
   EXPECT_EQ(interpreter.run("game.exe /x"), command_status::not_found);  // found: to the emulator

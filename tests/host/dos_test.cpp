@@ -53,9 +53,9 @@ TEST_F(DosTest, DirectoriesChangeMakeAndRemoveAsOnDos) {
   EXPECT_EQ(dos.curdir(), "Edition\\SUB");  // the stored spelling
   EXPECT_EQ(dos.cd("\\"), 0);
   EXPECT_EQ(dos.curdir(), "");
-  EXPECT_EQ(dos.cd("missing"), -1);
-  EXPECT_EQ(dos.cd(""), -1);
-  EXPECT_EQ(dos.cd("Q:\\"), -1);
+  EXPECT_EQ(dos.cd("missing"), dos_error::path_not_found);
+  EXPECT_EQ(dos.cd(""), dos_error::path_not_found);
+  EXPECT_EQ(dos.cd("Q:\\"), dos_error::path_not_found);
   // CD with a drive changes that drive's directory, not the current drive.
   EXPECT_EQ(dos.cd("C:" + tmp.path()), 0);
   EXPECT_EQ(dos.curdrv(), "D:");
@@ -64,13 +64,14 @@ TEST_F(DosTest, DirectoriesChangeMakeAndRemoveAsOnDos) {
   EXPECT_EQ(dos.curdir('C'), dos_form);
 
   EXPECT_EQ(dos.md("\\Edition\\GAME10"), 0);
-  EXPECT_EQ(dos.md("\\Edition\\game10"), -1);  // exists already, whatever the case
+  // It exists already, whatever the case.
+  EXPECT_EQ(dos.md("\\Edition\\game10"), dos_error::access_denied);
   EXPECT_TRUE(testing::host_exists(tmp / "d/Edition/GAME10"));
-  EXPECT_EQ(dos.md("\\nowhere\\x"), -1);
-  EXPECT_EQ(dos.rd("\\Edition"), -1);  // still holds files
+  EXPECT_EQ(dos.md("\\nowhere\\x"), dos_error::path_not_found);
+  EXPECT_EQ(dos.rd("\\Edition"), dos_error::access_denied);  // still holds files
   EXPECT_TRUE(testing::host_exists(tmp / "d/Edition"));
   EXPECT_EQ(dos.cd("\\Edition\\GAME10"), 0);
-  EXPECT_EQ(dos.rd("\\Edition\\GAME10"), -1);  // the current directory
+  EXPECT_EQ(dos.rd("\\Edition\\GAME10"), dos_error::access_denied);  // the current directory
   EXPECT_EQ(dos.cd(".."), 0);
   EXPECT_EQ(dos.rd("GAME10"), 0);
   EXPECT_FALSE(testing::host_exists(tmp / "d/Edition/GAME10"));
@@ -97,7 +98,7 @@ TEST_F(DosTest, NamesResolveCaseInsensitivelyExactMatchFirst) {
   EXPECT_EQ(dos.to_host("Q:\\x"), std::nullopt);
   EXPECT_EQ(dos.to_host("A:\\x"), std::nullopt);  // a diskette has no host path
   dos.setdrv("D");
-  dos.cd("edition");
+  EXPECT_TRUE(dos.cd("edition").ok());
   const auto resolved = dos.resolve_file("tarnix", ".DBF");
   EXPECT_EQ(resolved.host_path, tmp / "d/Edition/TARNIX.DBF");
   EXPECT_EQ(resolved.shown_path, "D:\\Edition\\TARNIX.DBF");  // as stored
@@ -117,7 +118,7 @@ TEST_F(DosTest, TheProcessDirectoryFollowsTheCurrentDirectory) {
   {
     Dos dos = make(true);
     dos.setdrv("D:");
-    dos.cd("\\edition\\sub");
+    EXPECT_TRUE(dos.cd("\\edition\\sub").ok());
     EXPECT_EQ(std::filesystem::current_path(), tmp / "d/Edition/SUB");
     dos.setdrv("A:");  // a diskette drive leaves the process where it was
     EXPECT_EQ(std::filesystem::current_path(), tmp / "d/Edition/SUB");
@@ -130,7 +131,7 @@ TEST_F(DosTest, TheProcessDirectoryFollowsTheCurrentDirectory) {
 TEST_F(DosTest, FileOperationsOnAFolderDrive) {
   Dos dos = make();
   dos.setdrv("D:");
-  dos.cd("\\Edition");
+  EXPECT_TRUE(dos.cd("\\Edition").ok());
   EXPECT_TRUE(dos.file_exists("tarnix.dbf"));
   EXPECT_TRUE(dos.file_exists("*.DBF"));
   EXPECT_FALSE(dos.file_exists("SUB"));  // directories are not files

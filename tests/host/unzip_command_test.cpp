@@ -52,7 +52,7 @@ class UnzipTest : public ::testing::Test {
     std::filesystem::create_directories(tmp / "lib");
     testing::write_host_file(tmp / "ed/UNZIP.EXE", "MZ\x90");  // a DOS program: stood in for
     dos.setdrv("D:");
-    dos.cd("\\GAME");
+    EXPECT_TRUE(dos.cd("\\GAME").ok());
   }
 
   int run(std::string_view line) {
@@ -118,7 +118,7 @@ TEST_F(UnzipTest, MissingArchiveDamagedArchiveAndMissingUnzip) {
 }
 
 TEST_F(UnzipTest, ArchivesOnADisketteAndNativeUnzipPrograms) {
-  dos.format_diskette('A', DisketteFormat::HD1440, "");
+  EXPECT_TRUE(dos.format_diskette('A', DisketteFormat::HD1440, "").ok());
   make_zip(tmp / "lib/GOOD.ZIP", {{"A.TXT", "from the diskette"}});
   dos.copy_file("Z:\\GOOD.ZIP", "A:\\GOOD.ZIP");
   EXPECT_EQ(run("unzip a:\\good >nul"), 0);

@@ -61,7 +61,7 @@ TEST_F(MainMenu, EnterAloneAndEscLeaveRestoringTheStartDirectory) {
     EXPECT_EQ(run.screen.colour().substr(0, 3), "W/N");
     EXPECT_EQ(h.row(1), std::string(80, ' '));
     // Back in the program directory for the next case.
-    run.dos.cd(run.text("EXEDIR"));
+    EXPECT_TRUE(run.dos.cd(run.text("EXEDIR")).ok());
   }
 }
 
@@ -105,7 +105,7 @@ TEST(MainMenuLeave, StartedFromAnotherDriveRestoresItsDirectory) {
   testkit::ProgramHarness h(spec);
   auto& dos = h.run().dos;
   dos.setdrv("D:");
-  dos.cd("\\SUB");
+  EXPECT_TRUE(dos.cd("\\SUB").ok());
   ASSERT_FALSE(h.start().program_ended);
   EXPECT_EQ(h.run().text("STARTDRIVE"), "D:");
   EXPECT_EQ(h.run().text("STARTDIR"), "\\SUB");

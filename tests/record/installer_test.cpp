@@ -365,7 +365,7 @@ class DisketteInstall : public ::testing::Test {
         run_(engine_, screen_, dos_, interpreter_, runner_) {
     testkit::write_edition(home_, {.products = {alpha()}});
     const std::string dos_home = dos_.to_dos(home_.string());
-    dos_.cd(dos_home);
+    EXPECT_TRUE(dos_.cd(dos_home).ok());
     for (const auto& [name, value] :
          {std::pair{"NORM", "w/b"}, {"HI", "+gr/b"}, {"REVERSE", "n/w"}}) {
       run_.set_text(name, value);

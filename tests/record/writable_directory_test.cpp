@@ -22,7 +22,7 @@ class IsdirTest : public ::testing::Test {
     dos.emplace(host::DriveMap::parse("D=" + root + ";A=" + root + "/a.img"),
                 std::vector<std::string>{}, false);
     dos->setdrv("D:");
-    dos->cd("\\ED");
+    EXPECT_TRUE(dos->cd("\\ED").ok());
   }
   ~IsdirTest() override {
     ::chmod((root + "/ED/LOCKED").c_str(), 0755);

@@ -110,9 +110,9 @@ TEST_F(RunnerTest, RestoreSettingsBringBackScreenAndDirectory) {
 TEST_F(RunnerTest, ResultCodes) {
   EXPECT_EQ(runner.parkexcl(std::vector<Value>{Value::text(""), Value::text("del none.txt")}),
             runner_status::ran);  // a failing command still ran
-  dos.write_file("GAME.EXE", "MZ");
+  EXPECT_TRUE(dos.write_file("GAME.EXE", "MZ").ok());
   EXPECT_EQ(runner.run("GAME"), runner_status::interpreter_not_found);  // no emulator
-  dos.write_file(std::string(8, 'e') + ".COM", "\xC3");
+  EXPECT_TRUE(dos.write_file(std::string(8, 'e') + ".COM", "\xC3").ok());
   EXPECT_EQ(runner.run(std::string(8, 'e') + std::string(118, ' ') + " more"),
             runner_status::interpreter_not_found);
   EXPECT_EQ(runner.last_tail(), std::string(8, 'e') + std::string(115, ' '));
@@ -126,8 +126,8 @@ TEST_F(RunnerTest, ResultCodes) {
 TEST_F(RunnerTest, AProductsLineIsNeverCarriedOutByTheInterpreter) {
   runner.setrestscr(true);
   runner.setrestdir(true);
-  dos.cd("\\GAME");
-  dos.write_file("KEEP.TXT", "keep");
+  EXPECT_TRUE(dos.cd("\\GAME").ok());
+  EXPECT_TRUE(dos.write_file("KEEP.TXT", "keep").ok());
   screen.say(5, 5, "record screen");
   const auto before = screen.cells();
   EXPECT_EQ(runner.run_product("del keep.txt"), runner_status::interpreter_not_found);
