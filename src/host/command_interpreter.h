@@ -31,11 +31,11 @@ class CommandInterpreter {
 
   // Runs one command line. Returns 0 when it ran, else a command_status code (or the errno of
   // a failed start).
-  int run(std::string_view command_line);
+  [[nodiscard]] int run(std::string_view command_line);
   // Runs a product's command line in the emulator with the current directory as C:, whatever
   // its first word: nothing of it is carried out here. Returns 0 when the emulator ran, else
   // a command_status code (or emulator_status::no_display); failure() then says why.
-  int run_product(std::string_view command_line);
+  [[nodiscard]] int run_product(std::string_view command_line);
   // The interactive prompt: lines typed on the console until EXIT or end of input.
   int interactive();
   // Why the last command could not be carried out, in words (the emulator could not start, an

@@ -145,7 +145,8 @@ void LibraryCopier::copy_current_product() {
   if (!host::is_plain_dos_file_name(file)) return report_not_copied(file);
   const std::string folder = run_.text("DEFZIPDRIV") + run_.text("DEFZIPDIR");
   screen().refresh();  // the file's line is in view while it is copied
-  run_.interpreter.run("copy " + library_path(folder, file) + " " + drive_text() + file);
+  // COPY is an internal command: it always runs, and the file on the diskette tells the rest.
+  (void)run_.interpreter.run("copy " + library_path(folder, file) + " " + drive_text() + file);
   const bool copied =
       services::attempt(run_, [&] { return run_.dos.file_exists(drive_text() + file); });
   if (!copied) report_not_copied(file);

@@ -56,7 +56,7 @@ int checks_on_the_terminal(const std::string& dir) {
   EXPECT_TRUE(dos.cd("\\GAME").ok());
   RecordingConsole console;
   CommandInterpreter interpreter(dos, console, Emulator(EmulatorSettings{{"/nonexistent"}}));
-  interpreter.run("unzip z:\\secret >nul");  // a password-protected member
+  (void)interpreter.run("unzip z:\\secret >nul");  // a password-protected member
   if (interpreter.errorlevel() == 0 || std::filesystem::exists(dir + "/ed/GAME/DOC.TXT"))
     failed |= 4;
   ::tcgetattr(STDIN_FILENO, &after);

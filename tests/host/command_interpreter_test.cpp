@@ -138,7 +138,7 @@ TEST_F(InterpreterTest, OutputThatDoesNotFitLeavesTheFileAsItWas) {
     std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &limit);
     console.output.clear();
-    interpreter.run("dir a: >>diskdir.txt");
+    (void)interpreter.run("dir a: >>diskdir.txt");
     const bool kept = dos.read_text("diskdir.txt") == "first \r\n";
     const bool said = console.output.find("Insufficient disk space") != std::string::npos;
     std::_Exit(interpreter.output_failed() && kept && said ? 0 : 1);
