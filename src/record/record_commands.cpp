@@ -60,13 +60,9 @@ void start_product(startup::ProgramRun& run, const std::string& fn) {
   if (!host::equals_ignore_case(run.dos.curdir(), install_directory(run, fn).substr(1))) return;
   // The product's command line goes whole to the DOS emulator, which sees only this
   // subdirectory; a missing emulator or display is named instead of the swap message.
-  const int merror = in_subdirectory.entered()
-                         ? run.runner.run_product(field_text(run.engine, "RUNCOMMAND"))
-                         : -1;
+  const int merror = run.runner.run_product(field_text(run.engine, "RUNCOMMAND"));
   if (merror != 0) {
-    const std::string cause = in_subdirectory.entered()
-                                  ? run.runner.failure()
-                                  : "The subdirectory " + fn + " cannot be entered.";
+    const std::string& cause = run.runner.failure();
     run.screen.clear();
     run.screen.say(5, 5, cause.empty() ? kSwapException : cause);
     run.screen.say(6, 5, "Press any key to continue...");
