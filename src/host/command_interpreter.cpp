@@ -166,7 +166,7 @@ int CommandInterpreter::run_product(std::string_view command_line) {
     return command_status::not_found;
   }
   const auto result = emulator_.run_product(*host_dir, command_line, console_);
-  failure_ = emulator_.unavailable_reason(result.status);
+  failure_ = result.refusal.empty() ? emulator_.unavailable_reason(result.status) : result.refusal;
   errorlevel_ = result.errorlevel.value_or(0);
   return result.status;
 }

@@ -16,6 +16,7 @@
 #include "host/emulator_conf.h"
 #include "host/process.h"
 #include "host/unique_fd.h"
+#include "host/unzip_safety.h"
 
 namespace tarnix::host {
 namespace {
@@ -227,11 +228,18 @@ EmulatorResult Emulator::run_product(const std::string& host_dir, std::string_vi
 EmulatorResult Emulator::start(const std::string& host_dir, std::string_view command_line,
                                bool product, Console& console) const {
   if (const int ready = readiness(); ready != emulator_status::started)
-    return EmulatorResult{ready, std::nullopt};
+    return EmulatorResult{ready, std::nullopt, {}};
+  if (product) {
+    if (const auto unsafe = walk_unpacked(host_dir).unsafe) {
+      return EmulatorResult{emulator_status::refused, std::nullopt,
+                            "Not started: " + *unsafe + " in the product's subdirectory."};
+    }
+  }
   const auto program = find_program(settings_.program[0]);
   WorkDir work;
   const auto settings = product ? product_settings(host_dir) : ProductEmulatorSettings{};
-  if (!prepare(work, host_dir, command_line, settings)) return EmulatorResult{EIO, std::nullopt};
+  if (!prepare(work, host_dir, command_line, settings))
+    return EmulatorResult{EIO, std::nullopt, {}};
   const bool prompt = command_line.find_first_not_of(" \t") == std::string_view::npos;
   ProcessSpec spec;
   spec.argv = settings_.program;
@@ -247,8 +255,8 @@ EmulatorResult Emulator::start(const std::string& host_dir, std::string_view com
   const auto result = run_process(spec);
   if (!settings_.headless) console.take_back();
   if (result.start_error != 0)
-    return EmulatorResult{start_status(result.start_error), std::nullopt};
-  return EmulatorResult{emulator_status::started, read_errorlevel(work.file("y"))};
+    return EmulatorResult{start_status(result.start_error), std::nullopt, {}};
+  return EmulatorResult{emulator_status::started, read_errorlevel(work.file("y")), {}};
 }
 
 }  // namespace tarnix::host

@@ -33,11 +33,14 @@ constexpr int started = 0;
 constexpr int not_found = 6;      // no emulator program
 constexpr int no_memory = 19;     // the system refused to start it for lack of memory
 constexpr int no_display = 1000;  // nothing started: no graphical display
+constexpr int refused = 1001;     // nothing started: the product's subdirectory holds a link,
+                                  // a special file or a second name of a file
 }  // namespace emulator_status
 
 struct EmulatorResult {
   int status = emulator_status::started;  // or the start's errno
   std::optional<int> errorlevel;          // as the generated batch line wrote it
+  std::string refusal;                    // why a product was not started (status refused)
 };
 
 class Emulator {
@@ -51,6 +54,8 @@ class Emulator {
                      Console& console) const;
   // Runs a product's command line the same way, with the settings of the product's own
   // dosbox.conf (any case) in `host_dir`; a blank line leaves the user at the emulator's prompt.
+  // A link, device, FIFO, socket or hard link anywhere below `host_dir` would let the emulator
+  // reach past it: then nothing is started (status refused).
   EmulatorResult run_product(const std::string& host_dir, std::string_view command_line,
                              Console& console) const;
   // emulator_status::started when the emulator can start now, else not_found or no_display.

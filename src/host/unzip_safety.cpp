@@ -104,8 +104,8 @@ bool remove_entries_except(const std::string& dir, const std::vector<std::string
   for (const auto& name : entries) {
     // A kept name goes too when unpacking put a link or special file in its place.
     struct stat info {};
-    const bool plain = ::lstat((dir + "/" + name).c_str(), &info) == 0 &&
-                       !unsafe_kind(info, top.st_dev);
+    const bool plain =
+        ::lstat((dir + "/" + name).c_str(), &info) == 0 && !unsafe_kind(info, top.st_dev);
     if (keep.count(name) != 0 && plain) continue;
     std::error_code error;
     std::filesystem::remove_all(dir + "/" + name, error);

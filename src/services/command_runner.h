@@ -28,6 +28,7 @@ constexpr int interpreter_not_found = 6;  // no emulator (or unzip) to run the c
 constexpr int no_memory = 19;             // the system refused to start it for lack of memory
 constexpr int screen_not_saved = 20;      // nothing was done
 constexpr int no_display = 1000;          // no graphical display to show the emulator on
+constexpr int refused = 1001;             // a product's subdirectory reaches outside itself
 }  // namespace runner_status
 
 // PARKEXCL's arguments once sorted by type and position.

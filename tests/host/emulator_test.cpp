@@ -162,12 +162,20 @@ TEST(EmulatorConfiguration, AProductsSettingReachesTheEmulator) {
   fake.program = {tmp / "fake"};
   EXPECT_EQ(Emulator(fake).run_product(dir, "GAME", console).status, emulator_status::started);
   EXPECT_NE(testing::read_host_file(dir + "/EMU.CFG").find("cycles=4321\n"), std::string::npos);
-  // A symbolic link in a mount's path is not followed: the mount is left out.
-  std::filesystem::create_directory_symlink("/etc", dir + "/cd/etc");
-  testing::write_host_file(dir + "/dosbox.conf", "[autoexec]\nmount d cd/etc\n");
+  // A mount of a file as a folder is left out.
+  testing::write_host_file(dir + "/dosbox.conf", "[autoexec]\nmount d cd/ON.TXT\n");
   std::filesystem::remove(dir + "/DOSBOX.CONF");
   EXPECT_EQ(Emulator(fake).run_product(dir, "GAME", console).status, emulator_status::started);
   EXPECT_EQ(testing::read_host_file(dir + "/EMU.CFG").find("mount d"), std::string::npos);
+  // A symbolic link below the subdirectory (here for a mount): nothing is started at all.
+  std::filesystem::create_directory_symlink("/etc", dir + "/cd/etc");
+  testing::write_host_file(dir + "/dosbox.conf", "[autoexec]\nmount d cd/etc\n");
+  std::filesystem::remove(dir + "/EMU.CFG");
+  const EmulatorResult refused = Emulator(fake).run_product(dir, "GAME", console);
+  EXPECT_EQ(refused.status, emulator_status::refused);
+  EXPECT_EQ(refused.refusal,
+            "Not started: \"cd/etc\": symbolic link in the product's subdirectory.");
+  EXPECT_FALSE(testing::host_exists(dir + "/EMU.CFG"));
   std::filesystem::remove(dir + "/cd/etc");
   testing::write_host_file(dir + "/dosbox.conf", "[cpu]\ncycles=4321\n[autoexec]\nmount d cd\n");
 

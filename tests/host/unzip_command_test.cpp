@@ -216,8 +216,9 @@ TEST_F(UnzipTest, ALinkUnpackedOverAFileLeftBeforeIsRemoved) {
       "i.external_attr = 0o120777 << 16\n"
       "z.writestr(i, sys.argv[2])\n"
       "z.close()\n";
-  ASSERT_EQ(testing::run_tool({"python3", "-c", script, tmp / "lib/VMS.ZIP", tmp / "victim"}).status,
-            0);
+  const auto made =
+      testing::run_tool({"python3", "-c", script, tmp / "lib/VMS.ZIP", tmp / "victim"});
+  ASSERT_EQ(made.status, 0) << made.output;
   EXPECT_EQ(run("unzip -o z:\\vms"), 0);
   EXPECT_NE(console.output.find("\"ROOT\": symbolic link"), std::string::npos) << console.output;
   EXPECT_EQ(interpreter.errorlevel(), 3);

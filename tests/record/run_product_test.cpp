@@ -157,5 +157,30 @@ TEST_F(HostileRunCommand, TheRealEmulatorReachesNothingOutside) {
   }, [](const std::string& command) { return command.find("EXE") != std::string::npos || command.starts_with("UNZIP"); });
 }
 
+// A link or a second name of a file outside, put into the subdirectory after installing, would
+// let the emulator reach past it: the product is not started, and the screen says why.
+TEST_F(HostileRunCommand, ASubdirectoryThatReachesOutsideIsNotStarted) {
+  harness_->run().interpreter.set_emulator(
+      host::Emulator(testkit::fake_emulator(harness_->home())));
+  const fs::path dir = harness_->home() / "HOST0";
+  const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+      {[&] { fs::create_directory_symlink(victim_, dir / "ROOT"); }, "\"ROOT\": symbolic link"},
+      {[&] { fs::create_hard_link(victim_ / "KEEP.TXT", dir / "KEEP.TXT"); },
+       "\"KEEP.TXT\": hard link"},
+  };
+  for (const auto& [leave, why] : cases) {
+    SCOPED_TRACE(why);
+    leave();
+    harness_->run().engine.go_top();
+    EXPECT_TRUE(harness_->call([&] { record::run_product(harness_->run()); }).keys_ran_out);
+    const std::string message = "Not started: " + why + " in the product's subdirectory.";
+    EXPECT_EQ(harness_->text_at(5, 5, 75).find(message), 0u) << harness_->row(5);
+    EXPECT_FALSE(fs::exists(dir / "EMU.ARG"));
+    fs::remove(dir / "ROOT");
+    fs::remove(dir / "KEEP.TXT");
+  }
+  EXPECT_EQ(snapshot(victim_), before_);
+}
+
 }  // namespace
 }  // namespace tarnix::record
