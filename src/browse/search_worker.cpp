@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <system_error>
 
 #include "platform/runtime_error.h"
 #include "query/fold.h"
@@ -85,37 +86,44 @@ void SearchWorker::start(query::Query query, query::Marks marks, SortBy sort, bo
   job->query = std::move(query);
   job->marks = std::move(marks);
   Job* self = job.get();
-  job->thread = std::jthread([this, self, sort, descending] {
-    const auto publish = [&](Answer answer) {
-      const std::scoped_lock guard(lock_);
-      if (self->cancelled) return;
-      latest_ = std::move(answer);
-      fresh_ = true;
-    };
-    try {
-      query::search_in_stages(catalog_, self->query, self->marks, self->cancelled,
-                              [&](const query::Results& results) {
-                                Answer answer;
-                                answer.hits = results.hits;
-                                answer.complete = results.complete;
-                                answer.typo_tolerant = results.typo_tolerant;
-                                sort_hits(catalog_, answer.hits, sort, descending);
-                                publish(std::move(answer));
-                              });
-    } catch (const RuntimeError& error) {
-      Answer answer;
-      answer.complete = true;
-      answer.error = error.description + (error.operand.empty() ? "" : " " + error.operand);
-      publish(std::move(answer));
-    } catch (const std::exception& error) {
-      Answer answer;
-      answer.complete = true;
-      answer.error = error.what();
-      publish(std::move(answer));
-    }
-    self->finished = true;
-  });
+  try {
+    job->thread = std::jthread([this, self, sort, descending] { run(*self, sort, descending); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a process limit, little memory): the query runs here, to the end.
+    run(*self, sort, descending);
+  }
   jobs_.push_back(std::move(job));
+}
+
+void SearchWorker::run(Job& job, SortBy sort, bool descending) {
+  const auto publish = [&](Answer answer) {
+    const std::scoped_lock guard(lock_);
+    if (job.cancelled) return;
+    latest_ = std::move(answer);
+    fresh_ = true;
+  };
+  try {
+    query::search_in_stages(catalog_, job.query, job.marks, job.cancelled,
+                            [&](const query::Results& results) {
+                              Answer answer;
+                              answer.hits = results.hits;
+                              answer.complete = results.complete;
+                              answer.typo_tolerant = results.typo_tolerant;
+                              sort_hits(catalog_, answer.hits, sort, descending);
+                              publish(std::move(answer));
+                            });
+  } catch (const RuntimeError& error) {
+    Answer answer;
+    answer.complete = true;
+    answer.error = error.description + (error.operand.empty() ? "" : " " + error.operand);
+    publish(std::move(answer));
+  } catch (const std::exception& error) {
+    Answer answer;
+    answer.complete = true;
+    answer.error = error.what();
+    publish(std::move(answer));
+  }
+  job.finished = true;
 }
 
 void SearchWorker::reap() {

@@ -37,6 +37,7 @@ class SearchWorker {
 
  private:
   struct Job;
+  void run(Job& job, SortBy sort, bool descending);
   void reap();
 
   const query::Catalog& catalog_;
