@@ -9,6 +9,8 @@
 #include "maintenance/copier_form.h"
 #include "menu/copy_disks.h"
 #include "menu/lookups.h"
+#include "platform/screen/screen.h"
+#include "platform/table/dates.h"
 #include "platform/table/engine.h"
 #include "platform/table/memory_variables.h"
 #include "record/library_location.h"
@@ -89,6 +91,19 @@ TEST_F(FormRules, EscAbandonsOnlyTheFieldBeingEdited) {
          EXPECT_FALSE(ended.keys_ran_out) << "Esc searches nothing";
          EXPECT_EQ(t.run.text("FINDNAME"), std::string(10, ' '));
        }},
+      {"date look-up prompt", "", release_date_lookup, "0101{Esc}",
+       [](FormRules& t, const testkit::Ended& ended) {
+         EXPECT_FALSE(ended.keys_ran_out) << "Esc searches nothing";
+         const auto offered = t.run.engine.vars().get("FINDNAME");
+         ASSERT_TRUE(offered);
+         EXPECT_EQ(offered->as_date().day, table::today().day - 180);
+       }},
+      {"free-text prompt", "", free_text_search, "alpha{Esc}",
+       [](FormRules& t, const testkit::Ended& ended) {
+         EXPECT_FALSE(ended.keys_ran_out) << "Esc searches nothing";
+         EXPECT_EQ(t.run.text("TEXT"), std::string(15, ' '));
+         EXPECT_EQ(t.run.engine.index_key(), "") << "the table is left without an index";
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.form);
@@ -138,6 +153,25 @@ TEST_F(FormRules, TrimmingSitesRemoveTheBlanksTheirRoutineRemoves) {
   run.set_text("DEFLIBLOC", "C:\\OLD");
   run_with("{#25}  c:\\lib{Enter}", [&] { record::settle_library_location(run, 1); });
   EXPECT_EQ(saved("DEFAULTS.MEM", "DEFLIBLOC"), "  C:\\LIB");
+  // The look-ups remove trailing blanks only: a leading blank is part of what is sought.
+  struct Sought {
+    const char* keys;
+    void (*routine)(startup::ProgramRun&);
+    int not_found_row;  // -1: found, the record screen opens
+  };
+  const Sought sought[] = {
+      {"alp{Enter}", name_lookup, -1},
+      {" alp{Enter}", name_lookup, 23},
+      {"pha{Enter}", free_text_search, -1},
+      {" pha{Enter}", free_text_search, 22},  // ALPHA holds PHA, not " PHA"
+  };
+  for (const Sought& s : sought) {
+    h.screen().clear();
+    run_with(s.keys, [&] { s.routine(run); });
+    const bool not_found = h.text_at(s.not_found_row < 0 ? 23 : s.not_found_row, 5, 9) == "Not found";
+    EXPECT_EQ(not_found, s.not_found_row >= 0) << s.keys;
+    EXPECT_EQ(h.text_at(1, 3, 10) == "Name Alpha", s.not_found_row < 0) << s.keys;
+  }
   // The copier's drive list trims both sides.
   std::optional<maintenance::CopierSettings> settings;
   run_with("031525 a{Enter}{Esc}", [&] { settings = maintenance::read_copier_form(run, 4); });
