@@ -298,5 +298,31 @@ TEST(GameEdit, RecordScreenAndViewerShowMemoLineEndsAlike) {
   }
 }
 
+// The description band and the viewer scrolled past the record screen's eight lines: a text
+// that an editor wrapped at 30 columns with soft returns fills the 74 columns again.
+TEST(GameEdit, SoftReturnsRewrapInTheDescriptionAndInTheScrolledViewer) {
+  const std::string editor_wrapped =
+      "Steer your barge through the\x8D\nflooded streets of an old town\x8D\n"
+      "and bring every crate home in\x8D\ntime.";
+  testkit::Product p = product("Alpha");
+  p.descriptio = editor_wrapped + "\r\nlone\nlf";
+  p.advert = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" + editor_wrapped;
+  testkit::ProgramHarness h({.products = {p}});
+  h.start();
+  std::string first = "Steer your barge through the flooded streets of an old town and bring";
+  first.resize(74, ' ');
+  h.keys("");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_EQ(h.text_at(10, 3, 74), first);
+  EXPECT_EQ(h.text_at(11, 3, 26), "every crate home in time. ");
+  EXPECT_EQ(h.text_at(12, 3, 8), "lone\nlf ");
+  EXPECT_EQ(h.text_at(22, 3, 2), "8 ") << "the ninth line is the viewer's";
+  h.keys("A{Down}{Down}");
+  EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+  EXPECT_EQ(h.text_at(15, 3, 2), "3 ");
+  EXPECT_EQ(h.text_at(21, 3, 74), first);
+  EXPECT_EQ(h.text_at(22, 3, 26), "every crate home in time. ");
+}
+
 }  // namespace
 }  // namespace tarnix::record
