@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -349,6 +350,60 @@ TEST_F(Installer, FromTheRecordScreenTheKeyLineShowsTheInstalledProduct) {
   EXPECT_TRUE(h().call([&] { gameedit(h().run()); }).keys_ran_out);
   EXPECT_EQ(h().text_at(23, 1, 78), std::string(kInstalledKeys));
   EXPECT_SHOWN(h(), 1, 8, "Alpha");  // the screen saved before is back, then redrawn
+}
+
+// Host names are UTF-8 on Linux and code page 437 bytes when they came from DOS media: in both
+// forms the program directory "\x82dition", the library folder "m\x81ller" and the archive
+// "\x8EPFEL.ZIP" are shown and found by their code page 437 names. A product directory the
+// installer makes is named in UTF-8; one that already exists in code page 437 is used.
+TEST(InstallerHostNames, NamesInUtf8OrCodePage437AreShownFoundAndMade) {
+  struct Form {
+    const char* what;
+    std::string program_directory, library, archive;
+    std::string existing_product_directory;  // "" none
+    std::string product_directory;           // where the files are unpacked
+  };
+  const Form forms[] = {
+      {"UTF-8", "\xC3\xA9" "dition", "m\xC3\xBCller", "\xC3\x84PFEL.ZIP", "", "\xC3\x84PFEL"},
+      {"code page 437", "\x82" "dition", "m\x81ller", "\x8EPFEL.ZIP", "\x8EPFEL", "\x8EPFEL"},
+  };
+  testkit::Product apfel;
+  apfel.name = "Apfel";
+  apfel.catname = "\x8EPFEL";
+  apfel.docfile = "README.TXT";
+  const fs::path drive_l = fs::temp_directory_path() / ("tarnix-l-" + std::to_string(::getpid()));
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.what);
+    fs::remove_all(drive_l);
+    testkit::ProgramHarness h(
+        {.products = {apfel}, .drives = "L=" + drive_l.string(), .folder = f.program_directory});
+    ASSERT_FALSE(h.start().program_ended);
+    const std::string exedir = h.run().text("EXEDIR");
+    ASSERT_TRUE(exedir.ends_with("\\\x82" "dition")) << exedir;
+    write_stored_zip(drive_l / f.library / f.archive, {{"README.TXT", "read me\r\n"}});
+    if (!f.existing_product_directory.empty()) fs::create_directory(h.home() / f.existing_product_directory);
+    const std::string location = "l:\\m\x81ller";  // as typed; the prompt upper-cases ASCII
+    const auto install = [&] {
+      h.run().set_text("DEFLIBLOC", location);
+      h.keys("{Enter}");
+      return h.call([&] {
+        h.screen().clear();
+        ginstall(h.run(), "\x8EPFEL");
+      });
+    };
+    EXPECT_TRUE(install().keys_ran_out);
+    EXPECT_EQ(row(h.row(24)), row("The UNZIP.EXE program is not in the " + exedir + " directory."));
+    link_unzip(h.home());
+    EXPECT_FALSE(install().keys_ran_out) << h.row(24);
+    EXPECT_EQ(read_file(h.home() / f.product_directory / "README.TXT"), "read me\r\n");
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(h.home())) entries += entry.is_directory() ? 1 : 0;
+    EXPECT_EQ(entries, 1u) << "one product directory";
+    h.keys("");
+    EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
+    EXPECT_EQ(h.text_at(23, 1, 78), std::string(kInstalledKeys));
+  }
+  fs::remove_all(drive_l);
 }
 
 // A program run whose drive A: holds a diskette image with the product's archive on it.

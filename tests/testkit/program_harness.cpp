@@ -87,7 +87,9 @@ struct ProgramHarness::Parts {
   startup::ProgramRun& run;
 };
 
-ProgramHarness::ProgramHarness(const EditionSpec& spec) : home_(make_temp_home()) {
+ProgramHarness::ProgramHarness(const EditionSpec& spec)
+    : root_(make_temp_home()), home_(spec.folder.empty() ? root_ : root_ / spec.folder) {
+  std::filesystem::create_directories(home_);
   write_edition(home_, spec);
   parts_ = std::make_unique<Parts>(home_, spec.drives);
 }
@@ -95,7 +97,7 @@ ProgramHarness::ProgramHarness(const EditionSpec& spec) : home_(make_temp_home()
 ProgramHarness::~ProgramHarness() {
   parts_.reset();
   std::error_code ec;
-  std::filesystem::remove_all(home_, ec);
+  std::filesystem::remove_all(root_, ec);
 }
 
 std::string ProgramHarness::dos_home() const {

@@ -55,6 +55,9 @@ struct EditionSpec {
   // Drive letters besides C: (on the host root), as TARNIX_DRIVES gives them:
   // "A=/tmp/out/LIB%02d.IMG;B=/tmp/b.img,360;Z=/srv/library".
   std::string drives{};
+  // The program directory's own name, a folder inside the temporary one (host bytes, such as
+  // "\xC3\xA9dition"); "" for the temporary folder itself.
+  std::string folder{};
 };
 
 // Writes TARNIX.DBF (+ .DBT) and DBTYPES.DBF into `dir`.
@@ -99,6 +102,7 @@ class ProgramHarness {
 
  private:
   struct Parts;
+  std::filesystem::path root_;  // the temporary folder, removed at the end
   std::filesystem::path home_;
   std::unique_ptr<Parts> parts_;
 };
