@@ -14,7 +14,14 @@ namespace {
 
 constexpr int sector_not_found = 4;  // the diskette service's status for an unreadable sector
 
+// Only a regular file or a block device can hold a diskette: a FIFO would block the open and a
+// character device is no medium. Anything else fails as a missing medium would not (ENXIO).
 UniqueFd open_image(const std::string& path, int flags) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) {
+    errno = ENXIO;
+    return UniqueFd(-1);
+  }
   return UniqueFd(::open(path.c_str(), flags | O_CLOEXEC, 0644));
 }
 
@@ -85,6 +92,7 @@ void Diskette::save(const Fat12Image& image) const {
 }
 
 void Diskette::format(DisketteFormat format, std::string_view label) const {
+  if (holds_other_file()) throw Fat12Error("not a diskette image");
   if (present() && read_only()) throw Fat12Denied("Write protect error");
   const auto bytes = Fat12Image::format(format, label, static_cast<std::uint32_t>(::time(nullptr)));
   const auto fd = open_image(path_, O_WRONLY | O_CREAT);
@@ -94,6 +102,15 @@ void Diskette::format(DisketteFormat format, std::string_view label) const {
   struct stat info {};
   if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))
     (void)::ftruncate(fd.get(), static_cast<off_t>(bytes.size()));
+}
+
+bool Diskette::holds_other_file() const {
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0) return false;
+  if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) return true;
+  const auto fd = open_image(path_, O_RDONLY);
+  const auto size = fd ? image_size(fd.get()) : std::nullopt;
+  return size && *size != 0 && !format_of_size(*size);
 }
 
 std::optional<DisketteFormat> Diskette::current_format() const {

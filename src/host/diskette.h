@@ -48,8 +48,13 @@ class Diskette {
   Fat12Image load() const;
   // Writes the changed image back in place. Throws Fat12Error when it cannot be written.
   void save(const Fat12Image& image) const;
-  // Writes a fresh image of `format` (creating the file when it is missing).
+  // Writes a fresh image of `format` (creating the file when it is missing). Refuses, with
+  // Fat12Error, a file that holds something else (holds_other_file).
   void format(DisketteFormat format, std::string_view label = {}) const;
+  // True when the path names something that is no diskette and must not be formatted over: a
+  // file whose size is none of the three formats' (an empty file is a blank diskette), or
+  // neither a regular file nor a block device (a FIFO, a character device).
+  bool holds_other_file() const;
   // The format of the image there now, when its size is one of the three.
   std::optional<DisketteFormat> current_format() const;
 

@@ -29,6 +29,7 @@ struct DriveFacts {
   Danger danger = Danger::none;
   std::string medium;          // image file, image set or folder behind it ("" unknown)
   bool place_missing = false;  // the folder, or the folder of its images, does not exist
+  bool other_file = false;     // its image path names a file that is no diskette image
   // A fixed image (not a numbered set) whose format is not the chosen one: its format's
   // name ("1.44M") and the chosen one's ("360K"); empty when it fits.
   std::string image_format;

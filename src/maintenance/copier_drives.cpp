@@ -97,6 +97,9 @@ DriveFacts diskette_facts(startup::ProgramRun& run, char letter, const host::Dri
   facts.medium = image_medium(mapping.path);
   const auto folder = fs::path(mapping.path).parent_path();
   facts.place_missing = !real_folder(folder.empty() ? std::string(".") : folder.string());
+  // Formatting would write over whatever the file holds (a table, an archive, a disk).
+  const auto diskette = run.dos.diskette(letter);
+  facts.other_file = diskette && diskette->holds_other_file();
   // A numbered set takes new images in the chosen format; a fixed image keeps its own.
   const auto format = run.dos.diskette_format(letter);
   if (!mapping.numbered && format && *format != chosen) {

@@ -275,5 +275,30 @@ TEST_F(DisketteCommands, FormatCompletesOnlyAfterTheImageIsWritten) {
   EXPECT_EQ(fsck(), 0);
 }
 
+// A letter mapped by mistake to something that is no diskette (a file of another size, a
+// FIFO, a character device) is never formatted over, never waited on, and never read as one.
+TEST_F(DisketteCommands, WhatIsNoDisketteImageIsNeitherFormattedNorWaitedOn) {
+  testing::write_host_file(tmp / "TARNIX.DBF", "a table, not a diskette");
+  ASSERT_EQ(::mkfifo((tmp / "pipe.img").c_str(), 0600), 0);
+  for (const std::string& target : {tmp / "TARNIX.DBF", tmp / "pipe.img", std::string("/dev/null")}) {
+    SCOPED_TRACE(target);
+    Dos other(DriveMap::parse("D=" + tmp / "ed" + ";A=" + target), {}, false);
+    other.setdrv("D:");
+    CommandInterpreter interpreter2(other, console, Emulator(EmulatorSettings{{"/none"}}));
+    console.output.clear();
+    EXPECT_EQ(interpreter2.run("format a: /U <n.$$$"), 0);
+    EXPECT_EQ(console.output.find("Format complete."), std::string::npos) << console.output;
+    EXPECT_NE(console.output.find("Invalid media or Track 0 bad - disk unusable\r\n"
+                                  "Format terminated.\r\n"),
+              std::string::npos)
+        << console.output;
+    console.output.clear();
+    EXPECT_EQ(interpreter2.run("dir a:"), 0);
+    EXPECT_EQ(console.output, "General failure reading drive A\r\n");
+    EXPECT_EQ(other.free_space('A'), 0u);
+  }
+  EXPECT_EQ(testing::read_host_file(tmp / "TARNIX.DBF"), "a table, not a diskette");
+}
+
 }  // namespace
 }  // namespace tarnix::host

@@ -403,9 +403,14 @@ TEST(CopierForm, RefusesDrivesThatWouldDestroyASourceOrCanNeverTakeTheDiskettes)
       {"W={images}/w.img", "W", 'Y', "Drive W: holds a 1.44M image, not 360K; use another drive."},
       {"N={out}/gone/LIB%02d.IMG", "N", 'Y',
        "The folder of drive N:'s images does not exist; use another drive."},
+      // A letter mapped by mistake to a file of the edition, or to a FIFO: never written over.
+      {"X={images}/TARNIX.DBF", "X", 'Y', "Drive X: holds no diskette image; use another drive."},
+      {"P={images}/pipe.img", "P", 'N', "Drive P: holds no diskette image; use another drive."},
   };
   const CopierFixture images({}, "");
   host::Diskette((images.out() / "w.img").string()).format(host::DisketteFormat::HD1440);
+  std::ofstream(images.out() / "TARNIX.DBF") << "a table, not a diskette";
+  ASSERT_EQ(::mkfifo((images.out() / "pipe.img").c_str(), 0600), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map + " / " + c.typed);
     std::string map = "A={out}/LIB%02d.IMG;" + c.map;
@@ -425,6 +430,8 @@ TEST(CopierForm, RefusesDrivesThatWouldDestroyASourceOrCanNeverTakeTheDiskettes)
     EXPECT_EQ(h.backend().bell_count(), 1);
     EXPECT_EQ(fixture.listing(), "");
   }
+  std::ifstream table(images.out() / "TARNIX.DBF");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(table), {}), "a table, not a diskette");
 }
 
 // A diskette that never reaches the free space of its format brings a request for another;
