@@ -109,8 +109,14 @@ host::DriveMap program_drive_map(const std::filesystem::path& home, std::FILE* p
   for (char letter = 'Y'; letter >= 'D'; --letter) {
     if (drives.find(letter) != nullptr) continue;
     drives.set({letter, host::DriveKind::Folder, home.string()});
-    break;
+    return drives;
   }
+  // Every letter from D: to Y: is taken: Y: goes to the program directory all the same, since
+  // an edition opened anywhere else would get its indexes and settings written there.
+  if (problems != nullptr)
+    std::fprintf(problems, "tarnix: TARNIX_DRIVES: no drive letter was free; Y: is %s\n",
+                 home.c_str());
+  drives.set({'Y', host::DriveKind::Folder, home.string()});
   return drives;
 }
 

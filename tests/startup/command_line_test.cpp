@@ -129,12 +129,16 @@ TEST_F(ProgramHomeTest, TheProgramDirectoryKeepsItsPlaceWhateverTheDriveMapSays)
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
   }();
+  std::string every_letter_elsewhere = "C=" + (root_ / "without").string();
+  for (char letter = 'D'; letter <= 'Y'; ++letter)
+    every_letter_elsewhere += std::string(";") + letter + "=" + (root_ / "without").string();
   const Case cases[] = {
       {with, "", under_c},
       {with, "C=" + (root_ / "without").string(), "Y:\\"},
       {with, "C=" + (root_ / "without").string() + ";Y=" + (root_ / "without").string(), "X:\\"},
       {root_ / "a,b=c", "", "Y:\\"},
       {with, "Z=" + root_.string(), "Z:\\with"},  // the deepest drive that holds it
+      {with, every_letter_elsewhere, "Y:\\"},  // no letter free: Y: is taken over
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drives + " " + c.home.string());
