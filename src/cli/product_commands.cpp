@@ -8,6 +8,7 @@
 #include "cli/record_formatter.h"
 #include "cli/record_values.h"
 #include "host/command_line.h"
+#include "host/diskette.h"
 #include "host/dos.h"
 #include "host/process.h"
 #include "platform/screen/cp437.h"
@@ -79,7 +80,13 @@ namespace {
 std::string archive_host_path(Session& session, const std::string& location, const std::string& fn) {
   host::Dos& dos = session.run().dos;
   const std::string archive = location + "\\" + fn + ".ZIP";
-  if (!dos.file_exists(archive)) throw CommandFailed{"the program selected was not found in " + location};
+  bool found = false;
+  try {
+    found = dos.file_exists(archive);
+  } catch (const host::DisketteError& error) {
+    throw CommandFailed{error.dos_message()};  // a damaged or missing library diskette
+  }
+  if (!found) throw CommandFailed{"the program selected was not found in " + location};
   const auto host_path = dos.to_host(archive);
   if (!host_path) throw CommandFailed{"the library " + location + " is not on a folder drive"};
   return *host_path;

@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "cli_test_helpers.h"
+#include "host/fat12_image.h"
+#include "host/fat12_layout.h"
 #include "host/process.h"
 #include "platform/screen/cp437.h"
 #include "testkit/hostile_names.h"
@@ -148,6 +150,43 @@ TEST_F(CliInstall, FailuresCarryTheInstallersMessages) {
   EXPECT_FALSE(std::filesystem::exists(edition_.home().parent_path() / "UP"));
 }
 
+// A library diskette whose subdirectory chain loops, or whose image is missing, gives DOS's
+// message for the drive: nothing is installed and the command fails rather than ending badly.
+TEST_F(CliInstall, ADamagedOrMissingLibraryDisketteGivesTheDosMessage) {
+  host::Fat12Image fat(host::Fat12Image::format(host::DisketteFormat::HD1440));
+  ASSERT_TRUE(fat.make_directory({"SUB"}, host::DosTime{2020, 1, 1}));
+  const std::vector<std::uint8_t> zip = {'P', 'K', 5, 6};
+  fat.write_file({"SUB", "ZEBRA.ZIP"}, zip, host::DosTime{2020, 1, 1});
+  auto bytes = fat.bytes();
+  const auto layout = host::fat12::read_layout(bytes);
+  const auto sub = fat.find({"SUB"})->first_cluster;
+  host::fat12::fat_set(bytes, layout, sub, sub);  // the directory's chain points at itself
+  const auto image = edition_.home() / "LIB.IMG";
+  std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+  const std::string damaged = "A=" + image.string();
+  const std::string missing = "A=" + (edition_.home() / "NONE.IMG").string();
+  struct Case {
+    std::string drives;
+    std::vector<std::string> command;
+    std::string message;
+  };
+  const Case cases[] = {
+      {damaged, {"install", "ZEBRA", "--from", "A:\\SUB"}, "General failure reading drive A"},
+      {damaged, {"contents", "ZEBRA", "--from", "A:\\SUB"}, "General failure reading drive A"},
+      {missing, {"contents", "ZEBRA", "--from", "A:"}, "Not ready reading drive A"},
+      {missing, {"install", "ZEBRA", "--from", "A:"},
+       "Diskette drive door is open or diskette is upside-down."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drives + " " + c.command[0]);
+    const CommandResult result = tarnix_with_drives(c.drives, c.command);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA"));
+  }
+}
+
 // --from is taken from the shell's directory in its own case, and a failed installation saves
 // no location and leaves no empty subdirectory.
 TEST_F(CliInstall, RelativeFromAndFailuresThatSaveNothing) {
@@ -257,7 +296,7 @@ TEST(CliHostileNames, InstallRunAndRemoveRefuseThem) {
     const std::string typed = screen::cp437_to_utf8(name);  // as a shell user types it
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"remove", typed}, {"install", typed, "--from", "C:\\"},
-          {"run", typed}}) {
+          {"contents", typed, "--from", "C:\\"}, {"run", typed}}) {
       const CommandResult result = edition.tarnix(command);
       EXPECT_EQ(result.status, 1) << command[0] << ": " << result.err;
       EXPECT_NE(result.err.find("not a plain file name"), std::string::npos)

@@ -124,9 +124,9 @@ TEST(ProductRemoval, TouchesNothingButTheProductsOwnSubdirectory) {
   EXPECT_GT(removed, 20);  // the plain names did go
 }
 
-// Deleting or installing the hostile product from the record screen: the messages the
-// screen already gives, and the victim, the hostile product's own folder and the folder
-// outside all as they were.
+// Deleting, installing, running or listing the text files of the hostile product from the
+// record screen: the messages the screen already gives, and the victim, the hostile product's
+// own folder and the folder outside all as they were.
 TEST(ProductRemoval, TheRecordScreenRefusesHostileNames) {
   for (const std::string& hostile : testkit::hostile_library_names()) {
     if (hostile.size() > 8) continue;  // the table's field holds eight characters
@@ -151,6 +151,12 @@ TEST(ProductRemoval, TheRecordScreenRefusesHostileNames) {
     n.h().keys("I");
     EXPECT_TRUE(n.h().call([&] { gameedit(n.h().run()); }).keys_ran_out);
     EXPECT_SHOWN(n.h(), 24, 0, "The library file name is not a plain file name!");
+    EXPECT_EQ(n.trees(), before);
+
+    // Run and the text-file list count it as not installed, whatever folder bears its name.
+    n.h().keys("RH");
+    EXPECT_TRUE(n.h().call([&] { gameedit(n.h().run()); }).keys_ran_out);
+    EXPECT_SHOWN(n.h(), 23, 2, "<PgDn>-Next  <PgUp>-Previous  I-Install");
     EXPECT_EQ(n.trees(), before);
   }
 }
