@@ -1,6 +1,6 @@
 #pragma once
-// Steps the maintenance screens share: the full-screen frame, one-letter questions, waiting
-// for a key, and keeping the caller's variables of the same names.
+// Steps the maintenance screens share: one-letter questions, waiting for a key, and keeping
+// the caller's variables of the same names.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,7 +11,6 @@
 
 namespace tarnix::maintenance {
 
-using startup::double_frame;
 using startup::read_letter;
 using startup::wait_for_key;
 

@@ -21,7 +21,7 @@ constexpr std::string_view kSubtitle = "Directory and Program Maintenance";
 void draw_menu(startup::ProgramRun& run) {
   screen::Screen& screen = run.screen;
   screen.clear();
-  screen.box(0, 0, 24, 79, double_frame);
+  screen.box(0, 0, 24, 79, screen::double_frame);
   menu::titlebox(screen, 2);
   run.colour("HI");
   const std::string title = run.text("TITLE");

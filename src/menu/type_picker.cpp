@@ -45,8 +45,8 @@ void draw_picker(startup::ProgramRun& run) {
   screen.say(0, 1, "      File Types       ");
   screen.say(0, 26, "                 Type Description                    ");
   screen.set_colour(borders_colour);
-  screen.box(1, 1, 24, 23, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
-  screen.box(1, 26, 7, 79, "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3");
+  screen.box(1, 1, 24, 23, screen::double_frame);
+  screen.box(1, 26, 7, 79, screen::single_frame);
   screen.set_colour(instruct_colour);
   screen.say(8, description_column, "Use arrow keys to highlight the type you");
   screen.say(9, description_column, "want. Press <Enter> to select, <Esc> to");

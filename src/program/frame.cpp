@@ -7,7 +7,7 @@ namespace tarnix::menu {
 
 void draw_titled_frame(startup::ProgramRun& run) {
   run.screen.clear();
-  run.screen.box(0, 0, 24, 79, "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA");
+  run.screen.box(0, 0, 24, 79, screen::double_frame);
   titlebox(run.screen, 2);
 }
 

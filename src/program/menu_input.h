@@ -8,9 +8,6 @@
 
 namespace tarnix::startup {
 
-// Double-line frame characters, clockwise from the top-left corner (code page 437).
-inline constexpr std::string_view double_frame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
-
 // Sets `var` to `initial`, puts a one-letter field one column after the cursor (upper case,
 // only the letters of `accepted`), empties the type-ahead and reads it. Returns the value.
 std::string read_letter(ProgramRun& run, std::string_view var, std::string_view initial,

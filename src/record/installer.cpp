@@ -10,6 +10,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
+#include "program/menu_input.h"
 #include "record/library_location.h"
 #include "record/installed.h"
 #include "record/writable_directory.h"
@@ -41,7 +42,7 @@ bool diskette_ready(startup::ProgramRun& run, const std::string& location) {
   if (status != kDisketteChanged && status != kDisketteNotReady) return true;
   run.screen.say(24, 0, "Diskette drive door is open or diskette is upside-down.");
   run.screen.bell();
-  wait_key(run);
+  startup::wait_for_key(run);
   return false;
 }
 

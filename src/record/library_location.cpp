@@ -6,6 +6,7 @@
 #include "platform/screen/form.h"
 #include "platform/screen/screen.h"
 #include "platform/text.h"
+#include "program/menu_input.h"
 #include "record/prompts.h"
 #include "record/record_text.h"
 #include "services/error_handlers.h"
@@ -57,7 +58,7 @@ void ask_for_diskette(startup::ProgramRun& run, double disknum) {
   run.screen.say(
       9, 5, "Place Library diskette number " + disk_number_text(disknum) + " in drive " + location);
   run.screen.say(10, 5, "Strike any key when ready.");
-  wait_key(run);
+  startup::wait_for_key(run);
 }
 
 // A bare letter is saved as it is and gets its colon afterwards; other locations lose one

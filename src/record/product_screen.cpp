@@ -3,6 +3,7 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "program/menu_input.h"
 #include "record/prompts.h"
 #include "record/record_commands.h"
 #include "record/record_screen.h"
@@ -90,7 +91,7 @@ void gameedit(startup::ProgramRun& run) {
   while (!run.engine.eof()) {
     draw_record(run);
     run.colour("NORM");
-    const Command command = command_for(wait_key(run));
+    const Command command = command_for(startup::wait_for_key(run));
     if (command == Command::Leave) return;
     carry_out(run, command);
   }

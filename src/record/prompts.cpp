@@ -2,14 +2,10 @@
 
 #include "platform/screen/form.h"
 #include "platform/screen/screen.h"
+#include "program/menu_input.h"
 #include "program/program_run.h"
 
 namespace tarnix::record {
-
-int wait_key(startup::ProgramRun& run) {
-  run.screen.keys().clear_typeahead();
-  return run.screen.keys().inkey(0);
-}
 
 bool ask_yes_no(startup::ProgramRun& run, int row, int col, std::string_view prompt) {
   run.set_text("ANSR", "N");
@@ -23,7 +19,7 @@ bool ask_yes_no(startup::ProgramRun& run, int row, int col, std::string_view pro
 void row24_message(startup::ProgramRun& run, std::string_view text) {
   run.screen.clear_to_bottom(24, 0);
   run.screen.say(24, 0, text);
-  wait_key(run);
+  startup::wait_for_key(run);
 }
 
 }  // namespace tarnix::record

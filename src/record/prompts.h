@@ -8,9 +8,6 @@ struct ProgramRun;
 
 namespace tarnix::record {
 
-// Empties the type-ahead buffer and waits for one key; returns its code.
-int wait_key(startup::ProgramRun& run);
-
 // Writes `prompt` at (row, col) and reads the one-letter answer ANSR after it, starting as "N",
 // upper-cased, accepted only as Y or N (Esc leaves N). True for Y.
 bool ask_yes_no(startup::ProgramRun& run, int row, int col, std::string_view prompt);

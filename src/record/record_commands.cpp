@@ -1,4 +1,5 @@
 // Delete, run, install, help and the additional information of the record screen.
+#include "program/menu_input.h"
 #include "record/record_commands.h"
 
 #include "host/dos.h"
@@ -66,7 +67,7 @@ void start_product(startup::ProgramRun& run, const std::string& fn) {
     run.screen.clear();
     run.screen.say(5, 5, cause.empty() ? kSwapException : cause);
     run.screen.say(6, 5, "Press any key to continue...");
-    wait_key(run);
+    startup::wait_for_key(run);
   }
 }
 
@@ -79,7 +80,7 @@ void delete_product(startup::ProgramRun& run) {
   if (!installed(run, fn)) {
     run.screen.say(
         23, 1, "This program is not installed. Strike any key to continue." + std::string(21, ' '));
-    wait_key(run);
+    startup::wait_for_key(run);
     return;
   }
   if (!ask_yes_no(run, 23, 1, "Delete this program from your hard disk? (Y/N)")) return;

@@ -13,7 +13,6 @@
 namespace tarnix::record {
 namespace {
 
-constexpr std::string_view kDoubleFrame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
 constexpr int kBandWidth = 74;
 
 // Writes labels and display-only fields the way a say followed by a get places them.
@@ -128,7 +127,7 @@ void draw_advert(startup::ProgramRun& run) {
 
 std::string draw_record(startup::ProgramRun& run) {
   run.colour("NORM");
-  run.screen.box(0, 0, 24, 79, kDoubleFrame);
+  run.screen.box(0, 0, 24, 79, screen::double_frame);
   draw_title(run);
   RecordPainter paint(run);
   draw_fields(run, paint);

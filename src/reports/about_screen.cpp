@@ -45,7 +45,7 @@ void custhelp(startup::ProgramRun& run) {
   run.colour("HI");
   say_centred(screen, 1, publisher::banner);
   run.colour("NORM");
-  screen.box(0, 0, 24, 79, double_frame);
+  screen.box(0, 0, 24, 79, screen::double_frame);
   draw_title(run);
   draw_texts(screen);
   run.colour("HI");

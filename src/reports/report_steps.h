@@ -1,6 +1,6 @@
 #pragma once
-// Steps the report screens share: the full-screen frame, one-letter questions, waiting for a
-// key, writing through the alternate file, and keeping the caller's variables of the same names.
+// Steps the report screens share: one-letter questions, waiting for a key, writing through the
+// alternate file, and keeping the caller's variables of the same names.
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -12,7 +12,6 @@
 
 namespace tarnix::reports {
 
-using startup::double_frame;
 using startup::read_letter;
 using startup::wait_for_key;
 

@@ -20,7 +20,7 @@ namespace {
 void draw_menu(startup::ProgramRun& run) {
   screen::Screen& screen = run.screen;
   screen.clear();
-  screen.box(0, 0, 24, 79, double_frame);
+  screen.box(0, 0, 24, 79, screen::double_frame);
   menu::titlebox(screen, 1);
   run.colour("HI");
   screen.say(1, menu::center(run.text("TITLER")), run.text("TITLER"));

@@ -15,6 +15,10 @@
 
 namespace tarnix::screen {
 
+// Frames for Screen::box (code page 437), clockwise from the top-left corner.
+inline constexpr std::string_view double_frame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
+inline constexpr std::string_view single_frame = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
+
 // A saved screen: cells, cursor and colour.
 struct SavedScreen {
   CellBuffer cells;
