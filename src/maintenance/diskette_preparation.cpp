@@ -11,6 +11,7 @@
 #include "platform/table/engine.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
+#include "program/menu_input.h"
 #include "program/program_run.h"
 
 namespace tarnix::maintenance {
@@ -49,8 +50,7 @@ bool format_until_whole(startup::ProgramRun& run, const DisketteTarget& target) 
     complain(run);
     run.screen.clear_row_from(24, 0);
     run.screen.say(24, 0, "Diskette screwed up! Replace!");
-    run.screen.keys().clear_typeahead();
-    if (run.screen.keys().inkey(0) == screen::key::Esc) return false;
+    if (startup::wait_for_key(run) == screen::key::Esc) return false;
     run_line(run, format_command(target.drive));
   }
   return true;

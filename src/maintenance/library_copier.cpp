@@ -21,6 +21,7 @@
 #include "services/command_runner.h"
 #include "services/text_viewer.h"
 #include "services/error_handlers.h"
+#include "program/menu_input.h"
 #include "program/program_run.h"
 #include "startup/standard_indexes.h"
 
@@ -156,8 +157,7 @@ void LibraryCopier::report_not_copied(const std::string& file) {
   screen().qout("");
   screen().bell();
   screen().qqout(file + " was not copied!");
-  screen().keys().clear_typeahead();
-  screen().keys().inkey(0);
+  startup::wait_for_key(run_);
 }
 
 // The marker DISK.nnn is made by a rename without names whose complaint is redirected into
@@ -196,8 +196,7 @@ bool LibraryCopier::ask_for_diskettes() {
   screen().say(9, 9, "press \"U\" to stop formatting all future disks.");
   for (;;) {
     screen().move_to(10, 9);
-    screen().keys().clear_typeahead();
-    const int key = screen().keys().inkey(0);
+    const int key = startup::wait_for_key(run_);
     if (key == screen::key::Esc) return false;
     if (key == 'U' || key == 'u') settings_.format = false;
     if (key != 'F' && key != 'f') return true;
@@ -288,8 +287,7 @@ bool refuse_unsafe_library(startup::ProgramRun& run) {
   run.screen.say(5, 5, "The library location cannot be used in a command!");
   run.screen.say(6, 5, "Press any key to continue.");
   run.screen.bell();
-  run.screen.keys().clear_typeahead();
-  run.screen.keys().inkey(0);
+  startup::wait_for_key(run);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
+#include "program/menu_input.h"
 #include "record/product_screen.h"
 #include "services/error_handlers.h"
 
@@ -47,8 +48,7 @@ void prompt_and_read(startup::ProgramRun& run, int row, int column, std::string_
 
 void wait_not_found(startup::ProgramRun& run, int row) {
   run.screen.say(row, 5, not_found);
-  run.screen.keys().clear_typeahead();
-  run.screen.keys().inkey(0);
+  startup::wait_for_key(run);
 }
 
 // Seeks FINDNAME (trailing blanks off, upper case) in the controlling index; "Not found" or the record
