@@ -7,22 +7,15 @@
 #include <cstdlib>
 
 #include "host/process.h"
+#include "platform/text.h"
 #include "record/text_file_list.h"
 
 namespace tarnix::browse {
 namespace {
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string base_name(std::string_view member) {
   const std::size_t slash = member.find_last_of('/');
-  return upper(slash == std::string_view::npos ? member : member.substr(slash + 1));
+  return text::upper(slash == std::string_view::npos ? member : member.substr(slash + 1));
 }
 
 bool offerable(std::string_view member) {
@@ -53,7 +46,7 @@ std::vector<std::string> text_members(const std::vector<std::string>& members,
   for (const std::string& wanted : record::split_docfile(docfile)) {
     if (wanted.empty()) break;
     for (const std::string& member : members) {
-      if (offerable(member) && base_name(member) == upper(wanted) &&
+      if (offerable(member) && base_name(member) == text::upper(wanted) &&
           std::find(chosen.begin(), chosen.end(), member) == chosen.end()) {
         chosen.push_back(member);
       }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "host/process.h"
 #include "host/unique_fd.h"
 #include "host/unzip_safety.h"
+#include "platform/text.h"
 
 namespace tarnix::host {
 namespace {
@@ -61,9 +61,7 @@ bool write_text(const std::string& path, const std::string& text) {
 std::optional<int> read_errorlevel(const std::string& dir) {
   std::error_code error;
   for (const auto& item : std::filesystem::directory_iterator(dir, error)) {
-    std::string name = item.path().filename().string();
-    for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (name != errorlevel_name) continue;
+    if (text::upper(item.path().filename().string()) != errorlevel_name) continue;
     std::ifstream in(item.path());
     int level = 0;
     if (in >> level) return level;
@@ -107,16 +105,11 @@ namespace {
 
 constexpr std::size_t product_conf_limit = 64 * 1024;
 
-std::string upper(std::string text) {
-  for (auto& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return text;
-}
-
 // The product's dosbox.conf in any case: a regular file, never through a link.
 std::string product_conf_text(const std::string& host_dir) {
   std::error_code error;
   for (const auto& item : std::filesystem::directory_iterator(host_dir, error)) {
-    if (upper(item.path().filename().string()) != "DOSBOX.CONF") continue;
+    if (text::upper(item.path().filename().string()) != "DOSBOX.CONF") continue;
     UniqueFd fd(::open(item.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};

@@ -4,24 +4,20 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/text.h"
+
 namespace tarnix::host {
 namespace {
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The kind of own file a name is: its extension, or that of the file a temporary one stands
 // in for ("NAME.NTX.tmp-1234").
 std::string own_file_extension(const std::string& name) {
-  std::string base = upper(name);
+  std::string base = text::upper(name);
   if (const auto temporary = base.find(".TMP"); temporary != std::string::npos && temporary > 0) {
     base.erase(temporary);
   }

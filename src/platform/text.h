@@ -7,16 +7,26 @@
 
 namespace tarnix::text {
 
+// The part of `text` before its trailing blanks, without a copy.
+inline std::string_view before_trailing_blanks(std::string_view text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// The part of `text` after its leading blanks, without a copy.
+inline std::string_view after_leading_blanks(std::string_view text) {
+  const auto begin = text.find_first_not_of(' ');
+  return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
+}
+
 // `text` without its trailing blanks.
 inline std::string trim_right(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+  return std::string(before_trailing_blanks(text));
 }
 
 // `text` without its leading blanks.
 inline std::string trim_left(std::string_view text) {
-  const auto begin = text.find_first_not_of(' ');
-  return std::string(begin == std::string_view::npos ? std::string_view() : text.substr(begin));
+  return std::string(after_leading_blanks(text));
 }
 
 // `text` without blanks at either end.

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/screen/screen.h"
+#include "platform/text.h"
 
 namespace tarnix::record {
 namespace {
@@ -12,16 +13,6 @@ constexpr std::size_t kFirstRoom = 46;  // right margin 78 minus start column 32
 constexpr std::size_t kLineRoom = 64;   // right margin 78 minus the indent
 constexpr int kFurtherPasses = 5;       // six lines at most, the first one included
 constexpr std::string_view kIndent = "              ";
-
-std::string_view trim_left(std::string_view text) {
-  const auto start = text.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view{} : text.substr(start);
-}
-
-std::string_view trim_right(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
 
 bool is_break(char c) {
   return c == ' ' || c == ',' || c == ';' || c == ':' || c == '/' || c == '-';
@@ -40,22 +31,22 @@ std::size_t piece_length(std::string_view text, std::size_t window) {
 template <class First, class Further>
 void wrap_pieces(std::string_view text, First&& first, Further&& further) {
   if (text.size() < kFirstRoom) {
-    first(trim_right(text));
+    first(text::before_trailing_blanks(text));
     return;
   }
   std::size_t last = piece_length(text, kFirstRoom - 1);
-  first(trim_left(text.substr(0, last)));
+  first(text::after_leading_blanks(text.substr(0, last)));
   for (int pass = 0; pass < kFurtherPasses; ++pass) {
     text.remove_prefix(last);
-    if (trim_right(text).size() <= kLineRoom) {
-      further(trim_left(trim_right(text)));
+    if (text::before_trailing_blanks(text).size() <= kLineRoom) {
+      further(text::after_leading_blanks(text::before_trailing_blanks(text)));
       return;
     }
     last = piece_length(text, kLineRoom - 1);
     // A run without any break character is cut at the window's width, so that the rest of
     // the description still appears instead of being lost.
     if (last == 0) last = kLineRoom - 1;
-    further(trim_left(text.substr(0, last)));
+    further(text::after_leading_blanks(text.substr(0, last)));
   }
 }
 

@@ -8,12 +8,6 @@
 namespace tarnix::reports {
 namespace {
 
-std::string pad_right(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
 }  // namespace
 
 std::string str3(double number) {
@@ -34,7 +28,7 @@ std::string disk_line(double disknum, std::string_view catname, std::string_view
 
 std::string type_product_columns(std::string_view catname, std::string_view mmddyy,
                                  double disknum) {
-  std::string line = pad_right(text::trim_right(catname) + ".ZIP", 14);
+  std::string line = text::pad(text::trim_right(catname) + ".ZIP", 14);
   line += mmddyy;
   line += "  ";
   line += str3(disknum);
