@@ -6,7 +6,7 @@
 #include "platform/screen/screen.h"
 #include "platform/text.h"
 
-namespace tarnix::record {
+namespace tarnix::reports {
 namespace {
 
 constexpr std::size_t kFirstRoom = 46;  // right margin 78 minus start column 32
@@ -76,4 +76,4 @@ void ecnparse(screen::Screen& screen, std::string_view text) {
   for (const auto& line : wrapped.further) screen.qout(line);
 }
 
-}  // namespace tarnix::record
+}  // namespace tarnix::reports

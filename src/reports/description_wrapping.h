@@ -10,7 +10,7 @@ namespace tarnix::screen {
 class Screen;
 }
 
-namespace tarnix::record {
+namespace tarnix::reports {
 
 struct WrappedText {
   std::string first;                 // goes directly after the caller's 31 columns (may be "")
@@ -27,4 +27,4 @@ void append_wrapped(std::string& out, std::string_view text);
 // Writes the pieces to the console output of `screen` ("??" for the first, "?" for the rest).
 void ecnparse(screen::Screen& screen, std::string_view text);
 
-}  // namespace tarnix::record
+}  // namespace tarnix::reports

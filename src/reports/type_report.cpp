@@ -62,7 +62,7 @@ void write_product(startup::ProgramRun& run, const ReportFields& fields, std::st
                    std::string& line) {
   const std::string reldate = table::format_mmddyy(fields.reldate.evaluate().as_date());
   line = type_product_columns(catname, reldate, fields.disknum.evaluate().as_number());
-  record::append_wrapped(line, text::trim_right(fields.description.evaluate().as_text()));
+  append_wrapped(line, text::trim_right(fields.description.evaluate().as_text()));
   run.screen.qout(line);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnix::record {
+namespace tarnix::reports {
 namespace {
 
 std::string run(char c, int n) {
@@ -103,4 +103,4 @@ TEST(Ecnparse, AppendsLinesAsTheConsoleWritesThem) {
 }
 
 }  // namespace
-}  // namespace tarnix::record
+}  // namespace tarnix::reports
