@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -95,10 +96,14 @@ void Diskette::format(DisketteFormat format, std::string_view label) const {
   if (holds_other_file()) throw Fat12Error("not a diskette image");
   if (present() && read_only()) throw Fat12Denied("Write protect error");
   const auto bytes = Fat12Image::format(format, label, static_cast<std::uint32_t>(::time(nullptr)));
+  const bool existed = present();
   const auto fd = open_image(path_, O_WRONLY | O_CREAT);
   if (!fd && errno == ENOENT) throw Fat12Error("not ready");  // the image's folder is missing
-  if (!fd || !write_fully(fd.get(), bytes.data(), bytes.size(), 0))
+  if (!fd || !write_fully(fd.get(), bytes.data(), bytes.size(), 0)) {
+    // A new image that could not be written whole (a full disk) would pass for a diskette.
+    if (fd && !existed) ::unlink(path_.c_str());
     throw Fat12Error("Write fault error");
+  }
   struct stat info {};
   if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode))
     (void)::ftruncate(fd.get(), static_cast<off_t>(bytes.size()));

@@ -54,7 +54,8 @@ class WorkDir {
 bool write_text(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
-  return static_cast<bool>(out);
+  out.close();  // a full disk shows when the buffer is written out
+  return !out.fail();
 }
 
 // The errorlevel file, whatever case the emulator gave its name.

@@ -44,11 +44,12 @@ TEST(CliFullDisk, EveryWriteRouteFailsAndLeavesNoFinishedLookingFile) {
       {{"report", "typelist"}, "TYPELIST.TXT"},  {{"report", "disklist"}, "DISKLIST.TXT"},
       {{"export", "col"}, "DATABASE.COL"},       {{"export", "del", "--all"}, "DATABASE.DEL"},
       {{"export", "csv", "-o", out}, "out.txt"}, {{"export", "json", "-o", out}, "out.txt"},
+      {{"reindex"}, "NAME.NTX"},  // the first of the six that outgrows the limit
   };
   for (const WriteRoute& route : routes) {
-    SCOPED_TRACE(route.args[1]);
+    SCOPED_TRACE(route.file);
     ASSERT_EQ(edition.tarnix(route.args).status, 0);
-    ASSERT_GT(std::filesystem::file_size(edition.home() / route.file), 2048u);
+    ASSERT_GT(std::filesystem::file_size(edition.home() / route.file), 1024u);
     for (const bool existed : {true, false}) {
       if (existed) {
         std::ofstream(edition.home() / route.file, std::ios::binary) << "old";

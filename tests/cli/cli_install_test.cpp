@@ -225,7 +225,8 @@ TEST_F(CliInstall, RelativeFromAndFailuresThatSaveNothing) {
 
 // On a full disk the unzip program fails part way: the installation is reported as failed
 // with the unzip program's status, and the location is not saved; the answer file of a removal
-// cannot be written, so nothing is deleted.
+// or the settings file of an installation cannot be written, so nothing is deleted or made, and
+// the system's reason is given.
 TEST_F(CliInstall, AFullDiskFailsTheInstallationAndTheRemoval) {
   const std::string big = (edition_.home() / "BIG.DAT").string();
   std::ofstream(big) << std::string(37705, 'x');
@@ -242,9 +243,22 @@ TEST_F(CliInstall, AFullDiskFailsTheInstallationAndTheRemoval) {
   ASSERT_EQ(tarnix({"install", "ZEBRA", "--from", from_}).status, 0);
   const CommandResult removal = edition_.tarnix_on_full_disk(0, {"remove", "ZEBRA"}, drives_);
   EXPECT_EQ(removal.status, 1);
-  EXPECT_NE(removal.err.find("Y.$$$"), std::string::npos) << removal.err;
+  EXPECT_NE(removal.err.find((edition_.home() / "Y.$$$").string() + ": File too large"),
+            std::string::npos)
+      << removal.err;
   EXPECT_TRUE(std::filesystem::exists(edition_.home() / "ZEBRA" / "BIG.DAT"));
   EXPECT_FALSE(std::filesystem::exists(edition_.home() / "Y.$$$"));
+
+  ASSERT_EQ(tarnix({"remove", "ZEBRA"}).status, 0);
+  const std::string saved = edition_.read("DEFAULTS.MEM");
+  const CommandResult unsaved =
+      edition_.tarnix_on_full_disk(0, {"install", "ZEBRA", "--from", from_}, drives_);
+  EXPECT_EQ(unsaved.status, 1);
+  EXPECT_NE(unsaved.err.find((edition_.home() / "DEFAULTS.MEM").string() + ": File too large"),
+            std::string::npos)
+      << unsaved.err;
+  EXPECT_EQ(edition_.read("DEFAULTS.MEM"), saved);
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA"));
 }
 
 // A password-protected archive fails at once (the unzip program has no terminal to ask on),

@@ -2,10 +2,13 @@
 // DOS's own messages, images that fsck.fat finds clean afterwards, and the dates other
 // readers show.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -267,6 +270,20 @@ TEST_F(DisketteCommands, FormatCompletesOnlyAfterTheImageIsWritten) {
   EXPECT_NE(console.output.find("Formatting 1.44M\r\nNot ready\r\nFormat terminated.\r\n"),
             std::string::npos)
       << console.output;
+
+  // A new image that does not fit on the disk is taken away again: no diskette is left that a
+  // later command would take for a formatted one.
+  const auto format_on_a_full_disk = [&] {
+    const rlimit limit{64 * 1024, RLIM_INFINITY};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    console.output.clear();
+    (void)interpreter.run("format a: /U <n.$$$");
+    const bool said = console.output.find("Format terminated.") != std::string::npos &&
+                      console.output.find("Format complete.") == std::string::npos;
+    std::_Exit(said && !std::filesystem::exists(image()) ? 0 : 1);
+  };
+  EXPECT_EXIT(format_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
 
   const auto out = run("format a: /U /V:MARKERS <n.$$$");
   ASSERT_NE(out.find("Format complete."), std::string::npos) << out;
