@@ -1,11 +1,13 @@
 // The real binary in tmux at 80 x 25: start on a small edition, look a product up by name, page,
 // leave, and find the terminal as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "testkit/program_harness.h"
 #include "testkit/tmux_session.h"
@@ -110,8 +112,19 @@ TEST(ProgramEndToEnd, MonochromeHighlightIsUnderlined) {
   }
 }
 
-// A report on a large table shows its progress while it is written: the message (and its dots,
-// one per type group) are on the terminal before the report ends and the menu comes back.
+// True while a report's index or file is being written: their temporary files exist.
+bool report_under_way(const fs::path& dir) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("TEMP.NTX.tmp-") || name.starts_with("TYPELIST.TXT.tmp-")) return true;
+  }
+  return false;
+}
+
+// A report on a large table shows its progress while it is written. The program is stopped
+// while the report's work is under way, so however slow the machine, the terminal then shows
+// only what the program had sent by that moment: its message must be there.
 TEST(ProgramEndToEnd, AReportOnALargeTableShowsItsProgressWhileItRuns) {
   if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   TempEdition edition;
@@ -123,17 +136,45 @@ TEST(ProgramEndToEnd, AReportOnALargeTableShowsItsProgressWhileItRuns) {
   testkit::TmuxSession::Options options;
   options.environment["TARNIX_DRIVES"] = "";
   testkit::TmuxSession tmux({"/bin/sh", "-c", program_then_status(edition, "")}, options);
-  ASSERT_TRUE(tmux.wait_for_text("Enter selection:", std::chrono::seconds(60))) << tmux.screen();
+  ASSERT_TRUE(tmux.wait_for_text("Enter selection:", std::chrono::minutes(5))) << tmux.screen();
   tmux.type("0");
   ASSERT_TRUE(tmux.wait_for_text("Files by disk number")) << tmux.screen();
-  tmux.type("1");
-  // The reports menu redraws over the message when the report is done, so seeing the message
-  // means it was shown while the report was written.
-  ASSERT_TRUE(tmux.wait_for_text("Writing report to file \"Typelist.txt\"", std::chrono::seconds(30)))
-      << tmux.screen();
-  ASSERT_TRUE(tmux.wait_for_text("Files by disk number", std::chrono::seconds(60)))
-      << tmux.screen();
-  EXPECT_TRUE(fs::exists(edition.dir() / "TYPELIST.TXT"));
+  const pid_t program = tmux.program_pid();
+  ASSERT_GT(program, 0);
+  // A fast machine may finish the report between two looks at the folder; then it is asked for
+  // again. The key is typed again while nothing happens, as a menu drops keys typed before it
+  // waits.
+  const fs::path report = edition.dir() / "TYPELIST.TXT";
+  bool caught = false;
+  for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+    fs::remove(report);
+    const auto start = std::chrono::steady_clock::now();
+    auto next_key = start;
+    while (!caught && !fs::exists(report) &&
+           std::chrono::steady_clock::now() < start + std::chrono::minutes(2)) {
+      if (std::chrono::steady_clock::now() >= next_key) {
+        tmux.type("1");
+        next_key += std::chrono::seconds(5);
+      }
+      if (report_under_way(edition.dir())) {
+        ::kill(program, SIGSTOP);
+        caught = report_under_way(edition.dir());
+        if (!caught) ::kill(program, SIGCONT);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (caught) {
+      const bool shown =
+          tmux.wait_for_text("Writing report to file \"Typelist.txt\"", std::chrono::seconds(30));
+      ::kill(program, SIGCONT);
+      EXPECT_TRUE(shown) << tmux.screen();
+      // The reports menu is drawn again when the report is done.
+      ASSERT_TRUE(tmux.wait_for_text("Enter selection:", std::chrono::minutes(5)))
+          << tmux.screen();
+      EXPECT_TRUE(fs::exists(report));
+    }
+  }
+  EXPECT_TRUE(caught) << "the report was never seen at work";
 }
 
 }  // namespace
