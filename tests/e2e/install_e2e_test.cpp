@@ -1,9 +1,14 @@
 // The real binary in tmux on the sample edition: install a product from the library drive,
-// read one of its text files, run it headless in the DOS emulator, and delete it.
+// read one of its text files, run it headless in the DOS emulator, and delete it; an archive
+// that needs a password fails without a word to the terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -85,6 +90,44 @@ bool type_until(testkit::TmuxSession& tmux, std::string_view key, std::string_vi
   return false;
 }
 
+// The modes of the terminal that tmux gives the program.
+std::optional<termios> terminal_modes(const std::string& tty) {
+  const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  termios modes{};
+  const bool read = ::tcgetattr(fd, &modes) == 0;
+  ::close(fd);
+  if (!read) return std::nullopt;
+  return modes;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+testkit::TmuxSession::Options program_options(const fs::path& edition) {
+  testkit::TmuxSession::Options options;
+  options.environment = {{"TARNIX_DRIVES", std::string(1, tools::kLibraryDrive) + "=" +
+                                               (edition / tools::kLibraryFolder).string()},
+                         {"SDL_VIDEODRIVER", "dummy"},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         {"TARNIX_MOUSE", "1"},
+                         {"TARNIX_GAMEPORT", "1"},
+                         {"TARNIX_MONITOR", "ANALOG"}};
+  return options;
+}
+
+// From the main menu to the record screen of `product` by the name look-up.
+void open_record_screen(testkit::TmuxSession& tmux, const Candidate& product) {
+  ASSERT_TRUE(tmux.wait_for_text("Enter selection:")) << tmux.screen();
+  tmux.type("1");
+  ASSERT_TRUE(tmux.wait_for_text("Enter first few letters")) << tmux.screen();
+  tmux.type(typed_prefix(product.name));
+  tmux.press("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("I-Install Program onto Hard Disk")) << tmux.screen();
+}
+
 class SampleEdition {
  public:
   SampleEdition() {
@@ -108,23 +151,11 @@ TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {
   ASSERT_TRUE(product) << "the sample edition has no runnable product";
   const fs::path installed = edition.dir() / product->catname;
 
-  testkit::TmuxSession::Options options;
-  options.environment = {{"TARNIX_DRIVES", std::string(1, tools::kLibraryDrive) + "=" +
-                                               (edition.dir() / tools::kLibraryFolder).string()},
-                         {"SDL_VIDEODRIVER", "dummy"},
-                         {"SDL_AUDIODRIVER", "dummy"},
-                         {"TARNIX_MOUSE", "1"},
-                         {"TARNIX_GAMEPORT", "1"},
-                         {"TARNIX_MONITOR", "ANALOG"}};
   const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
-  testkit::TmuxSession tmux({binary, "--home", edition.dir().string()}, options);
-
-  ASSERT_TRUE(tmux.wait_for_text("Enter selection:")) << tmux.screen();
-  tmux.type("1");
-  ASSERT_TRUE(tmux.wait_for_text("Enter first few letters")) << tmux.screen();
-  tmux.type(typed_prefix(product->name));
-  tmux.press("Enter");
-  ASSERT_TRUE(tmux.wait_for_text("I-Install Program onto Hard Disk")) << tmux.screen();
+  testkit::TmuxSession tmux({binary, "--home", edition.dir().string()},
+                            program_options(edition.dir()));
+  open_record_screen(tmux, *product);
+  if (HasFatalFailure()) return;
 
   ASSERT_TRUE(type_until(tmux, "I", "Install from which diskette drive")) << tmux.screen();
   tmux.press("Enter");
@@ -158,6 +189,53 @@ TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {
   ASSERT_TRUE(tmux.wait_for_text("I-Install Program onto Hard Disk")) << tmux.screen();
   EXPECT_FALSE(fs::exists(installed));
 
+  tmux.press("Escape");
+  ASSERT_TRUE(tmux.wait_for_text("Enter selection:")) << tmux.screen();
+  tmux.press("Escape");
+  EXPECT_EQ(tmux.wait_for_exit(), 0);
+}
+
+// The unzip program has no terminal to ask for the password on: the installation fails at once
+// with the installer's message, leaves no subdirectory, and the terminal's modes (no echo, no
+// line editing) are those from before it.
+TEST(InstallEndToEnd, AnArchiveWithAPasswordFailsAndLeavesTheTerminalAsItWas) {
+  if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!host::find_program("zip") || !host::find_program("unzip")) GTEST_SKIP() << "no zip/unzip";
+  SampleEdition edition;
+  const std::optional<Candidate> product = runnable_product(edition.dir());
+  ASSERT_TRUE(product) << "the sample edition has no product with a library file";
+  const fs::path unpacked = edition.dir() / "UNPACKED";
+  const fs::path archive = edition.dir() / tools::kLibraryFolder / (product->catname + ".ZIP");
+  ASSERT_TRUE(fs::exists(archive));
+  const std::string encrypt = "mkdir '" + unpacked.string() + "' && cd '" + unpacked.string() +
+                              "' && unzip -q '" + archive.string() + "' && rm '" +
+                              archive.string() + "' && zip -q -P secret '" + archive.string() +
+                              "' * && cd / && rm -r '" + unpacked.string() + "'";
+  ASSERT_EQ(std::system(encrypt.c_str()), 0) << encrypt;
+
+  const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+  testkit::TmuxSession tmux({binary, "--home", edition.dir().string()},
+                            program_options(edition.dir()));
+  open_record_screen(tmux, *product);
+  if (HasFatalFailure()) return;
+  const std::string tty = tmux.query("#{pane_tty}");
+  const std::optional<termios> before = terminal_modes(tty);
+  ASSERT_TRUE(before) << tty;
+
+  ASSERT_TRUE(type_until(tmux, "I", "Install from which diskette drive")) << tmux.screen();
+  tmux.press("Enter");
+  ASSERT_TRUE(tmux.wait_for_text("Strike any key when ready.")) << tmux.screen();
+  tmux.type(" ");
+  ASSERT_TRUE(tmux.wait_for_text("UNZIP operation failed. Strike any key to continue.",
+                                 std::chrono::seconds(30)))
+      << tmux.screen();
+  const std::optional<termios> after = terminal_modes(tty);
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(same_modes(*before, *after)) << "the terminal's modes changed";
+  EXPECT_FALSE(fs::exists(edition.dir() / product->catname));
+
+  tmux.type(" ");
+  ASSERT_TRUE(tmux.wait_for_text("I-Install Program onto Hard Disk")) << tmux.screen();
   tmux.press("Escape");
   ASSERT_TRUE(tmux.wait_for_text("Enter selection:")) << tmux.screen();
   tmux.press("Escape");
