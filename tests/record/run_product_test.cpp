@@ -100,8 +100,7 @@ class HostileRunCommand : public ::testing::Test {
   }
 
   // Runs every product's command as the record screen's R does, then checks the victim.
-  void run_all(const std::function<void(const fs::path&, const std::string&)>& check,
-               const std::function<bool(const std::string&)>& skip = {}) {
+  void run_all(const std::function<void(const fs::path&, const std::string&)>& check) {
     startup::ProgramRun& run = harness_->run();
     run.engine.go_top();
     for (const std::string& command : commands_) {
@@ -109,10 +108,6 @@ class HostileRunCommand : public ::testing::Test {
       std::string fn = run.engine.field("CATNAME").as_text();
       fn.erase(fn.find_last_not_of(' ') + 1);
       const fs::path dir = harness_->home() / fn;
-      if (skip && skip(command)) {
-        run.engine.skip(1);
-        continue;
-      }
       harness_->call([&] { record::run_product(run); });
       EXPECT_EQ(snapshot(victim_), before_);
       EXPECT_FALSE(fs::exists(dir / "STOLEN.TXT") && read_file(dir / "STOLEN.TXT") == "keep");
@@ -140,8 +135,9 @@ TEST_F(HostileRunCommand, EveryLineGoesWholeToTheEmulator) {
 }
 
 // The same lines in the real emulator, headless: the victim folder stays as it was. The
-// native programs are left out here: the emulator takes a script for a DOS program and runs
-// its bytes until it is closed; the table above shows they never run on the host.
+// native programs become files that are both a DOS program (it ends with errorlevel 7) and,
+// for a shell, a script that writes into the victim: the emulator runs the first, and nothing
+// runs the second.
 TEST_F(HostileRunCommand, TheRealEmulatorReachesNothingOutside) {
   if (!host::find_program("dosbox")) GTEST_SKIP() << "dosbox is not installed";
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -150,11 +146,22 @@ TEST_F(HostileRunCommand, TheRealEmulatorReachesNothingOutside) {
   settings.headless = true;
   settings.timeout_seconds = 60;
   harness_->run().interpreter.set_emulator(host::Emulator(settings));
-  run_all([](const fs::path& dir, const std::string& command) {
+  for (std::size_t i = 0; i < commands_.size(); ++i) {
+    for (const char* name : {"X.EXE", "UNZIP.EXE"}) {
+      const fs::path file = harness_->home() / ("HOST" + std::to_string(i)) / name;
+      write_file(file, std::string("\xB8\x07\x4C\xCD\x21\n") + "echo native > " +
+                           (victim_ / "NATIVE.TXT").string() + "\n");
+      ::chmod(file.c_str(), 0755);
+    }
+  }
+  run_all([&](const fs::path& dir, const std::string& command) {
     if (command == "ESCAPE") {
       EXPECT_EQ(read_file(dir / "DONE.TXT"), "done\r\n");  // it did run
     }
-  }, [](const std::string& command) { return command.find("EXE") != std::string::npos || command.starts_with("UNZIP"); });
+    if (command.find("UNZIP") != std::string::npos || command.find("X.EXE") != std::string::npos) {
+      EXPECT_EQ(harness_->run().interpreter.errorlevel(), 7);
+    }
+  });
 }
 
 // A link or a second name of a file outside, put into the subdirectory after installing, would
