@@ -1,23 +1,15 @@
 #pragma once
-// Small fixtures for the host tests: a temporary directory, file writing, running a tool.
+// Small fixtures for the host tests: file writing, running a tool (and the test kit's
+// temporary directory).
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "testkit/temp_dir.h"
+
 namespace tarnix::host::testing {
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
+using testkit::TempDir;
 
 void write_host_file(const std::string& path, std::string_view bytes);
 std::string read_host_file(const std::string& path);

@@ -81,8 +81,8 @@ class DbfreadAgrees : public ::testing::Test {
 
 TEST_F(DbfreadAgrees, OnTheSampleEdition) {
   make_sample_edition(dir.path(), {.seed = 11, .products = 400, .with_library = false});
-  expect_same_reading(python, dir.path() / "TARNIX.DBF");
-  expect_same_reading(python, dir.path() / "DBTYPES.DBF");
+  expect_same_reading(python, dir / "TARNIX.DBF");
+  expect_same_reading(python, dir / "DBTYPES.DBF");
 }
 
 // Every field type with its blank and edge values, code page 437 text in text and memo fields,
@@ -103,8 +103,8 @@ TEST_F(DbfreadAgrees, OnEveryKindOfValueTheWriterStores) {
                 std::string(700, 'x') + "\xB0\xB1\xB2"});
   w.add_record({"Unknown", "0.00", "-9999", "19991231", "?", ""});
   w.add_record({"No", "", "7", "", "N", "short"}, true);
-  w.write(dir.base("KINDS"));
-  expect_same_reading(python, dir.path() / "KINDS.DBF");
+  w.write(dir / "KINDS");
+  expect_same_reading(python, dir / "KINDS.DBF");
 }
 
 }  // namespace

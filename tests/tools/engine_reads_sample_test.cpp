@@ -40,9 +40,9 @@ std::string as_written(const table::Value& value) {
 TEST(EngineReadsSample, EveryFieldOfEveryRecordAsWritten) {
   testing::TempDir dir;
   make_sample_edition(dir.path(), {.seed = 5, .products = 80, .with_library = false});
-  const auto rows = testing::read_rows(dir.base("TARNIX"));
+  const auto rows = testing::read_rows(dir / "TARNIX");
   table::Engine engine;
-  engine.use(dir.base("TARNIX.DBF"), "DBUTIL");
+  engine.use(dir / "TARNIX.DBF", "DBUTIL");
   ASSERT_EQ(engine.reccount(), rows.size());
   for (std::uint32_t recno = 1; recno <= rows.size(); ++recno) {
     engine.go_to(recno);
@@ -52,8 +52,8 @@ TEST(EngineReadsSample, EveryFieldOfEveryRecordAsWritten) {
       EXPECT_EQ(as_written(engine.field(field.name)), row.at(field.name))
           << "record " << recno << " field " << field.name;
   }
-  engine.index_on("uppe(name)", dir.base("name.ntx"));
-  engine.set_index(dir.base("name.ntx"));
+  engine.index_on("uppe(name)", dir / "name.ntx");
+  engine.set_index(dir / "name.ntx");
   const std::string prefix = upper(rows[0].at("NAME").substr(0, 4));
   EXPECT_TRUE(engine.seek(table::Value::text(prefix))) << prefix;
   EXPECT_EQ(upper(engine.field("NAME").as_text().substr(0, 4)), prefix);

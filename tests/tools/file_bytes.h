@@ -1,10 +1,12 @@
 #pragma once
-// Small helpers for the tools' tests: whole files as bytes, little-endian fields, a temporary
-// directory removed afterwards.
+// Small helpers for the tools' tests: whole files as bytes, little-endian fields (and the test
+// kit's temporary directory).
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "testkit/temp_dir.h"
 
 namespace tarnix::tools::testing {
 
@@ -12,18 +14,7 @@ std::string read_bytes(const std::filesystem::path& path);
 unsigned u16(const std::string& bytes, std::size_t at);
 unsigned long u32(const std::string& bytes, std::size_t at);
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string base(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using testkit::TempDir;
 
 }  // namespace tarnix::tools::testing
 

@@ -1,6 +1,5 @@
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 
 #include "file_bytes.h"
@@ -20,18 +19,6 @@ unsigned u16(const std::string& bytes, std::size_t at) {
 
 unsigned long u32(const std::string& bytes, std::size_t at) {
   return u16(bytes, at) | static_cast<unsigned long>(u16(bytes, at + 2)) << 16;
-}
-
-TempDir::TempDir() {
-  std::random_device random;
-  path_ = std::filesystem::temp_directory_path() /
-          ("tarnix-tools-" + std::to_string(random()) + std::to_string(random()));
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace tarnix::tools::testing

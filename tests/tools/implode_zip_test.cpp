@@ -29,11 +29,12 @@ TEST(ImplodeZip, CrcMatchesTheStandardCheckValue) {
 // larger than the 4 KB window, and an empty member (stored).
 TEST(ImplodeZip, UnzipReadsTheMembersBack) {
   testing::TempDir dir;
+  const std::filesystem::path root = dir.path();
   std::string every_byte;
   for (int i = 0; i < 256 * 40; ++i) every_byte.push_back(static_cast<char>((i * 37) & 0xFF));
   const std::vector<ZipMember> members = {
       {"README.TXT", "Line one\r\nLine two\r\n"}, {"ALL.DAT", every_byte}, {"EMPTY.TXT", ""}};
-  const auto archive = dir.path() / "OLD.ZIP";
+  const auto archive = root / "OLD.ZIP";
   write_text_file(archive, imploded_zip(members, {1991, 7, 14, 9, 30, 10}));
   const std::string quoted = shell_quoted(archive.string());
   EXPECT_NE(output_of("unzip -t " + quoted).find("No errors detected"), std::string::npos);

@@ -50,13 +50,13 @@ class SampleEdition : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    make_sample_edition(dir_->path() / "it's here", {.seed = 7, .products = 60});
+    make_sample_edition(*dir_ / "it's here", {.seed = 7, .products = 60});
   }
   static void TearDownTestSuite() {
     delete dir_;
     dir_ = nullptr;
   }
-  static std::filesystem::path home() { return dir_->path() / "it's here"; }
+  static std::filesystem::path home() { return *dir_ / "it's here"; }
   static std::vector<Row> products() { return read_rows((home() / "TARNIX").string()); }
   static TempDir* dir_;
 };
@@ -149,29 +149,31 @@ TEST_F(SampleEdition, DemoSettingsPointTheInstallerAtTheLibraryDrive) {
 
 TEST(SampleEditionMaker, SameSeedSameBytesOtherSeedOtherData) {
   TempDir dir;
-  make_sample_edition(dir.path() / "a", {.seed = 3, .products = 25});
-  make_sample_edition(dir.path() / "b", {.seed = 3, .products = 25});
-  make_sample_edition(dir.path() / "c", {.seed = 4, .products = 25, .with_library = false});
+  const std::filesystem::path root = dir.path();
+  make_sample_edition(root / "a", {.seed = 3, .products = 25});
+  make_sample_edition(root / "b", {.seed = 3, .products = 25});
+  make_sample_edition(root / "c", {.seed = 4, .products = 25, .with_library = false});
   for (const char* file : {"TARNIX.DBF", "TARNIX.DBT", "DBTYPES.DBF"}) {
-    EXPECT_EQ(read_bytes(dir.path() / "a" / file), read_bytes(dir.path() / "b" / file)) << file;
+    EXPECT_EQ(read_bytes(root / "a" / file), read_bytes(root / "b" / file)) << file;
   }
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "a" / kLibraryFolder))
+  for (const auto& entry : std::filesystem::directory_iterator(root / "a" / kLibraryFolder))
     EXPECT_EQ(read_bytes(entry.path()),
-              read_bytes(dir.path() / "b" / kLibraryFolder / entry.path().filename()));
-  EXPECT_NE(read_bytes(dir.path() / "a" / "TARNIX.DBT"),
-            read_bytes(dir.path() / "c" / "TARNIX.DBT"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "c" / kLibraryFolder));
+              read_bytes(root / "b" / kLibraryFolder / entry.path().filename()));
+  EXPECT_NE(read_bytes(root / "a" / "TARNIX.DBT"),
+            read_bytes(root / "c" / "TARNIX.DBT"));
+  EXPECT_FALSE(std::filesystem::exists(root / "c" / kLibraryFolder));
 }
 
 // Remaking an edition in place drops what would no longer match the tables, and only that.
 TEST(SampleEditionMaker, RemakingDropsStaleIndexesAndArchivesOnly) {
   TempDir dir;
+  const std::filesystem::path root = dir.path();
   make_sample_edition(dir.path(), {.seed = 1, .products = 12});
-  const auto library = dir.path() / kLibraryFolder;
-  for (const auto& file : {dir.path() / "name.ntx", library / "OLD.ZIP", library / "NOTES.TXT"})
+  const auto library = root / kLibraryFolder;
+  for (const auto& file : {root / "name.ntx", library / "OLD.ZIP", library / "NOTES.TXT"})
     write_text_file(file, "x");
   make_sample_edition(dir.path(), {.seed = 1, .products = 12});
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "name.ntx"));
+  EXPECT_FALSE(std::filesystem::exists(root / "name.ntx"));
   EXPECT_FALSE(std::filesystem::exists(library / "OLD.ZIP"));
   EXPECT_TRUE(std::filesystem::exists(library / "NOTES.TXT"));
   make_sample_edition(dir.path(), {.seed = 1, .products = 12, .with_library = false});
@@ -186,30 +188,31 @@ TEST(SampleEditionMaker, RemakingDropsStaleIndexesAndArchivesOnly) {
 TEST(SampleEditionMaker, ProductProgramRunsInTheEmulator) {
   if (command_output("command -v dosbox").empty()) GTEST_SKIP() << "dosbox is not installed";
   TempDir dir;
-  make_sample_edition(dir.path() / "ed", {.seed = 1, .products = 3});
-  const auto rows = read_rows((dir.path() / "ed" / "TARNIX").string());
+  const std::filesystem::path root = dir.path();
+  make_sample_edition(root / "ed", {.seed = 1, .products = 3});
+  const auto rows = read_rows((root / "ed" / "TARNIX").string());
   const Row& product = rows.at(0);
   ASSERT_NE(product.at("DISKNUM"), "0");
-  const auto install = dir.path() / "run";
+  const auto install = root / "run";
   std::filesystem::create_directories(install);
-  const auto archive = dir.path() / "ed" / kLibraryFolder / archive_name(product.at("CATNAME"));
+  const auto archive = root / "ed" / kLibraryFolder / archive_name(product.at("CATNAME"));
   ASSERT_EQ(command_output("cd '" + install.string() + "' && unzip -qq '" + archive.string() +
                            "' && echo OK"),
             "OK\n");
-  const auto conf = dir.path() / "dosbox.conf";
+  const auto conf = root / "dosbox.conf";
   std::FILE* file = std::fopen(conf.c_str(), "w");
   ASSERT_NE(file, nullptr);
   std::fputs("[sdl]\nfullscreen=false\n[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n", file);
   std::fclose(file);
   const std::string run =
-      "cd '" + install.string() + "' && HOME='" + dir.path().string() +
+      "cd '" + install.string() + "' && HOME='" + dir.path() +
       "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 20 dosbox -conf '" + conf.string() +
       "' -c 'mount c " + install.string() + "' -c 'c:' -c '" + product.at("RUNCOMMAND") +
       "' -c exit >/dev/null 2>&1";
   command_output(run);
   ASSERT_TRUE(std::filesystem::exists(install / "RAN.TXT"));
   EXPECT_EQ(read_bytes(install / "RAN.TXT"), product.at("NAME") + " ran.\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / ".dosbox")) << "dosbox wrote to HOME";
+  EXPECT_FALSE(std::filesystem::exists(root / ".dosbox")) << "dosbox wrote to HOME";
 }
 
 }  // namespace

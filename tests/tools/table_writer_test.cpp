@@ -17,6 +17,7 @@ using testing::u32;
 
 TEST(TableWriter, PlainTableHasTheDbaseThreeLayout) {
   TempDir dir;
+  const std::filesystem::path root = dir.path();
   TableWriter w;
   w.add_field("name", 'C', 5);
   w.add_field("PRICE", 'N', 6, 2);
@@ -25,10 +26,10 @@ TEST(TableWriter, PlainTableHasTheDbaseThreeLayout) {
   w.set_update_date({1993, 6, 1});
   w.add_record({"Foo", TableWriter::number(3.5, 2), "19930115", "T"});
   w.add_record({"Bar", "", "", ""}, /*deleted=*/true);
-  w.write(dir.base("T"));
+  w.write(dir / "T");
 
-  const std::string dbf = read_bytes(dir.path() / "T.DBF");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "T.DBT"));
+  const std::string dbf = read_bytes(root / "T.DBF");
+  EXPECT_FALSE(std::filesystem::exists(root / "T.DBT"));
   const unsigned header_length = 32 + 4 * 32 + 1;
   const unsigned record_length = 1 + 5 + 6 + 8 + 1;
   ASSERT_EQ(dbf.size(), header_length + 2 * record_length + 1);
@@ -57,6 +58,7 @@ TEST(TableWriter, PlainTableHasTheDbaseThreeLayout) {
 
 TEST(TableWriter, MemoTextsStartOnBlocksAndEndWithTwoMarkers) {
   TempDir dir;
+  const std::filesystem::path root = dir.path();
   TableWriter w;
   w.add_field("NAME", 'C', 3);
   w.add_field("NOTES", 'M');
@@ -65,10 +67,10 @@ TEST(TableWriter, MemoTextsStartOnBlocksAndEndWithTwoMarkers) {
   w.add_record({"B", ""});
   w.add_record({"C", long_text});
   w.add_record({"D", "last"});
-  w.write(dir.base("M"));
+  w.write(dir / "M");
 
-  const std::string dbf = read_bytes(dir.path() / "M.DBF");
-  const std::string dbt = read_bytes(dir.path() / "M.DBT");
+  const std::string dbf = read_bytes(root / "M.DBF");
+  const std::string dbt = read_bytes(root / "M.DBT");
   EXPECT_EQ(dbf[0], '\x83');
   const std::size_t first = 32 + 2 * 32 + 1;
   const std::size_t length = 1 + 3 + 10;
@@ -87,13 +89,14 @@ TEST(TableWriter, MemoTextsStartOnBlocksAndEndWithTwoMarkers) {
 
 TEST(TableWriter, NamedValuesLeaveOtherFieldsBlank) {
   TempDir dir;
+  const std::filesystem::path root = dir.path();
   TableWriter w;
   w.add_field("NAME", 'C', 4);
   w.add_field("DISKNUM", 'N', 3);
   w.add_field("MEMO", 'M');
   w.add_named({{"disknum", "7"}});
-  w.write(dir.base("N"));
-  const std::string dbf = read_bytes(dir.path() / "N.DBF");
+  w.write(dir / "N");
+  const std::string dbf = read_bytes(root / "N.DBF");
   EXPECT_EQ(dbf.substr(32 + 3 * 32 + 1, 18), "       7          ");
 }
 
@@ -156,13 +159,14 @@ TEST(TableWriter, FieldsAreFixedOnceRecordsExist) {
 
 TEST(TableWriter, RefusedRecordLeavesNoTrace) {
   TempDir dir;
+  const std::filesystem::path root = dir.path();
   TableWriter w;
   w.add_field("M", 'M');
   w.add_field("N", 'N', 2);
   EXPECT_THROW(w.add_record({"orphan memo", "123"}), std::invalid_argument);
   w.add_record({"kept", "1"});
-  w.write(dir.base("R"));
-  const std::string dbt = read_bytes(dir.path() / "R.DBT");
+  w.write(dir / "R");
+  const std::string dbt = read_bytes(root / "R.DBT");
   EXPECT_EQ(u32(dbt, 0), 2u);
   EXPECT_EQ(dbt.substr(512, 4), "kept");
 }
@@ -171,6 +175,7 @@ TEST(TableWriter, RefusedRecordLeavesNoTrace) {
 // in-memory result, the header and a deleted flag patched after draining included.
 TEST(TableWriter, StreamingWritesTheSameBytesAsMemoryMode) {
   TempDir dir;
+  const std::filesystem::path root = dir.path();
   auto fill = [](TableWriter& w) {
     w.add_field("NAME", 'C', 200);
     w.add_field("TEXT", 'M');
@@ -182,21 +187,21 @@ TEST(TableWriter, StreamingWritesTheSameBytesAsMemoryMode) {
   };
   TableWriter memory;
   fill(memory);
-  memory.write(dir.base("MEM"));
+  memory.write(dir / "MEM");
   {
     TableWriter stream;
     stream.add_field("NAME", 'C', 200);
     stream.add_field("TEXT", 'M');
     stream.set_update_date({2001, 2, 3});
-    stream.open(dir.base("STR"));
+    stream.open(dir / "STR");
     for (int i = 0; i < 30000; ++i)
       stream.add_record({std::to_string(i), i % 3 == 0 ? "" : std::string(i % 700, 'a' + i % 26)});
     stream.mark_deleted(5);
     stream.mark_deleted(29999);
     stream.close();
   }
-  EXPECT_EQ(read_bytes(dir.path() / "STR.DBF"), read_bytes(dir.path() / "MEM.DBF"));
-  EXPECT_EQ(read_bytes(dir.path() / "STR.DBT"), read_bytes(dir.path() / "MEM.DBT"));
+  EXPECT_EQ(read_bytes(root / "STR.DBF"), read_bytes(root / "MEM.DBF"));
+  EXPECT_EQ(read_bytes(root / "STR.DBT"), read_bytes(root / "MEM.DBT"));
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ class TableBadInput : public ::testing::Test {
   void SetUp() override {
     testing::write_products(dir, {{.name = "One", .descriptio = "first memo"},
                                   {.name = "Two", .descriptio = "second memo"}});
-    dbf = testing::read_bytes(dir.path("PRODUCTS.DBF"));
-    dbt = testing::read_bytes(dir.path("PRODUCTS.DBT"));
+    dbf = testing::read_bytes(dir / "PRODUCTS.DBF");
+    dbt = testing::read_bytes(dir / "PRODUCTS.DBT");
   }
   void expect_open_error(const std::string& file, const std::function<void()>& action) {
     try {
@@ -76,8 +76,8 @@ TEST_F(TableBadInput, DamagedTablesAreRefusedAtOpen) {
   cases.emplace_back("other memo layout", foreign_memo);
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
-    testing::write_bytes(dir.path("BAD.DBF"), bytes);
-    testing::write_bytes(dir.path("BAD.DBT"), dbt);
+    testing::write_bytes(dir / "BAD.DBF", bytes);
+    testing::write_bytes(dir / "BAD.DBT", dbt);
     expect_open_error("BAD.DBF", [&] { engine.use("BAD"); });
     EXPECT_FALSE(engine.is_open());
   }
@@ -88,15 +88,15 @@ TEST_F(TableBadInput, OtherVersionsOpenOnlyWithoutMemos) {
   if (!fixtures) GTEST_SKIP() << testkit::fixtures_missing;
   auto plain = testing::read_bytes((*fixtures / "real-dbf" / "number-property.dbf").string());
   plain[0] = '\x30';
-  testing::write_bytes(dir.path("V30.DBF"), plain);
+  testing::write_bytes(dir / "V30.DBF", plain);
   engine.use("V30");
   engine.go_to(2);
   EXPECT_EQ(engine.field("FOO").as_number(), 42);
 
   auto with_memo = dbf;
   with_memo[0] = '\x30';
-  testing::write_bytes(dir.path("M30.DBF"), with_memo);
-  testing::write_bytes(dir.path("M30.DBT"), dbt);
+  testing::write_bytes(dir / "M30.DBF", with_memo);
+  testing::write_bytes(dir / "M30.DBT", dbt);
   expect_open_error("M30.DBF", [&] { engine.use("M30"); });
 }
 
@@ -108,7 +108,7 @@ TEST_F(TableBadInput, DamagedMemosAreReportedWhenRead) {
   };
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
-    testing::write_bytes(dir.path("PRODUCTS.DBT"), bytes);
+    testing::write_bytes(dir / "PRODUCTS.DBT", bytes);
     engine.use("PRODUCTS");
     expect_open_error("PRODUCTS.DBT", [&] { engine.field("DESCRIPTIO"); });
     engine.set_filter("'X' $ descriptio");
@@ -116,14 +116,14 @@ TEST_F(TableBadInput, DamagedMemosAreReportedWhenRead) {
   }
   auto bad_pointer = dbf;
   bad_pointer.replace(dbf.find("         1"), 10, "99999999x9");
-  testing::write_bytes(dir.path("PRODUCTS.DBF"), bad_pointer);
-  testing::write_bytes(dir.path("PRODUCTS.DBT"), dbt);
+  testing::write_bytes(dir / "PRODUCTS.DBF", bad_pointer);
+  testing::write_bytes(dir / "PRODUCTS.DBT", dbt);
   engine.use("PRODUCTS");
   expect_open_error("PRODUCTS.DBT", [&] { engine.field("DESCRIPTIO"); });
 }
 
 TEST_F(TableBadInput, OverlongMemoIsCutAtTheLongestMemo) {
-  testing::write_bytes(dir.path("PRODUCTS.DBT"), dbt.substr(0, 512) + std::string(100000, 'x'));
+  testing::write_bytes(dir / "PRODUCTS.DBT", dbt.substr(0, 512) + std::string(100000, 'x'));
   engine.use("PRODUCTS");
   EXPECT_EQ(engine.field("DESCRIPTIO").as_text(), std::string(65535, 'x'));
 }
@@ -149,7 +149,7 @@ TEST_F(TableBadInput, WritesIntoAMissingDirectoryAreOpenErrors) {
 }
 
 TEST_F(TableBadInput, MissingMemoFileIsAnOpenError) {
-  std::remove(dir.path("PRODUCTS.DBT").c_str());
+  std::remove((dir / "PRODUCTS.DBT").c_str());
   try {
     engine.use("PRODUCTS");
     FAIL();
@@ -183,7 +183,7 @@ TEST(TableCutShort, FilesShortenedWhileOpenAreOpenErrors) {
       engine.set_index("NAME");
     }
     engine.go_top();
-    std::filesystem::resize_file(dir.path(c.file), 4096);
+    std::filesystem::resize_file(dir / c.file, 4096);
     try {
       for (engine.go_top(); !engine.eof(); engine.skip(1)) {
         (void)engine.field("NAME");
@@ -203,12 +203,12 @@ TEST(TableCutShort, FilesShortenedWhileOpenAreOpenErrors) {
 TEST(TableCutShort, ATableWrittenOverInPlaceIsAnOpenErrorAndOneRenamedOverIsNot) {
   testing::TempDir dir;
   testing::write_products(dir, {{.name = "One"}, {.name = "Two"}});
-  const std::string dbf = testing::read_bytes(dir.path("PRODUCTS.DBF"));
+  const std::string dbf = testing::read_bytes(dir / "PRODUCTS.DBF");
   {
     Engine engine{testing::resolver_in(dir)};
     engine.use("PRODUCTS");
-    testing::write_bytes(dir.path("NEW.DBF"), dbf);
-    std::filesystem::rename(dir.path("NEW.DBF"), dir.path("PRODUCTS.DBF"));
+    testing::write_bytes(dir / "NEW.DBF", dbf);
+    std::filesystem::rename(dir / "NEW.DBF", dir / "PRODUCTS.DBF");
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     engine.go_top();
     EXPECT_EQ(engine.field("NAME").as_text().substr(0, 3), "One");
@@ -217,7 +217,7 @@ TEST(TableCutShort, ATableWrittenOverInPlaceIsAnOpenErrorAndOneRenamedOverIsNot)
   engine.use("PRODUCTS");
   engine.go_top();
   {
-    std::fstream file(dir.path("PRODUCTS.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream file(dir / "PRODUCTS.DBF", std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(static_cast<std::streamoff>(dbf.size() - 2));
     file.put('x');
   }

@@ -30,7 +30,7 @@ TEST_F(TableCopy, FixedColumnsInIndexOrderSkippingHiddenRecords) {
   engine.set_index("NAME");
   engine.set_filter("type = 'ARC'");
   engine.copy_to_text("DATABASE.COL", CopyFormat::Sdf);
-  EXPECT_EQ(testing::read_bytes(dir.path("DATABASE.COL")),
+  EXPECT_EQ(testing::read_bytes(dir / "DATABASE.COL"),
             "Mid         ARC 19990101123MID     F\r\n"
             "Zed \"Q\"     ARC 19930115  7ZED     F\r\n"
             "\x1A");
@@ -39,19 +39,19 @@ TEST_F(TableCopy, FixedColumnsInIndexOrderSkippingHiddenRecords) {
 
 TEST_F(TableCopy, DelimitedTrimsAndQuotesText) {
   engine.copy_to_text("DATABASE.DEL", CopyFormat::Delimited);
-  EXPECT_EQ(testing::read_bytes(dir.path("DATABASE.DEL")),
+  EXPECT_EQ(testing::read_bytes(dir / "DATABASE.DEL"),
             "\"Zed \"Q\"\",\"ARC\",19930115,7,\"ZED\",F\r\n"
             "\"Alpha\",\"EDU\",,0,\"ALPHA\",T\r\n"
             "\"Mid\",\"ARC\",19990101,123,\"MID\",F\r\n"
             "\x1A");
   engine.copy_to_text("OUT", CopyFormat::Delimited, '\'');
-  EXPECT_EQ(testing::read_bytes(dir.path("OUT.TXT")).substr(0, 11), "'Zed \"Q\"','");
+  EXPECT_EQ(testing::read_bytes(dir / "OUT.TXT").substr(0, 11), "'Zed \"Q\"','");
 }
 
 TEST_F(TableCopy, EmptySelectionWritesOnlyTheEndMark) {
   engine.set_filter("disknum > 500");
   engine.copy_to_text("NONE.TXT", CopyFormat::Sdf);
-  EXPECT_EQ(testing::read_bytes(dir.path("NONE.TXT")), "\x1A");
+  EXPECT_EQ(testing::read_bytes(dir / "NONE.TXT"), "\x1A");
 }
 
 }  // namespace

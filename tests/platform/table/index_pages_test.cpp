@@ -36,7 +36,7 @@ class IndexPages : public ::testing::Test {
     testing::write_products(dir, numbered_rows(count));
     engine.use("PRODUCTS", "DBUTIL");
     engine.index_on("uppe(name)", "NAME");
-    good = testing::read_bytes(dir.path("NAME.NTX"));
+    good = testing::read_bytes(dir / "NAME.NTX");
     const auto header = decode_index_header(good.substr(0, index_header_limit), good.size());
     ASSERT_TRUE(header);
     h = *header;
@@ -73,7 +73,7 @@ TEST_F(IndexPages, DamageInAPageFirstReadLaterIsFoundBeforeItsEntriesAreUsed) {
 
   for (const auto& [what, bytes] : cases) {
     SCOPED_TRACE(what);
-    testing::write_bytes(dir.path("NAME.NTX"), bytes);
+    testing::write_bytes(dir / "NAME.NTX", bytes);
     // The cheap check does not read the entries; the full check does.
     const std::string_view name[] = {"NAME"};
     EXPECT_TRUE(engine.index_headers_match_table(name).front());
@@ -90,7 +90,7 @@ TEST_F(IndexPages, AHealerRebuildsTheIndexAndTheMoveGoesOn) {
   make(5000);
   auto damaged = good;
   damaged[entry_at(4 * 1024 + 7) + 14] ^= 0x02;  // a record number in the last page
-  testing::write_bytes(dir.path("NAME.NTX"), damaged);
+  testing::write_bytes(dir / "NAME.NTX", damaged);
   std::vector<std::string> healed;
   engine.set_index_healer([&](std::string_view file, std::string_view key) {
     healed.emplace_back(file);
@@ -112,7 +112,7 @@ TEST_F(IndexPages, HeaderDamageAndADisagreeingChecksumAreCaught) {
   const std::string_view name[] = {"NAME"};
   auto header_byte = good;
   header_byte[20] ^= 0x01;  // the record count, with the header's own sum left as it was
-  testing::write_bytes(dir.path("NAME.NTX"), header_byte);
+  testing::write_bytes(dir / "NAME.NTX", header_byte);
   EXPECT_FALSE(engine.index_headers_match_table(name).front());
   EXPECT_THROW(engine.set_index("NAME"), RuntimeError);
 
@@ -121,11 +121,11 @@ TEST_F(IndexPages, HeaderDamageAndADisagreeingChecksumAreCaught) {
   other.entries_checksum ^= 1;
   auto disagreeing = good;
   disagreeing.replace(0, h.entries_offset, encode_index_header(other));
-  testing::write_bytes(dir.path("NAME.NTX"), disagreeing);
+  testing::write_bytes(dir / "NAME.NTX", disagreeing);
   EXPECT_TRUE(engine.index_headers_match_table(name).front());
   EXPECT_FALSE(engine.index_matches_table("NAME"));
 
-  testing::write_bytes(dir.path("NAME.NTX"), good);
+  testing::write_bytes(dir / "NAME.NTX", good);
   EXPECT_TRUE(engine.index_matches_table("NAME"));
 }
 
@@ -148,8 +148,8 @@ TEST_F(IndexPages, AFailedBuildOfASetLeavesEveryFileAsItWas) {
       {"uppe(name)", "FIRST", {}}, {"catname", "SECOND", {}}, {"substr(name,20)", "THIRD", {}}};
   EXPECT_THROW(engine.index_together(jobs, 0), RuntimeError);
   for (const char* file : {"FIRST.NTX", "SECOND.NTX", "THIRD.NTX"})
-    EXPECT_FALSE(fs::exists(dir.path(file))) << file;
-  for (const auto& entry : fs::directory_iterator(dir.path("")))
+    EXPECT_FALSE(fs::exists(dir / file)) << file;
+  for (const auto& entry : fs::directory_iterator(dir / ""))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
 }
 
@@ -157,12 +157,12 @@ TEST(AbandonedTemporaries, OnlyThoseOfEndedWritersGo) {
   testing::TempDir dir;
   for (const char* name : {"VENDOR.NTX.tmp-a1B2c3", "DISKLIST.TXT.tmp-ZZZZZZ", "KEEP.tmp-12",
                            "NOTES.TXT", "tmp-abcdef"})
-    testing::write_bytes(dir.path(name), "x");
-  AtomicFile live(dir.path("NAME.NTX"), "NAME.NTX", "INDEX ON");
+    testing::write_bytes(dir / name, "x");
+  AtomicFile live(dir / "NAME.NTX", "NAME.NTX", "INDEX ON");
   live.write("still being written");
-  remove_abandoned_temporaries(dir.path(""));
+  remove_abandoned_temporaries(dir / "");
   std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(dir.path("")))
+  for (const auto& entry : fs::directory_iterator(dir / ""))
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
   ASSERT_EQ(left.size(), 4u);

@@ -120,10 +120,10 @@ TEST_F(TableIndex, FingerprintTellsAStaleIndex) {
   engine.index_on("uppe(name)", "NAME");
   EXPECT_TRUE(engine.index_matches_table("NAME"));
   EXPECT_FALSE(engine.index_matches_table("MISSING"));
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+  for (const auto& entry : std::filesystem::directory_iterator(dir / ""))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
   // Damage inside the entries, with the header and fingerprint intact.
-  const std::string good = testing::read_bytes(dir.path("NAME.NTX"));
+  const std::string good = testing::read_bytes(dir / "NAME.NTX");
   const std::size_t page_sums = 8;  // five entries make one page
   const std::size_t entries = good.size() - page_sums - 5 * 16;
   const std::size_t last = good.size() - page_sums - 16;
@@ -134,10 +134,10 @@ TEST_F(TableIndex, FingerprintTellsAStaleIndex) {
   auto unsorted = good;
   unsorted.replace(entries, 12, good.substr(last, 12));
   for (const std::string& damaged : {bad_recno, twice, unsorted}) {
-    testing::write_bytes(dir.path("NAME.NTX"), damaged);
+    testing::write_bytes(dir / "NAME.NTX", damaged);
     EXPECT_FALSE(engine.index_matches_table("NAME"));
   }
-  testing::write_bytes(dir.path("NAME.NTX"), good);
+  testing::write_bytes(dir / "NAME.NTX", good);
   EXPECT_TRUE(engine.index_matches_table("NAME"));
   testing::write_products(dir, {{.name = "Other"}});
   engine.use("PRODUCTS");
@@ -146,14 +146,14 @@ TEST_F(TableIndex, FingerprintTellsAStaleIndex) {
 
 TEST_F(TableIndex, DamagedOrForeignIndexIsCorrupted) {
   engine.index_on("uppe(name)", "NAME");
-  const std::string good = testing::read_bytes(dir.path("NAME.NTX"));
+  const std::string good = testing::read_bytes(dir / "NAME.NTX");
   auto recno_patched = good;
   recno_patched[recno_patched.size() - 8 - 4] = '\x7F';  // a record number past the table
   const std::vector<std::string> bad = {
       "", "not an index at all, just text of some length.........................",
       good.substr(0, good.size() - 3), good.substr(0, 40), std::string(good).replace(10, 1, "X")};
   for (const std::string& bytes : bad) {
-    testing::write_bytes(dir.path("BAD.NTX"), bytes);
+    testing::write_bytes(dir / "BAD.NTX", bytes);
     try {
       engine.set_index("BAD");
       FAIL() << bytes.size();
@@ -163,7 +163,7 @@ TEST_F(TableIndex, DamagedOrForeignIndexIsCorrupted) {
       EXPECT_EQ(e.operand, "C:\\EDITION\\BAD.NTX");
     }
   }
-  testing::write_bytes(dir.path("BAD.NTX"), recno_patched);
+  testing::write_bytes(dir / "BAD.NTX", recno_patched);
   engine.set_index("BAD");
   EXPECT_THROW(engine.go_bottom(), RuntimeError);
   EXPECT_THROW(engine.set_index("MISSING"), RuntimeError);

@@ -37,15 +37,15 @@ TEST(TableMemoryFile, SavesMatchingVariablesInTheirLayout) {
   vars.set("DEFCOUNT", Value::number(3));
   vars.set("DEFWHEN", Value::date(from_ymd(1993, 1, 15)));
   vars.set("DEFFLAG", Value::logical(true));
-  vars.save(dir.path("DEFAULTS.MEM"), "DEF*");
+  vars.save(dir / "DEFAULTS.MEM", "DEF*");
   const std::string expected = header("DEFLIBLOC", 'C', 7, 0) + std::string("C:\\LIB\0", 7) +
                                header("DEFCOUNT", 'N', 10, 0) + le_double(3) +
                                header("DEFWHEN", 'D', 8, 0) + le_double(from_ymd(1993, 1, 15).day) +
                                header("DEFFLAG", 'L', 1, 0) + std::string(1, '\1') + "\x1A";
-  EXPECT_EQ(testing::read_bytes(dir.path("DEFAULTS.MEM")), expected);
+  EXPECT_EQ(testing::read_bytes(dir / "DEFAULTS.MEM"), expected);
 
-  vars.save(dir.path("ZIP.MEM"), "?IPSOURC*");
-  EXPECT_EQ(testing::read_bytes(dir.path("ZIP.MEM")),
+  vars.save(dir / "ZIP.MEM", "?IPSOURC*");
+  EXPECT_EQ(testing::read_bytes(dir / "ZIP.MEM"),
             header("ZIPSOURCE", 'C', 10, 0) + std::string("Z:\\TARNIX\0", 10) + "\x1A");
 }
 
@@ -53,12 +53,12 @@ TEST(TableMemoryFile, LongTextKeepsItsLengthInTwoBytes) {
   testing::TempDir dir;
   MemoryVariables vars;
   vars.set("LONG", Value::text(std::string(300, 'x')));
-  vars.save(dir.path("L.MEM"), "*");
-  const std::string bytes = testing::read_bytes(dir.path("L.MEM"));
+  vars.save(dir / "L.MEM", "*");
+  const std::string bytes = testing::read_bytes(dir / "L.MEM");
   EXPECT_EQ(static_cast<unsigned char>(bytes[16]) | static_cast<unsigned char>(bytes[17]) << 8,
             301);
   MemoryVariables back;
-  back.restore(dir.path("L.MEM"));
+  back.restore(dir / "L.MEM");
   EXPECT_EQ(back.get("long")->as_text(), std::string(300, 'x'));
 }
 
@@ -68,13 +68,13 @@ TEST(TableMemoryFile, RestoreAddsAndKeepsScopes) {
   saved.set("DEFLIBLOC", Value::text("A:"));
   saved.set("DEFZIPDRIV", Value::text("Z:"));
   saved.set("AMOUNT", Value::number(-1.25));
-  saved.save(dir.path("D.MEM"), "*");
+  saved.save(dir / "D.MEM", "*");
 
   MemoryVariables vars;
   vars.declare_public("DEFLIBLOC");
   vars.set("OTHER", Value::logical(true));
   vars.enter_level();
-  vars.restore(dir.path("D.MEM"));
+  vars.restore(dir / "D.MEM");
   EXPECT_EQ(vars.get("DEFLIBLOC")->as_text(), "A:");
   EXPECT_EQ(vars.get("AMOUNT")->as_number(), -1.25);
   EXPECT_TRUE(vars.get("OTHER")->as_logical());
@@ -97,11 +97,11 @@ TEST(TableMemoryFile, DamagedFilesAreOpenErrorsAndChangeNothing) {
       header("A", 'C', 0xFF, 0xFF) + "x",                                // length past the end
   };
   for (const std::string& bytes : bad) {
-    testing::write_bytes(dir.path("BAD.MEM"), bytes);
+    testing::write_bytes(dir / "BAD.MEM", bytes);
     MemoryVariables vars;
     vars.set("A", Value::text("kept"));
     try {
-      vars.restore(dir.path("BAD.MEM"), "C:\\BAD.MEM");
+      vars.restore(dir / "BAD.MEM", "C:\\BAD.MEM");
       ADD_FAILURE() << bytes.size();
     } catch (const RuntimeError& e) {
       EXPECT_EQ(e.kind, ErrorKind::Open);
@@ -110,7 +110,7 @@ TEST(TableMemoryFile, DamagedFilesAreOpenErrorsAndChangeNothing) {
     EXPECT_EQ(vars.get("A")->as_text(), "kept");
   }
   MemoryVariables vars;
-  EXPECT_THROW(vars.restore(dir.path("MISSING.MEM")), RuntimeError);
+  EXPECT_THROW(vars.restore(dir / "MISSING.MEM"), RuntimeError);
 }
 
 TEST(TableMemoryVariables, ScopesAndNames) {

@@ -8,17 +8,6 @@
 
 namespace tarnix::table::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-table-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
-}
-
 std::string read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -44,11 +33,11 @@ void write_products(const TempDir& dir, const std::vector<Row>& rows, const std:
                                           r.catname, r.descriptio, recno % 2 ? "F" : "T"},
                  r.deleted);
   }
-  w.write(dir.path(base));
+  w.write(dir / base);
 }
 
 FileResolver resolver_in(const TempDir& dir) {
-  const std::string root = dir.path("");
+  const std::string root = dir / "";
   return [root](std::string_view name, std::string_view ext) {
     ResolvedFile f = resolve_as_given(name, ext);
     f.host_path = root + f.host_path;

@@ -5,20 +5,11 @@
 #include <vector>
 
 #include "platform/table/engine.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::table::testing {
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string path(const std::string& name) const { return (root_ / name).string(); }
-
- private:
-  std::filesystem::path root_;
-};
+using testkit::TempDir;
 
 std::string read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::string& bytes);
