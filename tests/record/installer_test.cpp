@@ -348,7 +348,7 @@ TEST_F(Installer, FromTheRecordScreenTheKeyLineShowsTheInstalledProduct) {
   h().run().set_text("DEFLIBLOC", library());
   h().keys("I{Enter}");
   EXPECT_TRUE(h().call([&] { gameedit(h().run()); }).keys_ran_out);
-  EXPECT_EQ(h().text_at(23, 1, 78), std::string(kInstalledKeys));
+  EXPECT_EQ(h().text_at(23, 1, 78), std::string(testing::installed_keys_row));
   EXPECT_SHOWN(h(), 1, 8, "Alpha");  // the screen saved before is back, then redrawn
 }
 
@@ -401,7 +401,7 @@ TEST(InstallerHostNames, NamesInUtf8OrCodePage437AreShownFoundAndMade) {
     EXPECT_EQ(entries, 1u) << "one product directory";
     h.keys("");
     EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
-    EXPECT_EQ(h.text_at(23, 1, 78), std::string(kInstalledKeys));
+    EXPECT_EQ(h.text_at(23, 1, 78), std::string(testing::installed_keys_row));
   }
   fs::remove_all(drive_l);
 }

@@ -139,7 +139,7 @@ TEST_F(InstalledProduct, DeleteRemovesTheFilesAndTheSubdirectory) {
   EXPECT_FALSE(play("DY{Esc}").keys_ran_out);
   EXPECT_FALSE(std::filesystem::exists(subdirectory()));
   EXPECT_EQ(read_file(h().home() / "Y.$$$"), "y\r\x1a");
-  EXPECT_EQ(h().text_at(23, 1, 78), std::string(kNotInstalledKeys));
+  EXPECT_EQ(h().text_at(23, 1, 78), std::string(testing::not_installed_keys_row));
   EXPECT_EQ(h().run().dos.to_host(""), h().home().string());
 }
 
@@ -148,7 +148,7 @@ TEST_F(InstalledProduct, DeleteKeepsASubdirectoryTheProductMadeAndStillCountsItI
   play("DY{Esc}");
   EXPECT_FALSE(std::filesystem::exists(subdirectory() / "README.TXT"));
   EXPECT_TRUE(std::filesystem::exists(subdirectory() / "SAVES" / "GAME.SAV"));
-  EXPECT_EQ(h().text_at(23, 1, 78), std::string(kInstalledKeys));
+  EXPECT_EQ(h().text_at(23, 1, 78), std::string(testing::installed_keys_row));
 }
 
 TEST_F(InstalledProduct, WarningsAreAskedInOrderAndAnyNoCancelsTheRun) {
@@ -160,12 +160,13 @@ TEST_F(InstalledProduct, WarningsAreAskedInOrderAndAnyNoCancelsTheRun) {
   for (const auto& [keys, what] : asked) {
     EXPECT_TRUE(play(keys).keys_ran_out);
     EXPECT_EQ(h().row(23), padded_warning(what)) << keys;
-    EXPECT_SHOWN(h(), 24, 0, kWarningSecondLine) << keys;
+    EXPECT_SHOWN(h(), 24, 0, "your PC may \"lock up\", but no damage will be done. Continue (Y/N)?")
+        << keys;
   }
   for (const char* keys : {"RN{Esc}", "RYN{Esc}", "RYYN{Esc}", "RY{Esc}{Esc}"}) {
     EXPECT_FALSE(play(keys).keys_ran_out) << keys;
     EXPECT_FALSE(ran()) << keys;
-    EXPECT_EQ(h().text_at(23, 1, 78), std::string(kInstalledKeys)) << keys;
+    EXPECT_EQ(h().text_at(23, 1, 78), std::string(testing::installed_keys_row)) << keys;
   }
   EXPECT_FALSE(play("RYYY{Esc}").keys_ran_out);
   EXPECT_TRUE(ran());
@@ -203,7 +204,7 @@ TEST(GameEdit, AnEmulatorThatCannotStartIsNamed) {
     EXPECT_SHOWN(h, 6, 5, "Press any key to continue...");
     h.keys(" {Esc}");
     EXPECT_FALSE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
-    EXPECT_EQ(h.text_at(23, 1, 78), std::string(kInstalledKeys));
+    EXPECT_EQ(h.text_at(23, 1, 78), std::string(testing::installed_keys_row));
   }
 }
 

@@ -16,6 +16,13 @@
 
 namespace tarnix::record::testing {
 
+// Row 23 of the record screen from column 1, written out as the user reads it: the keys of an
+// installed product and of one that is not.
+inline constexpr std::string_view installed_keys_row =
+    " <PgDn>-Next  <PgUp>-Previous  R-Run!  D-Delete  H-Help on Program  <Esc>-Exit";
+inline constexpr std::string_view not_installed_keys_row =
+    " <PgDn>-Next  <PgUp>-Previous  I-Install Program onto Hard Disk  <Esc>-Exit   ";
+
 // One member of a hand-made ZIP archive, stored without compression under any name.
 struct ZipMember {
   std::string name;

@@ -70,11 +70,10 @@ TEST(RecordScreen, DrawsEveryElementAtItsPlaceWidthAndColour) {
   testkit::ProgramHarness h({.products = {full_product()}});
   h.start();
   draw(h);
-  const std::string title = h.run().text("TITLE") + h.run().text("CNOTICE");
-  // 40 less half the length with the fraction dropped: an odd length leans left.
-  const int title_col = 40 - (static_cast<int>(title.size()) + 3) / 2;
-  EXPECT_EQ(h.text_at(0, title_col, static_cast<int>(title.size()) + 2), " " + title + " ");
-  EXPECT_SHOWN(h, 0, 0, "\xC9");
+  // The title and notice centred over the frame's top line, a blank on each side.
+  EXPECT_EQ(h.row(0), "\xC9" + std::string(6, '\xCD') +
+                          " Tarnix Product Directory, (c) 1994 Bramblewood Software Archive " +
+                          std::string(7, '\xCD') + "\xBB");
   EXPECT_SHOWN(h, 24, 0, "\xC8\xCD");
   EXPECT_EQ(h.row(1), framed_row({{3, "Name"},
                                   {8, padded("Alpha Quest", 30)},
@@ -107,7 +106,7 @@ TEST(RecordScreen, DrawsEveryElementAtItsPlaceWidthAndColour) {
                                   {51, "#People"},
                                   {59, "1-2"}}));
   EXPECT_EQ(h.text_at(10, 3, 74), padded("A short description.", 74));
-  EXPECT_EQ(h.text_at(23, 1, 78), std::string(kNotInstalledKeys));
+  EXPECT_EQ(h.text_at(23, 1, 78), std::string(testing::not_installed_keys_row));
 
   EXPECT_EQ(h.attribute(1, 3), kNorm);
   EXPECT_EQ(h.attribute(1, 8), kField);
@@ -162,7 +161,7 @@ TEST(RecordScreen, BlankLibraryFileNameShowsTheNameAloneAndCountsAsNotInstalled)
   std::filesystem::create_directory(h.home() / "ALPHA");  // must not matter
   draw(h);
   EXPECT_EQ(h.text_at(1, 38, 41), std::string(41, ' '));
-  EXPECT_EQ(h.text_at(23, 1, 78), std::string(kNotInstalledKeys));
+  EXPECT_EQ(h.text_at(23, 1, 78), std::string(testing::not_installed_keys_row));
 }
 
 TEST(RecordScreen, AnUpdateEditionCaptionsTheDiskAsAnUpdateDisk) {
@@ -191,7 +190,7 @@ TEST(RecordScreen, InstalledProductGetsTheRunKeyLine) {
   h.start();
   std::filesystem::create_directory(h.home() / "ALPHA");
   draw(h);
-  EXPECT_EQ(h.text_at(23, 1, 78), std::string(kInstalledKeys));
+  EXPECT_EQ(h.text_at(23, 1, 78), std::string(testing::installed_keys_row));
   EXPECT_FALSE(std::filesystem::exists(h.home() / "ALPHA" / "deleteme.!!!"));
 }
 
