@@ -1,6 +1,7 @@
 #include "host/printer.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -64,7 +65,11 @@ void Printer::print(std::string_view bytes) const {
   if (kind_ == Kind::File) {
     UniqueFd fd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
     const auto end = fd ? ::lseek(fd.get(), 0, SEEK_END) : -1;
-    if (!fd || end < 0 || !write_fully(fd.get(), bytes.data(), bytes.size(), end)) not_ready();
+    if (!fd || end < 0) not_ready();
+    if (!write_fully(fd.get(), bytes.data(), bytes.size(), end)) {
+      (void)::ftruncate(fd.get(), end);  // no half page before the one printed on a retry
+      not_ready();
+    }
     return;
   }
   ProcessSpec spec;

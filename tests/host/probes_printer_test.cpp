@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <map>
 
 #include "host/printer.h"
@@ -50,6 +53,22 @@ TEST(Printer, CommandFileOrNotReady) {
   ASSERT_EQ(command.kind(), Printer::Kind::Command);
   command.print("bytes\x1a");
   EXPECT_EQ(testing::read_host_file(tmp / "spooled"), "bytes\x1a");
+
+  // A file that cannot take the whole page (a full disk) keeps the pages before it only.
+  const auto print_on_a_full_disk = [&] {
+    const rlimit limit{testing::read_host_file(tmp / "printer.out").size() + 4, RLIM_INFINITY};
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    bool refused = false;
+    try {
+      file.print("page 3\f");
+    } catch (const RuntimeError& error) {
+      refused = error.kind == ErrorKind::Print;
+    }
+    const bool kept = testing::read_host_file(tmp / "printer.out") == "page 1\fpage 2\f";
+    std::_Exit(refused && kept ? 0 : 1);
+  };
+  EXPECT_EXIT(print_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
 
   for (const auto& printer :
        {Printer{}, Printer::command({"false"}), Printer::file(tmp / "missing/dir/out")}) {
