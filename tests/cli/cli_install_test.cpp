@@ -223,6 +223,26 @@ TEST_F(CliInstall, RelativeFromAndFailuresThatSaveNothing) {
   EXPECT_EQ(tarnix({"installed"}).out, "");
 }
 
+// Every path argument, --home included, is taken from the shell's directory as the shell user
+// spells it, not from the program directory and not in upper case.
+TEST_F(CliInstall, EveryPathArgumentIsTakenFromTheShellsDirectoryInItsOwnCase) {
+  std::filesystem::rename(edition_.home() / "LIBRARY", edition_.home() / "Library");
+  const std::string home = edition_.home().filename().string();  // mixed case
+  const auto from_parent = [&](std::vector<std::string> args) {
+    args.insert(args.end(), {"--home", home});
+    return edition_.tarnix_exact(args, drives_, edition_.home().parent_path());
+  };
+  const CommandResult listed = from_parent({"contents", "ZEBRA", "--from", home + "/Library"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, "README.TXT\nZEBRA.DOC\n");
+  const CommandResult exported = from_parent({"export", "csv", "-o", home + "/Out.csv"});
+  EXPECT_EQ(exported.status, 0) << exported.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(edition_.home() / "Out.csv"));
+  const CommandResult installed = from_parent({"install", "ZEBRA", "--from", home + "/Library"});
+  EXPECT_EQ(installed.status, 0) << installed.err;
+  EXPECT_TRUE(std::filesystem::exists(edition_.home() / "ZEBRA" / "ZEBRA.DOC"));
+}
+
 // On a full disk the unzip program fails part way: the installation is reported as failed
 // with the unzip program's status, and the location is not saved; the answer file of a removal
 // or the settings file of an installation cannot be written, so nothing is deleted or made, and
