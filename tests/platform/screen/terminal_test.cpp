@@ -80,7 +80,9 @@ TEST_F(TerminalTest, TooSmallTerminalGetsAMessageUntilResizedAndKeysWait) {
 }
 
 TEST_F(TerminalTest, ColoursOrMonochromeWhenNoColorIsSetOrTheTerminalHasNone) {
-  auto colour = start();
+  TmuxSession::Options empty_no_color;  // set but empty counts as not set
+  empty_no_color.environment["NO_COLOR"] = "";
+  auto colour = start(empty_no_color);
   ASSERT_TRUE(colour->wait_for_text("Screen demo"));
   EXPECT_NE(colour->screen_with_attributes().find("44m"), std::string::npos);  // blue background
   colour->press("Escape");
