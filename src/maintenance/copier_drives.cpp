@@ -27,14 +27,27 @@ std::optional<fs::path> real_folder_of(const host::Dos& dos, const std::string& 
   return host ? real_folder(*host) : std::nullopt;
 }
 
-// True when `inner` is `outer` or lies below it.
+// True when two paths name the same file or folder (by device and inode, so a bind mount or
+// a hard link counts too).
+bool same_place(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error) && !error;
+}
+
+// True when `inner` is `outer` or lies below it: by name, or because `inner` or one of its
+// folders above is the very folder `outer` names by another path.
 bool within(const fs::path& inner, const fs::path& outer) {
   auto at = inner.begin();
-  for (auto part = outer.begin(); part != outer.end(); ++part, ++at) {
+  bool by_name = true;
+  for (auto part = outer.begin(); part != outer.end() && by_name; ++part, ++at) {
     if (part->empty()) continue;  // the trailing "" of "/srv/"
-    if (at == inner.end() || *at != *part) return false;
+    by_name = at != inner.end() && *at == *part;
   }
-  return true;
+  if (by_name) return true;
+  for (fs::path folder = inner;; folder = folder.parent_path()) {
+    if (same_place(folder, outer)) return true;
+    if (folder == folder.parent_path()) return false;
+  }
 }
 
 // An image file or set, named by its folder's real path and its own name.
@@ -50,6 +63,7 @@ struct Sources {
   std::optional<fs::path> library;
   char library_letter = 0;
   std::string library_medium;
+  std::string library_image;  // host path of the library diskette's image now in the drive
 };
 
 Sources sources_of(startup::ProgramRun& run) {
@@ -60,15 +74,18 @@ Sources sources_of(startup::ProgramRun& run) {
   if (drive.size() == 2 && drive[1] == ':') {
     sources.library_letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
     const auto* mapping = run.dos.drive_map().find(sources.library_letter);
-    if (mapping != nullptr && mapping->kind == host::DriveKind::Diskette)
+    if (mapping != nullptr && mapping->kind == host::DriveKind::Diskette) {
       sources.library_medium = image_medium(mapping->path);
+      sources.library_image = run.dos.diskette(sources.library_letter)->path();
+    }
   }
   return sources;
 }
 
 Danger folder_danger(const std::vector<fs::path>& places, const Sources& sources) {
   for (const auto& place : places) {
-    if (place == place.root_path()) return Danger::system_root;
+    if (place == place.root_path() || same_place(place, place.root_path()))
+      return Danger::system_root;
     for (const auto& source : {sources.program, sources.library})
       if (source && within(*source, place)) return Danger::own_files;
   }
@@ -118,7 +135,11 @@ DriveFacts probe_target_drive(startup::ProgramRun& run, char letter, host::Diske
   DriveFacts facts = mapping->kind == host::DriveKind::Folder
                          ? folder_facts(run, letter, *mapping, sources)
                          : diskette_facts(run, letter, *mapping, chosen);
-  const bool library_image = !sources.library_medium.empty() && facts.medium == sources.library_medium;
+  const auto target = run.dos.diskette(letter);
+  const bool library_image =
+      !sources.library_medium.empty() &&
+      (facts.medium == sources.library_medium ||
+       (target && same_place(target->path(), sources.library_image)));
   if (facts.danger == Danger::none && (letter == sources.library_letter || library_image))
     facts.danger = Danger::library_drive;
   return facts;

@@ -397,9 +397,11 @@ TEST(CopierForm, RefusesDrivesThatWouldDestroyASourceOrCanNeverTakeTheDiskettes)
       {"C=" + tmp, "C", 'N', "Drive C: holds the program or the library files; use another drive."},
       {"T=" + tmp, "AT", 'N',
        "Drive T: holds the program or the library files; use another drive."},
-      // The library on a diskette image, reached through its own letter or another one.
+      // The library on a diskette image, reached through its own letter or another one, or
+      // through a hard link to it.
       {"L={out}/lib.img;M={out}/lib.img", "AL", 'Y', "Drive L: holds the library; use another drive."},
       {"L={out}/lib.img;M={out}/lib.img", "M", 'N', "Drive M: holds the library; use another drive."},
+      {"L={out}/lib.img;H={out}/hard.img", "H", 'N', "Drive H: holds the library; use another drive."},
       {"W={images}/w.img", "W", 'Y', "Drive W: holds a 1.44M image, not 360K; use another drive."},
       {"N={out}/gone/LIB%02d.IMG", "N", 'Y',
        "The folder of drive N:'s images does not exist; use another drive."},
@@ -420,6 +422,8 @@ TEST(CopierForm, RefusesDrivesThatWouldDestroyASourceOrCanNeverTakeTheDiskettes)
     auto& h = fixture.harness();
     if (c.map.starts_with("L=")) {
       host::Diskette((fixture.out() / "lib.img").string()).format(host::DisketteFormat::HD1440);
+      if (c.map.find("hard.img") != std::string::npos)  // the same image by another name
+        fs::create_hard_link(fixture.out() / "lib.img", fixture.out() / "hard.img");
       h.run().set_text("DEFZIPDRIV", "L:");
       h.run().set_text("DEFZIPDIR", "\\");
     }
