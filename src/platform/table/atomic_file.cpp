@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -74,9 +74,14 @@ AtomicFile::AtomicFile(std::string host_path, std::string shown_path, std::strin
 }
 
 AtomicFile::~AtomicFile() {
-  end_mapping();
   if (fd_ >= 0) close(fd_);
   if (!temp_path_.empty()) unlink(temp_path_.c_str());
+}
+
+void AtomicFile::reserve(std::uint64_t size) {
+  if (size == 0) return;
+  const int error = posix_fallocate(fd_, 0, static_cast<off_t>(size));
+  if (error != 0) fail(error);
 }
 
 void AtomicFile::write(std::string_view bytes) {
@@ -90,34 +95,20 @@ void AtomicFile::flush() {
   buffer_.clear();
 }
 
+// In pieces of 64 KB: one large write makes the system gather large blocks of memory for the
+// file's cache, which on a machine that hands free memory back to its host costs ten times as
+// much per byte as the small pages that smaller writes take.
 void AtomicFile::write_all(std::string_view rest) {
+  constexpr std::size_t piece = 64 * 1024;
   while (!rest.empty()) {
-    const ssize_t written = ::write(fd_, rest.data(), rest.size());
+    const ssize_t written = ::write(fd_, rest.data(), std::min(rest.size(), piece));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) fail(written < 0 ? errno : ENOSPC);
     rest.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 
-char* AtomicFile::map_whole(std::size_t size) {
-  if (size == 0) return nullptr;
-  const int error = posix_fallocate(fd_, 0, static_cast<off_t>(size));
-  if (error != 0) fail(error);
-  void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-  if (pages == MAP_FAILED) fail(errno);
-  mapped_ = static_cast<char*>(pages);
-  mapped_size_ = size;
-  return mapped_;
-}
-
-void AtomicFile::end_mapping() {
-  if (mapped_) munmap(mapped_, mapped_size_);
-  mapped_ = nullptr;
-  mapped_size_ = 0;
-}
-
 void AtomicFile::commit() {
-  end_mapping();
   flush();
   const int fd = fd_;
   fd_ = -1;

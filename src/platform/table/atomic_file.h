@@ -15,15 +15,11 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
+  // Room for `size` bytes, taken on disk now: a full disk is an open error here. Writing then
+  // needs no space found as the bytes go to disk, and the commit waits for none of that.
+  void reserve(std::uint64_t size);
   void write(std::string_view bytes);
   void flush();
-  // The whole file, `size` bytes, as memory to fill in place (several threads may fill it at
-  // once); instead of write(), before anything is written. The space is reserved now, so a
-  // full disk is an open error here, never a fault while filling.
-  char* map_whole(std::size_t size);
-  // Ends the mapping of map_whole (the bytes stay written): the process no longer counts
-  // them while the file waits for its commit.
-  void end_mapping();
   void commit();
 
  private:
@@ -33,8 +29,6 @@ class AtomicFile {
   std::string host_path_, shown_path_, operation_, temp_path_;
   std::string buffer_;
   int fd_ = -1;
-  char* mapped_ = nullptr;
-  std::size_t mapped_size_ = 0;
 };
 
 // Removes from `directory` the temporary files that AtomicFile writers left behind when they

@@ -48,7 +48,9 @@ void Engine::index_on(std::string_view key_text, std::string_view file, IndexPro
 void Engine::index_together(std::span<const IndexJob> jobs, std::size_t visible_last,
                             const std::function<void(std::size_t job)>& starting) {
   std::vector<std::unique_ptr<AtomicFile>> built;
-  IndexScratch scratch;  // one set of working memory for all the builds
+  // One set of working memory for all the builds; it ends before `built`, so its writer is
+  // done with a file before that file goes.
+  IndexScratch scratch;
   if (const Area& a = state_->open_current(); a.open())
     scratch.reserve(a.cursor.table->record_count(), 32);
   for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -56,6 +58,7 @@ void Engine::index_together(std::span<const IndexJob> jobs, std::size_t visible_
     built.push_back(
         state_->build_unseen(jobs[i].key_text, jobs[i].file, jobs[i].progress, &scratch));
   }
+  scratch.writer.finish();
   for (std::size_t i = 0; i < built.size(); ++i)
     if (i != visible_last) built[i]->commit();
   if (visible_last < built.size()) built[visible_last]->commit();

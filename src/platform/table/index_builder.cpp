@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -41,20 +43,33 @@ unsigned thread_count(std::uint32_t records) {
   return std::clamp(records / records_per_thread, 1u, worker_limit());
 }
 
+std::uint64_t big_endian_word(const char* bytes) {
+  std::uint64_t value;
+  std::memcpy(&value, bytes, 8);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(value) : value;
+}
+
+// The key's first Words * 8 bytes as big-endian words, zeros past its width.
 template <std::size_t Words>
 void pack(const char* key, std::size_t width, Item<Words>& item) {
-  for (std::size_t w = 0; w < Words; ++w) {
-    std::uint64_t value = 0;
-    for (std::size_t b = w * 8; b < w * 8 + 8; ++b)
-      value = value << 8 | (b < width ? static_cast<unsigned char>(key[b]) : 0u);
-    item.key[w] = value;
+  if (width >= Words * 8) {
+    for (std::size_t w = 0; w < Words; ++w) item.key[w] = big_endian_word(key + w * 8);
+    return;
   }
+  std::array<char, Words * 8> padded{};
+  std::memcpy(padded.data(), key, width);
+  for (std::size_t w = 0; w < Words; ++w) item.key[w] = big_endian_word(padded.data() + w * 8);
 }
 
 template <std::size_t Words>
 void unpack(const Item<Words>& item, std::size_t width, char* key) {
-  for (std::size_t b = 0; b < width; ++b)
-    key[b] = static_cast<char>(item.key[b / 8] >> (56 - 8 * (b % 8)));
+  std::array<char, Words * 8> bytes;
+  for (std::size_t w = 0; w < Words; ++w) {
+    const std::uint64_t word =
+        std::endian::native == std::endian::little ? __builtin_bswap64(item.key[w]) : item.key[w];
+    std::memcpy(bytes.data() + w * 8, &word, 8);
+  }
+  std::memcpy(key, bytes.data(), width);
 }
 
 // Key order, then record order. Keys wider than the item's words finish the comparison in
@@ -169,13 +184,87 @@ std::vector<std::size_t> bucket_offsets(std::vector<std::vector<std::size_t>>& c
   return bucket_start;
 }
 
+// Most significant byte first: each pass places a run of items by one key byte, counting
+// first so that equal bytes keep the order they came in. Items that come in record order
+// thus leave in key order, equal keys in record order, with no record numbers compared.
+template <std::size_t Words>
+class ByteRadixSort {
+ public:
+  ByteRadixSort(const ItemOrder<Words>& order, const KeyLayout& layout)
+      : order_(order), width_(layout.width) {}
+
+  // Sorts items[0..n), whose keys agree before `byte`; `room` holds n items of scratch.
+  void sort(Item<Words>* items, Item<Words>* room, std::size_t n, std::size_t byte = 0) const {
+    if (n <= small_run) return insertion_sort(items, n);
+    byte = first_differing_byte(items, n, byte);
+    if (byte == width_) return;  // one key: record order already
+    std::array<std::uint32_t, 256> next{};  // where each byte value's items go next
+    for (std::size_t i = 0; i < n; ++i) ++next[digit(items[i], byte)];
+    std::uint32_t at = 0;
+    for (std::uint32_t& slot : next) at += std::exchange(slot, at);
+    for (std::size_t i = 0; i < n; ++i) room[next[digit(items[i], byte)]++] = items[i];
+    std::memcpy(items, room, n * sizeof(Item<Words>));
+    // next[v] is now where the items of byte value v end.
+    for (std::size_t v = 0, begin = 0; v < next.size(); begin = next[v++])
+      if (next[v] - begin > 1) sort(items + begin, room + begin, next[v] - begin, byte + 1);
+  }
+
+ private:
+  static constexpr std::size_t small_run = 24;
+
+  unsigned digit(const Item<Words>& item, std::size_t byte) const {
+    if (byte < Words * 8)
+      return static_cast<unsigned>(item.key[byte / 8] >> (56 - 8 * (byte % 8))) & 0xFFu;
+    return static_cast<unsigned char>(order_.key(item)[byte]);
+  }
+
+  // The first byte from `byte` on where the keys are not all the same (width_ when none),
+  // a whole word at a time where it can.
+  std::size_t first_differing_byte(const Item<Words>* items, std::size_t n,
+                                   std::size_t byte) const {
+    for (; byte < width_; ++byte) {
+      if (byte % 8 == 0 && byte < Words * 8) {
+        const std::uint64_t word = items[0].key[byte / 8];
+        std::size_t i = 1;
+        while (i < n && items[i].key[byte / 8] == word) ++i;
+        if (i == n) {
+          byte += 7;
+          continue;
+        }
+      }
+      const unsigned first = digit(items[0], byte);
+      std::size_t i = 1;
+      while (i < n && digit(items[i], byte) == first) ++i;
+      if (i < n) return byte;
+    }
+    return width_;
+  }
+
+  void insertion_sort(Item<Words>* items, std::size_t n) const {
+    for (std::size_t i = 1; i < n; ++i) {
+      const Item<Words> item = items[i];
+      std::size_t j = i;
+      for (; j > 0 && order_(item, items[j - 1]); --j) items[j] = items[j - 1];
+      items[j] = item;
+    }
+  }
+
+  const ItemOrder<Words>& order_;
+  std::size_t width_;
+};
+
 // Sample sort: splitters cut the items into a few buckets per thread; the chunks are
-// counted, then placed into the buckets, and finally each bucket is sorted.
+// counted, then placed into the buckets, and finally each bucket is sorted by its bytes.
+// `items` must come in record order.
 template <std::size_t Words>
 void sort_items(ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
-                IndexScratch& scratch) {
+                const KeyLayout& layout, IndexScratch& scratch) {
   const unsigned threads = thread_count(static_cast<std::uint32_t>(items.size()));
-  if (threads == 1) return std::sort(items.begin(), items.end(), order);
+  const ByteRadixSort<Words> radix(order, layout);
+  if (threads == 1) {
+    auto room = scratch.placed.take<Item<Words>>(items.size());
+    return radix.sort(items.begin(), room.begin(), items.size());
+  }
   const std::size_t buckets = std::size_t{threads} * 4, chunks = chunk_count(items.size());
   static_assert(std::numeric_limits<std::uint8_t>::max() >= 16 * 4);
   const auto splitters = choose_splitters(items, order, buckets);
@@ -197,12 +286,13 @@ void sort_items(ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
     for (auto [i, to] = chunk_range(c, items.size()); i < to; ++i)
       placed[place[c][bucket[i]]++] = items[i];
   });
-  // Placing keeps record order within a bucket, so a bucket of one key (common for types and
-  // dates) is sorted already.
+  // Placing keeps record order within a bucket; the items' old places are the room the
+  // byte sort needs.
   for_each_chunk(threads, buckets, [&](unsigned, std::size_t b) {
     Item<Words>* from = placed.begin() + bucket_start[b];
     Item<Words>* to = placed.begin() + bucket_start[b + 1];
-    if (!std::is_sorted(from, to, order)) std::sort(from, to, order);
+    if (!std::is_sorted(from, to, order))
+      radix.sort(from, items.begin() + bucket_start[b], bucket_start[b + 1] - bucket_start[b]);
   });
   items = placed;
 }
@@ -247,7 +337,7 @@ std::unique_ptr<AtomicFile> build_with(const IndexBuild& build, const KeyLayout&
   extract_keys(build, layout, side, items);
   if (build.progress) build.progress(count / 2, count);
   const ItemOrder<Words> order(side, layout);
-  sort_items(items, order, scratch);
+  sort_items(items, order, layout, scratch);
 
   IndexHeader header;
   header.key_type = layout.type;
@@ -261,9 +351,14 @@ std::unique_ptr<AtomicFile> build_with(const IndexBuild& build, const KeyLayout&
   const std::size_t header_size = encode_index_header(header).size();  // sets entries_offset
   const std::size_t entries_size = std::size_t{count} * header.entry_size();
 
-  // Filled in place: entries, their page sums, and last the header that sums those.
+  // Laid out in memory that is already the process's (filling a fresh mapping of the file
+  // instead costs a page fault per page), then written in one go: entries, their page sums,
+  // and first the header that sums those.
   auto file = std::make_unique<AtomicFile>(build.host_path, build.shown_path, "INDEX ON");
-  char* out = file->map_whole(header.file_size());
+  file->reserve(header.file_size());
+  scratch.writer.finish();  // the file before this one has left the buffer
+  auto bytes = scratch.file.take<char>(header.file_size());
+  char* out = bytes.data();
   lay_out_entries(items, order, layout, out + header_size);
   const std::string_view entries(out + header_size, entries_size);
   char* sums = out + header_size + entries_size;
@@ -271,7 +366,7 @@ std::unique_ptr<AtomicFile> build_with(const IndexBuild& build, const KeyLayout&
   header.entries_checksum = checksum({sums, 8ull * header.page_count()});
   const std::string head = encode_index_header(header);
   std::memcpy(out, head.data(), head.size());
-  file->end_mapping();
+  scratch.writer.start(*file, {out, bytes.size()});
   if (build.progress) build.progress(count, count);
   return file;
 }
@@ -283,17 +378,54 @@ void IndexScratch::reserve(std::uint32_t records, std::size_t key_width) {
   items.reserve(records * item);
   placed.reserve(records * item);
   buckets.reserve(records);
+  file.reserve(std::size_t{records} * (key_width + 5) + index_header_limit);  // sums included
 }
 
-std::unique_ptr<AtomicFile> build_index_file(const IndexBuild& build) {
-  IndexScratch own;
-  IndexScratch& scratch = build.scratch ? *build.scratch : own;
+IndexWriter::~IndexWriter() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void IndexWriter::start(AtomicFile& file, std::string_view bytes) {
+  finish();
+  auto write = [this, &file, bytes] {
+    try {
+      file.write(bytes);
+      file.flush();
+    } catch (...) {
+      error_ = std::current_exception();
+    }
+  };
+  try {
+    thread_ = std::thread(write);
+  } catch (const std::system_error&) {
+    write();
+  }
+}
+
+void IndexWriter::finish() {
+  if (thread_.joinable()) thread_.join();
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+namespace {
+
+std::unique_ptr<AtomicFile> build_on(const IndexBuild& build, IndexScratch& scratch) {
   const KeyLayout layout = first_key(build);
   if (layout.width <= 8) return build_with<1>(build, layout, scratch);
   if (layout.width <= 16) return build_with<2>(build, layout, scratch);
   if (layout.width <= 24) return build_with<3>(build, layout, scratch);
   if (layout.width <= widest_inline_key) return build_with<4>(build, layout, scratch);
   return build_with<2>(build, layout, scratch);
+}
+
+}  // namespace
+
+std::unique_ptr<AtomicFile> build_index_file(const IndexBuild& build) {
+  if (build.scratch) return build_on(build, *build.scratch);
+  IndexScratch own;
+  auto file = build_on(build, own);
+  own.writer.finish();
+  return file;
 }
 
 void build_index(const IndexBuild& build) {

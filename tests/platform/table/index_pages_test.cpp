@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -149,6 +154,32 @@ TEST_F(IndexPages, AFailedBuildOfASetLeavesEveryFileAsItWas) {
   EXPECT_THROW(engine.index_together(jobs, 0), RuntimeError);
   for (const char* file : {"FIRST.NTX", "SECOND.NTX", "THIRD.NTX"})
     EXPECT_FALSE(fs::exists(dir / file)) << file;
+  for (const auto& entry : fs::directory_iterator(dir / ""))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
+}
+
+// The files of a set are written while the next is built; a disk that fills part way fails
+// the set with an open error naming the file, and every file stays as it was.
+TEST_F(IndexPages, AFullDiskFailsTheSetAndLeavesEveryFileAsItWas) {
+  make(5000);  // about 80 KB for each index of the set
+  const auto build_on_a_full_disk = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100 * 1024, 100 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int status = 3;
+    try {
+      const std::vector<IndexJob> jobs = {{"uppe(name)", "OTHER", {}},
+                                          {"uppe(name)+name+name", "NAME", {}}};
+      engine.index_together(jobs, 1);
+    } catch (const RuntimeError& e) {
+      const bool named = e.operand.ends_with("NAME.NTX");
+      status = e.description == "open error" && e.os_error == EFBIG && named ? 0 : 2;
+    }
+    std::exit(status);
+  };
+  EXPECT_EXIT(build_on_a_full_disk(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(testing::read_bytes(dir / "NAME.NTX"), good);
+  EXPECT_FALSE(fs::exists(dir / "OTHER.NTX"));
   for (const auto& entry : fs::directory_iterator(dir / ""))
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
 }

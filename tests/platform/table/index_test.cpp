@@ -1,10 +1,15 @@
 // Index files: build, order of equal keys, prefix and soft seeks, stale and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
+#include <numeric>
 
 #include "platform/runtime_error.h"
 #include "platform/table/dates.h"
+#include "platform/table/index_file.h"
 #include "table_test_helpers.h"
 
 namespace tarnix::table {
@@ -183,6 +188,74 @@ TEST_F(TableIndex, ZeroLengthKeyIsRefused) {
     FAIL();
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.description, "zero length index key");
+  }
+}
+
+// Keys of every width the builder handles apart (one to four words, and wider ones finished in
+// a side buffer), many equal and sharing prefixes, over a table small enough for one thread
+// and one large enough for several: the index holds each record once, in the order of a
+// stable sort of the key bytes.
+TEST(IndexBuildOrder, IsAStableSortOfTheKeyBytes) {
+  const std::vector<std::string> names = {"ALPHA",   "alpha",   "ALPHABET", "ALP", "",
+                                          "Alpha 2", "alpha 1", "ZULU",     "z",   "ALPHABETICAL"};
+  const std::vector<std::string> types = {"ARC", "ARCD", "", "UTIL"};
+  const std::vector<std::string> dates = {"19930301", "", "19930302", "20011231", "19890101"};
+  auto pad = [](std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+  };
+  auto upper = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  using Row = testing::Row;
+  struct Case {
+    const char* key;
+    std::function<std::string(const Row&)> bytes;
+  };
+  const Case cases[] = {
+      {"uppe(type)", [&](const Row& r) { return upper(pad(r.type, 4)); }},
+      {"reldate", [&](const Row& r) { return r.reldate.empty() ? pad("", 8) : r.reldate; }},
+      {"uppe(name)", [&](const Row& r) { return upper(pad(r.name, 12)); }},
+      {"name+catname", [&](const Row& r) { return pad(r.name, 12) + pad(r.catname, 8); }},
+      {"name+catname+name",
+       [&](const Row& r) { return pad(r.name, 12) + pad(r.catname, 8) + pad(r.name, 12); }},
+      {"name+type+catname+name",
+       [&](const Row& r) { return pad(r.name, 12) + pad(r.type, 4) + pad(r.catname, 8) + pad(r.name, 12); }},
+  };
+  for (const std::uint32_t count : {300u, 70000u}) {
+    std::vector<Row> rows;
+    std::uint32_t seed = 12345;
+    auto next = [&](std::size_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    for (std::uint32_t i = 0; i < count; ++i)
+      rows.push_back({.name = names[next(names.size())],
+                      .type = types[next(types.size())],
+                      .reldate = dates[next(dates.size())],
+                      .catname = "C" + std::to_string(next(count / 3 + 1))});
+    testing::TempDir dir;
+    testing::write_products(dir, rows);
+    Engine engine{testing::resolver_in(dir)};
+    engine.use("PRODUCTS");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.key) + " over " + std::to_string(count));
+      std::vector<std::uint32_t> order(count);
+      std::iota(order.begin(), order.end(), 1u);
+      std::vector<std::string> keys;
+      for (const Row& row : rows) keys.push_back(c.bytes(row));
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::uint32_t a, std::uint32_t b) { return keys[a - 1] < keys[b - 1]; });
+      engine.index_on(c.key, "ORDER");
+      const IndexFile index(dir / "ORDER.NTX", "ORDER.NTX");
+      ASSERT_EQ(index.size(), count);
+      std::size_t wrong = 0;
+      for (std::uint32_t i = 0; i < count; ++i)
+        wrong += index.recno(i) != order[i] || index.key(i) != keys[order[i] - 1];
+      EXPECT_EQ(wrong, 0u);
+      EXPECT_TRUE(engine.index_matches_table("ORDER"));
+    }
   }
 }
 
