@@ -21,9 +21,8 @@ class BigArray {
     void* pages =
         mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED) throw std::bad_alloc();
-    // Large pages where the system offers them: a fraction of the page faults and of the
-    // kernel's work on each of them when the array is first written.
-    if (bytes() >= huge_page) madvise(pages, bytes(), MADV_HUGEPAGE);
+    // Small pages on purpose: where free memory is handed back to a host, a large page costs
+    // several times as much to fault in per byte, and a thread writing alone pays it all.
     data_ = static_cast<T*>(pages);
   }
   ~BigArray() { release(); }
@@ -50,7 +49,6 @@ class BigArray {
   const T* data() const { return data_; }
 
  private:
-  static constexpr std::size_t huge_page = std::size_t{2} << 20;
   std::size_t bytes() const { return count_ * sizeof(T); }
   void release() {
     if (data_) munmap(data_, bytes());
