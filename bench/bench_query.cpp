@@ -1,13 +1,18 @@
 // The query language on a large edition, as the list view and `tarnix search` use it.
 //   bench_query --task keys DIR WORD    types WORD one letter at a time, as at the query line:
-//                                       per key, ms to the first stage (names, vendors, types,
-//                                       file names) and to the complete answer; then the empty
-//                                       query (the list view's first screen) and the memory
+//                                       per key, ms to the first screen of matches and to the
+//                                       complete answer (the median of RUNS runs, default 3),
+//                                       the CPU time and every stage; then the empty query (the
+//                                       list view's first screen) and the memory
 //   bench_query --task search DIR WORD  one complete search, printing seconds
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "query/catalog.h"
 #include "query/search.h"
@@ -16,6 +21,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace tarnix;
+
+// CPU time of every thread of the process so far, in ms: with the wall time, it shows how much
+// of the machine a query got (a loaded machine stretches the wall time, not this).
+double cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -38,6 +51,8 @@ query::Catalog open(const std::string& dir) {
 struct Timing {
   double first = -1, complete = -1;
   std::size_t hits = 0;
+  std::string stages;  // ms and hits of every report
+  double cpu = 0;      // CPU ms of the whole query
 };
 
 Timing time_query(const query::Catalog& catalog, const std::string& text) {
@@ -45,20 +60,44 @@ Timing time_query(const query::Catalog& catalog, const std::string& text) {
   const std::atomic<bool> never{false};
   Timing t;
   const auto start = Clock::now();
+  const double cpu_start = cpu_ms();
   query::search_in_stages(catalog, parsed, {}, never, [&](const query::Results& r) {
-    if (t.first < 0) t.first = ms_since(start);
+    const double ms = ms_since(start);
+    if (t.first < 0) t.first = ms;
+    char stage[64];
+    std::snprintf(stage, sizeof stage, " %.1f/%zu", ms, r.hits.size());
+    t.stages += stage;
     if (r.complete) t.complete = ms_since(start), t.hits = r.hits.size();
   });
+  t.cpu = cpu_ms() - cpu_start;
   return t;
 }
 
+// The run with the median complete time of `runs` runs (a loaded machine makes single runs
+// jump).
+Timing median_query(const query::Catalog& catalog, const std::string& text, int runs) {
+  std::vector<Timing> all;
+  for (int i = 0; i < runs; ++i) all.push_back(time_query(catalog, text));
+  std::sort(all.begin(), all.end(),
+            [](const Timing& a, const Timing& b) { return a.complete < b.complete; });
+  return all[all.size() / 2];
+}
+
 int keys(const std::string& dir, const std::string& word) {
+  const char* runs_text = std::getenv("RUNS");
+  const int runs = std::max(1, runs_text ? std::atoi(runs_text) : 3);
   const query::Catalog catalog = open(dir);
+  // The list view starts with the empty query, which puts the names in order once.
+  const Timing start = time_query(catalog, "");
+  std::printf("START first %.1f ms complete %.1f ms %zu found\n", start.first, start.complete,
+              start.hits);
   double worst_first = 0, worst_complete = 0;
   for (std::size_t n = 1; n <= word.size(); ++n) {
-    const Timing t = time_query(catalog, word.substr(0, n));
-    std::printf("KEY %-20s first %8.1f ms  complete %8.1f ms  %zu found\n",
-                word.substr(0, n).c_str(), t.first, t.complete, t.hits);
+    const Timing t = median_query(catalog, word.substr(0, n), runs);
+    std::printf(
+        "KEY %-20s first %8.1f ms  complete %8.1f ms  cpu %7.1f ms  %zu found  (stages "
+        "ms/hits:%s)\n",
+        word.substr(0, n).c_str(), t.first, t.complete, t.cpu, t.hits, t.stages.c_str());
     worst_first = std::max(worst_first, t.first);
     worst_complete = std::max(worst_complete, t.complete);
   }

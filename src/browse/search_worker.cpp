@@ -106,7 +106,10 @@ void SearchWorker::run(Job& job, SortBy sort, bool descending) {
     query::search_in_stages(catalog_, job.query, job.marks, job.cancelled,
                             [&](const query::Results& results) {
                               Answer answer;
-                              answer.hits = results.hits;
+                              // Only the head in its final order: the rest would move.
+                              answer.hits.assign(results.hits.begin(),
+                                                 results.hits.begin() +
+                                                     static_cast<std::ptrdiff_t>(results.ordered));
                               answer.complete = results.complete;
                               answer.typo_tolerant = results.typo_tolerant;
                               sort_hits(catalog_, answer.hits, sort, descending);

@@ -1,8 +1,10 @@
 #include "query/catalog.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/table/parallel.h"
+#include "query/name_order.h"
 
 namespace tarnix::query {
 namespace {
@@ -10,6 +12,16 @@ namespace {
 constexpr std::string_view column_fields[kColumns] = {
     "NAME",     "VENDOR",  "TYPE",   "CATNAME", "DOCFILE", "ADDRESS1",   "ADDRESS2",
     "ADDRESS3", "COUNTRY", "PHONES", "PRICE",   "DESCRIPTIO", "ADVERT"};
+
+// Without trailing blanks and NULs, eight at a time while the text ends in blanks (short
+// fields are mostly blank).
+std::string_view trimmed(std::string_view text) {
+  static constexpr char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (text.size() >= 8 && std::memcmp(text.data() + text.size() - 8, blanks, 8) == 0) {
+    text.remove_suffix(8);
+  }
+  return table::trim_right(text);
+}
 
 }  // namespace
 
@@ -27,6 +39,13 @@ Catalog::Catalog(std::string_view dbf, std::string_view dbt) : table_(dbf, dbt),
   find_fields();
 }
 
+Catalog::~Catalog() = default;
+
+const NameOrder& Catalog::name_order() const {
+  std::call_once(name_order_made_, [&] { name_order_ = std::make_unique<NameOrder>(*this); });
+  return *name_order_;
+}
+
 void Catalog::find_fields() {
   const auto field = [&](std::string_view name) -> const table::Field* {
     const int i = table_.field_index(name);
@@ -37,6 +56,14 @@ void Catalog::find_fields() {
     const bool memo_wanted = c >= kShortColumns;
     if (f != nullptr && (f->type == 'M') == memo_wanted && (memo_wanted || f->type == 'C')) {
       fields_[c] = f;
+    }
+  }
+  short_text_bytes_.assign(record_length(), 0);
+  for (int c = 0; c < kShortColumns; ++c) {
+    const table::Field* f = fields_[c];
+    if (f == nullptr) continue;
+    for (std::size_t i = f->offset; i < f->offset + f->width && i < short_text_bytes_.size(); ++i) {
+      short_text_bytes_[i] = 1;
     }
   }
   reldate_ = field("RELDATE");
@@ -50,7 +77,7 @@ std::string_view Catalog::text(std::uint32_t recno, Column column) const {
   const table::Field* f = fields_[static_cast<int>(column)];
   if (f == nullptr) return {};
   const std::string_view raw = table_.raw(recno, *f);
-  return f->type == 'M' ? table::trim_right(table_.memo_text(raw)) : table::trim_right(raw);
+  return trimmed(f->type == 'M' ? table_.memo_text(raw) : raw);
 }
 
 std::string_view Catalog::stored(std::uint32_t recno, Column column) const {
@@ -98,36 +125,16 @@ std::uint32_t block_number(std::string_view pointer) {
 
 }  // namespace
 
-std::uint32_t Catalog::first_memo_block(std::uint32_t recno) const {
-  std::uint32_t first = 0;
-  for (const Column c : {Column::Description, Column::Advert}) {
-    const table::Field* f = fields_[static_cast<int>(c)];
-    if (f == nullptr) continue;
-    const std::uint32_t block = block_number(table_.raw(recno, *f));
-    if (block != 0 && (first == 0 || block < first)) first = block;
-  }
-  return first;
-}
-
-std::pair<std::size_t, std::size_t> Catalog::memo_extent(std::uint32_t recno,
-                                                         Column column) const {
-  const table::Field* f = fields_[static_cast<int>(column)];
-  if (f == nullptr) return {0, 0};
-  const std::uint32_t block = block_number(table_.raw(recno, *f));
-  if (block == 0) return {0, 0};
-  const std::string_view text = table_.memo_text(table_.raw(recno, *f));
-  return {std::size_t{block} * kMemoBlock, text.size() + 2};
-}
-
-const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Catalog::memo_starts() const {
-  std::call_once(memo_starts_made_, [&] {
-    // The pointers are read in slices on several threads and joined in record order; memo
-    // files written record by record come out ordered, others are sorted.
+const std::vector<std::uint32_t>& Catalog::memo_owners() const {
+  std::call_once(memo_owners_made_, [&] {
+    // The pointers are read in slices on several threads, each memo's first block marked
+    // with its record in slice order, and the marks carried forward over the blocks after.
     constexpr std::uint32_t slice = 65536;
     const std::size_t slices = (std::size_t{size()} + slice - 1) / slice;
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> parts(slices);
     const unsigned threads =
         static_cast<unsigned>(std::clamp<std::size_t>(slices, 1, table::worker_limit()));
+    const std::size_t blocks = memo_.size() / kMemoBlock + 1;
     table::for_each_chunk(threads, slices, [&](unsigned, std::size_t part) {
       const auto first = static_cast<std::uint32_t>(part * slice) + 1;
       const std::uint32_t last = std::min(size(), first + slice - 1);
@@ -136,16 +143,19 @@ const std::vector<std::pair<std::uint32_t, std::uint32_t>>& Catalog::memo_starts
           const table::Field* f = fields_[static_cast<int>(c)];
           if (f == nullptr) continue;
           const std::uint32_t block = block_number(table_.raw(recno, *f));
-          if (block != 0) parts[part].emplace_back(block, recno);
+          if (block != 0 && block < blocks) parts[part].emplace_back(block, recno);
         }
       }
     });
-    for (const auto& part : parts) memo_starts_.insert(memo_starts_.end(), part.begin(), part.end());
-    if (!std::is_sorted(memo_starts_.begin(), memo_starts_.end())) {
-      std::sort(memo_starts_.begin(), memo_starts_.end());
+    memo_owners_.assign(blocks, 0);
+    for (const auto& part : parts) {
+      for (const auto& [block, recno] : part) memo_owners_[block] = recno;
+    }
+    for (std::size_t b = 1; b < blocks; ++b) {
+      if (memo_owners_[b] == 0) memo_owners_[b] = memo_owners_[b - 1];
     }
   });
-  return memo_starts_;
+  return memo_owners_;
 }
 
 int Catalog::disk(std::uint32_t recno) const {

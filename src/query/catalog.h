@@ -2,6 +2,7 @@
 // The product table as the query language reads it: its own read-only mapping of the table
 // and memo files, and the fields a query looks at, found once by name.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,8 @@
 #include "platform/table/dbf_table.h"
 
 namespace tarnix::query {
+
+class NameOrder;
 
 // Text fields in the order a match ranks them: name, vendor, the other short fields, and the
 // two memo fields (description and additional information).
@@ -37,6 +40,7 @@ class Catalog {
   explicit Catalog(const table::TableFiles& files);
   // A table already in memory (tests, fuzzing).
   Catalog(std::string_view dbf, std::string_view dbt);
+  ~Catalog();
 
   std::uint32_t size() const { return table_.record_count(); }
   bool deleted(std::uint32_t recno) const { return table_.deleted(recno); }
@@ -55,15 +59,15 @@ class Catalog {
   // For scans of the whole files: every record's bytes end to end, and the memo file.
   std::string_view record_bytes() const;
   std::size_t record_length() const;
+  // For each byte of a record, 1 when it belongs to a short text field that queries read.
+  const std::vector<std::uint8_t>& short_text_bytes() const { return short_text_bytes_; }
   std::string_view memo_bytes() const { return memo_; }
   static constexpr std::size_t kMemoBlock = 512;
-  // The first block of the record's memos (0: none), and where one memo lies in the memo
-  // file (offset and length; 0, 0 when it has none).
-  std::uint32_t first_memo_block(std::uint32_t recno) const;
-  std::pair<std::size_t, std::size_t> memo_extent(std::uint32_t recno, Column column) const;
-  // (first block, record number) of every memo of the searched memo fields, by block; made
-  // on first use.
-  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& memo_starts() const;
+  // For every block of the memo file, the record whose memo starts last at or before it (0
+  // before the first); made on first use.
+  const std::vector<std::uint32_t>& memo_owners() const;
+  // Every record in the order result lists are ordered by name; made on first use.
+  const NameOrder& name_order() const;
 
  private:
   void find_fields();
@@ -72,8 +76,11 @@ class Catalog {
   table::DbfTable table_;
   table::MappedFile memo_file_;
   std::string_view memo_;
-  mutable std::once_flag memo_starts_made_;
-  mutable std::vector<std::pair<std::uint32_t, std::uint32_t>> memo_starts_;
+  std::vector<std::uint8_t> short_text_bytes_;
+  mutable std::once_flag memo_owners_made_;
+  mutable std::vector<std::uint32_t> memo_owners_;
+  mutable std::once_flag name_order_made_;
+  mutable std::unique_ptr<NameOrder> name_order_;
   const table::Field* adddate_ = nullptr;
   const table::Field* fields_[kColumns] = {};
   const table::Field* reldate_ = nullptr;

@@ -1,7 +1,6 @@
 #include "query/folded_find.h"
 
 #include <cstring>
-#include <string>
 
 #include "query/fold.h"
 #ifdef __SSE2__
@@ -11,10 +10,28 @@
 namespace tarnix::query {
 namespace {
 
+bool is_double_letter(unsigned char b) {
+  return b == 0xE1 || b == 0x91 || b == 0x92;
+}
+
+// ß, æ, Æ: the bytes whose folded form is two letters. Plain ASCII, by far the most common,
+// is passed over sixteen bytes at a time by the top bits alone.
 bool has_double_letters(std::string_view text) {
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b == 0xE1 || b == 0x91 || b == 0x92) return true;
+  std::size_t i = 0;
+#ifdef __SSE2__
+  const auto any_high = [&](std::size_t at) {
+    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at))) !=
+           0;
+  };
+  if (text.size() >= 16) {
+    for (; i + 16 <= text.size(); i += 16) {
+      if (any_high(i)) break;
+    }
+    if (i + 16 > text.size() && !any_high(text.size() - 16)) return false;
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if (is_double_letter(static_cast<unsigned char>(text[i]))) return true;
   }
   return false;
 }
@@ -30,28 +47,34 @@ bool matches_at(std::string_view text, std::size_t at, std::string_view word) {
 
 }  // namespace
 
-bool folded_contains(std::string_view text, std::string_view word) {
+FoldedWord::FoldedWord(std::string word) : word_(std::move(word)), anchor_(word_.size()) {
+  // A letter no other byte folds to (besides its capital) is looked for in both cases.
+  static constexpr std::string_view plain = "qzxjkvbpgwfmhdlrt0123456789";
+  for (std::size_t i = 0, best = plain.size(); i < word_.size(); ++i) {
+    const std::size_t rank = plain.find(word_[i]);
+    if (rank < best) best = rank, anchor_ = i;
+  }
+  if (anchor_ < word_.size()) {
+    lower_ = word_[anchor_];
+    upper_ = lower_ >= 'a' && lower_ <= 'z' ? static_cast<char>(lower_ - 'a' + 'A') : lower_;
+  }
+}
+
+bool FoldedWord::in(std::string_view text) const {
+  const std::string_view word = word_;
   if (word.empty()) return true;
   if (has_double_letters(text)) return folded(text).find(word) != std::string::npos;
   if (word.size() > text.size()) return false;
-  // A letter no other byte folds to (besides its capital) is looked for in both cases.
-  static constexpr std::string_view plain = "qzxjkvbpgwfmhdlrt0123456789";
-  std::size_t anchor = word.size();
-  for (std::size_t i = 0, best = plain.size(); i < word.size(); ++i) {
-    const std::size_t rank = plain.find(word[i]);
-    if (rank < best) best = rank, anchor = i;
-  }
   const std::size_t last_start = text.size() - word.size();
-  if (anchor == word.size()) {
+  if (anchor_ == word.size()) {
     for (std::size_t at = 0; at <= last_start; ++at) {
       if (matches_at(text, at, word)) return true;
     }
     return false;
   }
-  const char lower = word[anchor];
-  const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
-  std::size_t i = anchor;
-  const std::size_t end = last_start + anchor + 1;
+  const char lower = lower_, upper = upper_;
+  std::size_t i = anchor_;
+  const std::size_t end = last_start + anchor_ + 1;
   while (i < end) {
 #ifdef __SSE2__
     const __m128i want_lower = _mm_set1_epi8(lower), want_upper = _mm_set1_epi8(upper);
@@ -66,7 +89,7 @@ bool folded_contains(std::string_view text, std::string_view word) {
     }
 #endif
     if (i >= end) return false;
-    if ((text[i] == lower || text[i] == upper) && matches_at(text, i - anchor, word)) return true;
+    if ((text[i] == lower || text[i] == upper) && matches_at(text, i - anchor_, word)) return true;
     ++i;
   }
   return false;

@@ -25,6 +25,18 @@ std::uint64_t name_key_of(std::string_view folded_name) {
 
 }  // namespace
 
+std::pair<std::uint64_t, std::uint64_t> name_keys(std::string_view folded_name) {
+  return {name_key_of(folded_name),
+          name_key_of(folded_name.substr(std::min<std::size_t>(8, folded_name.size())))};
+}
+
+Hit name_hit(const Catalog& catalog, std::uint32_t recno) {
+  std::string name;
+  append_folded(name, catalog.text(recno, Column::Name));
+  const auto [first, second] = name_keys(name);
+  return Hit{first, second, recno, Rank::NameStart};
+}
+
 std::string mark_key(std::string_view catname) {
   std::string key(table::trim_left(table::trim_right(catname)));
   for (char& c : key) {
@@ -33,16 +45,19 @@ std::string mark_key(std::string_view catname) {
   return key;
 }
 
-// Folded text of each column, made the first time a term asks for it.
+// Folded text of each column, made the first time a term asks for it (in buffers each
+// thread keeps, so that matching a product allocates nothing).
 struct Matcher::Folded {
+  Folded(const Catalog& c, std::uint32_t r) : catalog(c), recno(r) {}
   const Catalog& catalog;
   std::uint32_t recno;
-  std::array<std::string, kColumns> text;
   std::array<bool, kColumns> ready{};
+  static thread_local std::array<std::string, kColumns> text;
 
   const std::string& column(Column c) {
     const auto i = static_cast<std::size_t>(c);
     if (!ready[i]) {
+      text[i].clear();
       append_folded(text[i], catalog.text(recno, c));
       ready[i] = true;
     }
@@ -50,10 +65,13 @@ struct Matcher::Folded {
   }
 };
 
+thread_local std::array<std::string, kColumns> Matcher::Folded::text;
+
 Matcher::Matcher(const Catalog& catalog, const Query& query, const Marks& marks,
                  bool typo_tolerant)
     : catalog_(catalog), query_(query), marks_(marks), typo_tolerant_(typo_tolerant) {
   for (const Term& term : query.terms) {
+    words_.emplace_back(term.text);
     if (term.kind == TermKind::Installed || term.kind == TermKind::Favourite) {
       needs_file_name_ = true;
     }
@@ -65,9 +83,31 @@ bool Matcher::found(std::string_view text, const std::string& word) const {
   return text.find(word) != std::string_view::npos;
 }
 
-bool Matcher::in_column(Folded& product, Column column, const std::string& word) const {
-  if (typo_tolerant_) return found(product.column(column), word);
-  return folded_contains(catalog_.text(product.recno, column), word);
+bool Matcher::in_column(Folded& product, Column column, const FoldedWord& word) const {
+  if (typo_tolerant_) return found(product.column(column), word.word());
+  return word.in(catalog_.text(product.recno, column));
+}
+
+bool Matcher::may_rank_by_name_or_vendor(std::uint32_t recno) const {
+  if (typo_tolerant_) return true;
+  for (std::size_t t = 0; t < query_.terms.size(); ++t) {
+    const Term& term = query_.terms[t];
+    if (term.excluded) continue;
+    const bool in_name =
+        term.kind != TermKind::Vendor && words_[t].in(catalog_.text(recno, Column::Name));
+    const bool in_vendor = term.kind != TermKind::Name && !in_name &&
+                           words_[t].in(catalog_.text(recno, Column::Vendor));
+    switch (term.kind) {
+      case TermKind::Text:
+      case TermKind::Name:
+      case TermKind::Vendor:
+        if (!in_name && !in_vendor) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
 }
 
 bool Matcher::passes_marks(std::uint32_t recno) const {
@@ -96,12 +136,13 @@ bool Matcher::passes_marks(std::uint32_t recno) const {
 }
 
 // Where a text term occurs in the product, best place first; nullopt when it does not.
-std::optional<Rank> Matcher::place(const Term& term, Folded& product, Reach reach) const {
+std::optional<Rank> Matcher::place(const Term& term, const FoldedWord& folded_word, Folded& product,
+                                   Reach reach) const {
   const std::string& word = term.text;
   switch (term.kind) {
     case TermKind::Vendor:
-      return in_column(product, Column::Vendor, word) ? std::optional(Rank::Vendor)
-                                                      : std::nullopt;
+      return in_column(product, Column::Vendor, folded_word) ? std::optional(Rank::Vendor)
+                                                             : std::nullopt;
     case TermKind::Type:
       return product.column(Column::Type).starts_with(word) ? std::optional(Rank::NameStart)
                                                             : std::nullopt;
@@ -110,6 +151,12 @@ std::optional<Rank> Matcher::place(const Term& term, Folded& product, Reach reac
                                                             : std::nullopt;
     case TermKind::Name:
     case TermKind::Text: {
+      if (reach == Reach::MemosFirst && term.kind == TermKind::Text) {
+        for (int c = kShortColumns; c < kColumns; ++c) {
+          if (in_column(product, static_cast<Column>(c), folded_word)) return Rank::Description;
+        }
+        reach = Reach::ShortFields;  // the memos were looked at
+      }
       const std::string& name = product.column(Column::Name);
       if (name.starts_with(word)) return Rank::NameWord;
       for (std::size_t at = name.find(word); at != std::string::npos; at = name.find(word, at + 1)) {
@@ -117,13 +164,13 @@ std::optional<Rank> Matcher::place(const Term& term, Folded& product, Reach reac
       }
       if (found(name, word)) return Rank::NameInside;
       if (term.kind == TermKind::Name) return std::nullopt;
-      if (in_column(product, Column::Vendor, word)) return Rank::Vendor;
+      if (in_column(product, Column::Vendor, folded_word)) return Rank::Vendor;
       for (int c = static_cast<int>(Column::Type); c < kShortColumns; ++c) {
-        if (in_column(product, static_cast<Column>(c), word)) return Rank::OtherField;
+        if (in_column(product, static_cast<Column>(c), folded_word)) return Rank::OtherField;
       }
       if (reach == Reach::ShortFields) return std::nullopt;
       for (int c = kShortColumns; c < kColumns; ++c) {
-        if (in_column(product, static_cast<Column>(c), word)) return Rank::Description;
+        if (in_column(product, static_cast<Column>(c), folded_word)) return Rank::Description;
       }
       return std::nullopt;
     }
@@ -133,7 +180,7 @@ std::optional<Rank> Matcher::place(const Term& term, Folded& product, Reach reac
 }
 
 std::optional<Rank> Matcher::match(std::uint32_t recno, Reach reach) const {
-  Folded product{catalog_, recno, {}};
+  Folded product(catalog_, recno);
   return rank_of(product, reach);
 }
 
@@ -141,9 +188,10 @@ std::optional<Rank> Matcher::rank_of(Folded& product, Reach reach) const {
   if (!passes_marks(product.recno)) return std::nullopt;
   Rank worst = Rank::NameStart;
   bool any_text = false;
-  for (const Term& term : query_.terms) {
+  for (std::size_t t = 0; t < query_.terms.size(); ++t) {
+    const Term& term = query_.terms[t];
     if (!term.text_kind()) continue;  // marks were checked before
-    const auto where = place(term, product, term.excluded ? Reach::AllFields : reach);
+    const auto where = place(term, words_[t], product, term.excluded ? Reach::AllFields : reach);
     if (term.excluded) {
       if (where) return std::nullopt;
       continue;
@@ -161,16 +209,20 @@ std::optional<Rank> Matcher::rank_of(Folded& product, Reach reach) const {
 }
 
 std::optional<Hit> Matcher::hit(std::uint32_t recno, Reach reach) const {
-  Folded product{catalog_, recno, {}};
+  Folded product(catalog_, recno);
   const auto rank = rank_of(product, reach);
   if (!rank) return std::nullopt;
   const std::string& name = product.column(Column::Name);
-  return Hit{name_key_of(name), name_key_of(std::string_view(name).substr(std::min<std::size_t>(8, name.size()))),
-             recno, *rank};
+  const auto [first, second] = name_keys(name);
+  return Hit{first, second, recno, *rank};
 }
 
 bool hit_before(const Catalog& catalog, const Hit& a, const Hit& b) {
   if (a.rank != b.rank) return a.rank < b.rank;
+  return name_before(catalog, a, b);
+}
+
+bool name_before(const Catalog& catalog, const Hit& a, const Hit& b) {
   if (a.name_key != b.name_key) return a.name_key < b.name_key;
   if (a.name_key2 != b.name_key2) return a.name_key2 < b.name_key2;
   if (a.recno == b.recno) return false;

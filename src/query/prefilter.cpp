@@ -116,8 +116,8 @@ void prefault(std::string_view bytes) {
 #endif
 }
 
-// Scans `text` in slices on several threads; `place(offset)` names the unit a hit belongs to
-// and where the scan goes on. Returns false when cancelled.
+// Scans `text` in slices on several threads; `place(offset)` names the unit a hit belongs to (0:
+// none) and where the scan goes on. Returns false when cancelled.
 template <typename Place>
 bool scan_slices(std::string_view text, const FoldedSearch& search, std::size_t overlap,
                  const std::atomic<bool>& cancelled, Place&& place,
@@ -134,7 +134,7 @@ bool scan_slices(std::string_view text, const FoldedSearch& search, std::size_t 
     prefault(text.substr(from, to - from));
     search.run(text, from, to, [&](std::size_t at) {
       const auto [unit, next] = place(at);
-      if (found.empty() || found.back() != unit) found.push_back(unit);
+      if (unit != 0 && (found.empty() || found.back() != unit)) found.push_back(unit);
       return std::max(next, at + 1);
     });
     const std::scoped_lock guard(lock);
@@ -149,7 +149,13 @@ std::string_view scannable_core(std::string_view word) {
   // A word may begin with the second letter of a fold (ß -> ss, æ -> ae) or end with the first.
   if (!word.empty() && (word.front() == 's' || word.front() == 'e')) word.remove_prefix(1);
   if (!word.empty() && (word.back() == 's' || word.back() == 'a')) word.remove_suffix(1);
-  if (word.size() < 3) return {};
+  if (word.empty()) return {};
+  // One or two letters are worth a scan only when one of them is found at full speed (a
+  // consonant no accent changes, or a digit): other bytes are found everywhere.
+  if (word.size() < 3 &&
+      word.find_first_of("qzxjkvbpgwfmhdlrt0123456789") == std::string_view::npos) {
+    return {};
+  }
   if (word.find("ss") != std::string_view::npos || word.find("ae") != std::string_view::npos) {
     return {};
   }
@@ -175,11 +181,14 @@ std::optional<std::vector<std::uint32_t>> records_holding(const Catalog& catalog
   const std::size_t length = catalog.record_length();
   if (core.empty() || rows.empty() || length == 0) return records;
   const FoldedSearch search(core);
-  // One hit is enough for a record; the scan goes on at the next one.
+  const std::vector<std::uint8_t>& searched = catalog.short_text_bytes();
+  // One hit in a field that queries read is enough for a record; the scan goes on at the next
+  // record. Hits elsewhere (dates, numbers, the run command) do not count.
   const bool done = scan_slices(
       rows, search, core.size(), cancelled,
       [&](std::size_t at) {
         const std::size_t index = at / length;
+        if (searched[at % length] == 0) return std::pair{0u, at + 1};
         return std::pair{static_cast<std::uint32_t>(index + 1), (index + 1) * length};
       },
       records);
@@ -187,73 +196,25 @@ std::optional<std::vector<std::uint32_t>> records_holding(const Catalog& catalog
   return sorted_unique(std::move(records));
 }
 
-namespace {
-
-// The record whose memo holds byte `at` of the memo file, found by a binary search over the
-// records' memo pointers (memo files are written record by record, so the pointers ascend);
-// 0 when that does not hold here.
-std::uint32_t memo_owner_by_order(const Catalog& catalog, std::size_t at) {
-  const auto block = static_cast<std::uint32_t>(at / Catalog::kMemoBlock);
-  std::uint32_t low = 1, high = catalog.size();
-  std::uint32_t best = 0;
-  while (low <= high) {
-    const std::uint32_t mid = low + (high - low) / 2;
-    const std::uint32_t start = catalog.first_memo_block(mid);
-    if (start != 0 && start <= block) {
-      best = mid;
-      low = mid + 1;
-    } else if (start == 0) {
-      // a record without memos: look at its neighbours by moving the low end
-      low = mid + 1;
-    } else {
-      high = mid - 1;
-    }
-  }
-  if (best == 0) return 0;
-  // The found record's memos must span the place, or the pointers are not in order.
-  for (const Column c : {Column::Description, Column::Advert}) {
-    const auto [start, length] = catalog.memo_extent(best, c);
-    if (start <= at && at < start + length) return best;
-  }
-  return 0;
-}
-
-}  // namespace
-
 std::optional<std::vector<std::uint32_t>> memos_holding(const Catalog& catalog,
                                                         std::string_view core,
                                                         const std::atomic<bool>& cancelled) {
   std::vector<std::uint32_t> records;
-  std::mutex unplaced_lock;
   const std::string_view memo = catalog.memo_bytes();
   if (core.empty() || memo.empty()) return records;
   const FoldedSearch search(core);
+  const std::vector<std::uint32_t>& owners = catalog.memo_owners();
   constexpr std::size_t block_size = Catalog::kMemoBlock;
-  // Each place found is taken to its memo by the records' order; only when that fails (a memo
-  // file not written record by record) is the table of every memo's start made.
-  std::vector<std::size_t> unplaced;
-  // A hit belongs to the memo that starts last at or before it; the scan goes on at the next.
+  // A hit belongs to the memo that starts last at or before it; the scan goes on at the next
+  // block.
   const bool done = scan_slices(
       memo, search, core.size(), cancelled,
       [&](std::size_t at) {
-        const std::size_t next_block = (at / block_size + 1) * block_size;
-        if (const std::uint32_t owner = memo_owner_by_order(catalog, at)) {
-          return std::pair{owner, next_block};
-        }
-        const std::scoped_lock guard(unplaced_lock);
-        unplaced.push_back(at);
-        return std::pair{0u, next_block};
+        const std::size_t block = at / block_size;
+        return std::pair{block < owners.size() ? owners[block] : 0u, (block + 1) * block_size};
       },
       records);
   if (!done) return std::nullopt;
-  if (!unplaced.empty()) {
-    const auto& starts = catalog.memo_starts();
-    for (const std::size_t at : unplaced) {
-      const auto block = static_cast<std::uint32_t>(at / block_size);
-      auto it = std::upper_bound(starts.begin(), starts.end(), std::pair{block, ~0u});
-      if (it != starts.begin()) records.push_back(std::prev(it)->second);
-    }
-  }
   return sorted_unique(std::move(records));
 }
 

@@ -14,7 +14,7 @@
 namespace tarnix::query {
 
 // The part of `folded_word` that a byte-by-byte fold must find wherever the word occurs (the
-// letters of ß and æ fold to two): "" when too little of it is left to be worth a scan.
+// letters of ß and æ fold to two): "" when what is left is too common to be worth a scan.
 std::string_view scannable_core(std::string_view folded_word);
 
 // Record numbers, ascending, whose record bytes (the fields) or whose memos may hold `core`

@@ -1,11 +1,13 @@
 #include "query/search.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
-#include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/table/parallel.h"
+#include "query/name_order.h"
 #include "query/prefilter.h"
 
 namespace tarnix::query {
@@ -14,6 +16,10 @@ namespace {
 constexpr std::uint32_t chunk_records = 8192;
 // Enough ordered hits for the first screens of the tallest terminal.
 constexpr std::size_t first_screens = 512;
+// More hits than this are put in order by one pass over the names in order, not by a sort.
+constexpr std::size_t by_name_order = 32768;
+// The first screen taken from the names in order looks at no more records than this.
+constexpr std::size_t early_walk = 16384;
 
 bool has_text_terms(const Query& query) {
   for (const Term& term : query.terms) {
@@ -57,7 +63,8 @@ ScanWord scan_word(const Query& query, bool typo_tolerant) {
   return best;
 }
 
-// Scans the records `wanted` accepts; returns false when cancelled. Hits come in no order.
+// Scans the records `wanted` accepts; returns false when cancelled. Hits come in record
+// order within each chunk, the chunks joined in order at the end.
 template <typename Wanted>
 bool scan(const Catalog& catalog, const Matcher& matcher, Reach reach,
           const std::atomic<bool>& cancelled, Records which, Wanted&& wanted,
@@ -66,21 +73,66 @@ bool scan(const Catalog& catalog, const Matcher& matcher, Reach reach,
   const std::size_t chunks = (std::size_t{records} + chunk_records - 1) / chunk_records;
   const unsigned threads =
       static_cast<unsigned>(std::clamp<std::size_t>(chunks, 1, table::worker_limit()));
-  std::mutex lock;
+  std::vector<std::vector<Hit>> found(chunks);
   table::for_each_chunk(threads, chunks, [&](unsigned, std::size_t chunk) {
     if (cancelled.load(std::memory_order_relaxed)) return;
-    std::vector<Hit> found;
     const auto first = static_cast<std::uint32_t>(chunk * chunk_records);
     const std::uint32_t last = std::min(records, first + chunk_records);
     for (std::uint32_t i = first; i < last; ++i) {
       const std::uint32_t recno = which.at(i);
       if (!wanted(recno)) continue;
-      if (auto hit = matcher.hit(recno, reach)) found.push_back(*hit);
+      if (auto hit = matcher.hit(recno, reach)) found[chunk].push_back(*hit);
     }
-    const std::scoped_lock guard(lock);
-    hits.insert(hits.end(), found.begin(), found.end());
   });
-  return !cancelled.load();
+  if (cancelled.load()) return false;
+  std::vector<std::size_t> at(chunks + 1, hits.size());
+  for (std::size_t c = 0; c < chunks; ++c) at[c + 1] = at[c] + found[c].size();
+  hits.resize(at[chunks]);
+  table::for_each_chunk(threads, chunks, [&](unsigned, std::size_t chunk) {
+    std::copy(found[chunk].begin(), found[chunk].end(),
+              hits.begin() + static_cast<std::ptrdiff_t>(at[chunk]));
+    std::vector<Hit>().swap(found[chunk]);
+  });
+  return true;
+}
+
+// Puts hits[from..] in order without comparing them: each hit's rank is marked by its record,
+// and the names in order are walked in parts on several threads, each part counting its hits
+// of each rank and then writing them where the counts before it end.
+void order_by_names(const Catalog& catalog, std::vector<Hit>& hits, std::size_t from) {
+  const NameOrder& names = catalog.name_order();
+  constexpr std::uint8_t none = 0xFF;
+  constexpr std::size_t ranks = static_cast<std::size_t>(Rank::Description) + 1;
+  std::vector<std::uint8_t> rank_of(std::size_t{catalog.size()} + 1, none);
+  for (std::size_t i = from; i < hits.size(); ++i) {
+    rank_of[hits[i].recno] = static_cast<std::uint8_t>(hits[i].rank);
+  }
+  const std::size_t count = names.records().size();
+  const unsigned parts = table::worker_limit();
+  const auto bound = [&](std::size_t part) { return count * part / parts; };
+  std::vector<std::array<std::size_t, ranks>> next(parts);
+  table::for_each_chunk(parts, parts, [&](unsigned, std::size_t part) {
+    auto& counts = next[part];
+    counts.fill(0);
+    for (std::size_t i = bound(part); i < bound(part + 1); ++i) {
+      const std::uint8_t rank = rank_of[names.records()[i]];
+      if (rank != none) ++counts[rank];
+    }
+  });
+  std::size_t start = from;
+  for (std::size_t r = 0; r < ranks; ++r) {
+    for (auto& counts : next) start += std::exchange(counts[r], start);
+  }
+  table::for_each_chunk(parts, parts, [&](unsigned, std::size_t part) {
+    auto& at = next[part];
+    for (std::size_t i = bound(part); i < bound(part + 1); ++i) {
+      const std::uint32_t recno = names.records()[i];
+      const std::uint8_t rank = rank_of[recno];
+      if (rank == none) continue;
+      const auto [first, second] = names.keys(i);
+      hits[at[rank]++] = Hit{first, second, recno, static_cast<Rank>(rank)};
+    }
+  });
 }
 
 // Orders the hits from `from` on, the first screens first so they can be shown at once.
@@ -88,7 +140,9 @@ void order(const Catalog& catalog, Results& results, std::size_t from, const Sta
   auto before = [&](const Hit& a, const Hit& b) { return hit_before(catalog, a, b); };
   auto begin = results.hits.begin() + static_cast<std::ptrdiff_t>(from);
   const std::size_t count = results.hits.size() - from;
-  if (report && count > 4 * first_screens) {
+  if (count >= by_name_order) {
+    order_by_names(catalog, results.hits, from);
+  } else if (report && count > 4 * first_screens) {
     std::partial_sort(begin, begin + first_screens, results.hits.end(), before);
     results.ordered = from + first_screens;
     (*report)(results);
@@ -99,35 +153,103 @@ void order(const Catalog& catalog, Results& results, std::size_t from, const Sta
   results.ordered = results.hits.size();
 }
 
+// The first screen before any scan: the best rank a product can have is a name that begins
+// with the query's words (every product, for a query without words), and those names lie
+// together in name order. Reports the first of them that match, already in their final order;
+// false when cancelled, `filled` when they fill the first screens.
+bool report_first_screen(const Catalog& catalog, const Query& query, const Matcher& matcher,
+                         const std::atomic<bool>& cancelled, const StageReport& report,
+                         bool& filled) {
+  const NameOrder& names = catalog.name_order();
+  auto [first, last] = names.starting_with(query.leading_text);
+  last = std::min(last, first + early_walk);
+  Results early;
+  for (std::size_t i = first; i < last && early.hits.size() < first_screens; ++i) {
+    const auto hit = matcher.hit(names.records()[i], Reach::ShortFields);
+    if (hit && hit->rank == Rank::NameStart) early.hits.push_back(*hit);
+  }
+  if (cancelled.load()) return false;
+  filled = early.hits.size() >= first_screens;
+  if (!early.hits.empty()) {
+    early.ordered = early.hits.size();
+    report(early);
+  }
+  return true;
+}
+
+// The products that rank by their names or vendors, found by a pass over those two fields
+// only: every hit ranked Vendor or better is among them, so those are reported as the final
+// head of the list. Every hit found is kept in `results` and marked taken.
+bool report_name_and_vendor_hits(const Catalog& catalog, const Matcher& matcher, Records which,
+                                 const std::atomic<bool>& cancelled, const StageReport& report,
+                                 Results& results, std::vector<std::uint8_t>& taken) {
+  const auto by_name_or_vendor = [&](std::uint32_t recno) {
+    return matcher.may_rank_by_name_or_vendor(recno);
+  };
+  if (!scan(catalog, matcher, Reach::ShortFields, cancelled, which, by_name_or_vendor,
+            results.hits)) {
+    return false;
+  }
+  for (const Hit& hit : results.hits) taken[hit.recno] = 1;
+  order(catalog, results, 0, nullptr);
+  Results head;
+  for (const Hit& hit : results.hits) {
+    if (hit.rank > Rank::Vendor) break;
+    head.hits.push_back(hit);
+  }
+  if (!head.hits.empty()) {
+    head.ordered = head.hits.size();
+    report(head);
+  }
+  return true;
+}
+
 bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, bool typo_tolerant,
-                const std::atomic<bool>& cancelled, const StageReport& report, Results& results) {
+                bool early, const std::atomic<bool>& cancelled, const StageReport& report,
+                Results& results) {
   const Matcher matcher(catalog, query, marks, typo_tolerant);
   results = Results{};
+  std::vector<std::uint8_t> taken(std::size_t{catalog.size()} + 1);
+  bool filled = false;
+  if (early && !typo_tolerant && catalog.size() > early_walk &&
+      !report_first_screen(catalog, query, matcher, cancelled, report, filled)) {
+    return false;
+  }
   const ScanWord word = scan_word(query, typo_tolerant);
-  // A word of three letters or more narrows the records by a scan of the table file first.
+  // A word that is not too common narrows the records by a scan of the table file first.
   std::optional<std::vector<std::uint32_t>> in_rows;
   if (!word.core.empty()) {
     in_rows = records_holding(catalog, word.core, cancelled);
     if (!in_rows) return false;
   }
   const Records quick_records{in_rows ? &*in_rows : nullptr};
-  std::vector<std::uint8_t> taken(std::size_t{catalog.size()} + 1);
-  const auto every = [](std::uint32_t) { return true; };
-  if (!scan(catalog, matcher, Reach::ShortFields, cancelled, quick_records, every, results.hits)) {
+  if (early && !typo_tolerant && catalog.size() > early_walk && !filled &&
+      !query.leading_text.empty() &&
+      !report_name_and_vendor_hits(catalog, matcher, quick_records, cancelled, report, results,
+                                   taken)) {
+    return false;
+  }
+  const auto not_taken = [&](std::uint32_t recno) { return taken[recno] == 0; };
+  if (!scan(catalog, matcher, Reach::ShortFields, cancelled, quick_records, not_taken,
+            results.hits)) {
     return false;
   }
   for (const Hit& hit : results.hits) taken[hit.recno] = 1;
   const bool more = has_text_terms(query);
-  results.complete = !more;
   results.typo_tolerant = typo_tolerant && !results.hits.empty();
   order(catalog, results, 0, &report);
-  report(results);
+  results.complete = !more;
+  // An empty answer is not final when a second try with a typing error allowed follows.
+  const bool retry = !typo_tolerant && has_long_words(query);
+  if (!(results.complete && results.hits.empty() && retry)) report(results);
   if (!more) return true;
   // The memos: only records whose memo holds the word can match there (or whose fields do,
   // for a product with another word in a memo).
+  // A word in a quarter of the records or more is in most memos too: reading each memo until
+  // the word is found then costs less than a scan of the whole memo file.
   std::vector<std::uint32_t> in_either;
   Records full_records;
-  if (in_rows) {
+  if (in_rows && in_rows->size() < catalog.size() / 4) {
     std::vector<std::uint32_t> in_memos;
     if (word.in_memos) {
       auto found = memos_holding(catalog, word.core, cancelled);
@@ -139,32 +261,38 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
     full_records.listed = &in_either;
   }
   const std::size_t quick = results.hits.size();
-  if (!scan(catalog, matcher, Reach::AllFields, cancelled, full_records,
-            [&](std::uint32_t recno) { return taken[recno] == 0; }, results.hits)) {
+  if (!scan(
+          catalog, matcher, Reach::MemosFirst, cancelled, full_records,
+          [&](std::uint32_t recno) { return taken[recno] == 0; }, results.hits)) {
     return false;
   }
   // Products found only through a memo rank after every quick one.
   order(catalog, results, quick, nullptr);
   results.complete = true;
   results.typo_tolerant = typo_tolerant && !results.hits.empty();
-  report(results);
+  if (!(results.hits.empty() && retry)) report(results);
   return true;
+}
+
+bool stages(const Catalog& catalog, const Query& query, const Marks& marks, bool early,
+            const std::atomic<bool>& cancelled, const StageReport& report) {
+  Results results;
+  if (!run_stages(catalog, query, marks, false, early, cancelled, report, results)) return false;
+  if (!results.hits.empty() || !has_long_words(query)) return true;
+  return run_stages(catalog, query, marks, true, early, cancelled, report, results);
 }
 
 }  // namespace
 
 bool search_in_stages(const Catalog& catalog, const Query& query, const Marks& marks,
                       const std::atomic<bool>& cancelled, const StageReport& report) {
-  Results results;
-  if (!run_stages(catalog, query, marks, false, cancelled, report, results)) return false;
-  if (!results.hits.empty() || !has_long_words(query)) return true;
-  return run_stages(catalog, query, marks, true, cancelled, report, results);
+  return stages(catalog, query, marks, true, cancelled, report);
 }
 
 Results search(const Catalog& catalog, const Query& query, const Marks& marks) {
   const std::atomic<bool> never{false};
   Results last;
-  search_in_stages(catalog, query, marks, never, [&](const Results& r) {
+  stages(catalog, query, marks, false, never, [&](const Results& r) {
     if (r.complete) last = r;
   });
   return last;

@@ -1,0 +1,217 @@
+// The quick paths of a search over a large edition (the first screen from the names in order,
+// the pass over names and vendors, the scans of the files for short words, the ordering by one
+// walk over the names) against the plain definition: every record matched on its own over
+// every field, the hits sorted by rank and name.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "query/catalog.h"
+#include "query/matcher.h"
+#include "query/search.h"
+#include "tablewriter/table_writer.h"
+
+namespace tarnix::query {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Enough records for the walk over the names and the ordering without a sort to be taken.
+constexpr int kProducts = 40000;
+
+class LargeEdition : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new fs::path(fs::temp_directory_path() / ("query-large-" + std::to_string(getpid())));
+    fs::create_directories(*dir_);
+    tools::TableWriter writer;
+    writer.add_field("NAME", 'C', 30);
+    writer.add_field("VENDOR", 'C', 30);
+    writer.add_field("ADDRESS1", 'C', 30);
+    writer.add_field("TYPE", 'C', 10);
+    writer.add_field("RELDATE", 'D');
+    writer.add_field("DISKNUM", 'N', 3);
+    writer.add_field("CATNAME", 'C', 8);
+    writer.add_field("DESCRIPTIO", 'M');
+    writer.add_field("RUNCOMMAND", 'C', 20);
+    // Words with the letters that fold to two (ß, æ, Æ), accents, and names longer than 16
+    // letters that differ only at the end, so ties are broken past the first keys.
+    const std::vector<std::string> words = {"Star",
+                                            "Quest",
+                                            "Caf\x82",
+                                            "Stra\xE1"
+                                            "e",
+                                            "\x92ther",
+                                            "Abacus",
+                                            "Xeno",
+                                            "Thorn",
+                                            "M\x94ll",
+                                            "Moll",
+                                            "Zap",
+                                            "Tab",
+                                            "Grab",
+                                            "Orbit",
+                                            "Sea",
+                                            "Essen",
+                                            "Ae",
+                                            "Quixotic",
+                                            "Galaxy",
+                                            "Base"};
+    const std::vector<std::string> vendors = {"Acme Labs",  "Zed",       "Halcombe",
+                                              "Tr\x84umer", "Box Works", "Nova"};
+    const std::vector<std::string> types = {"GAM", "ARC", "BUS", "EDU"};
+    std::mt19937 random(17);
+    const auto pick = [&](const std::vector<std::string>& from) {
+      return from[random() % from.size()];
+    };
+    for (int i = 0; i < kProducts; ++i) {
+      std::string name = pick(words) + " " + pick(words);
+      if (random() % 3 == 0) name += " Deluxe " + std::to_string(random() % 4);
+      std::string description = "A " + pick(words) + " program";
+      if (random() % 4 == 0) description += " about the " + pick(words) + " trade";
+      char catname[9];
+      std::snprintf(catname, sizeof catname, "P%07d", i);
+      writer.add_record({name, pick(vendors), random() % 5 == 0 ? "12 Rue " + pick(words) : "",
+                         pick(types), std::to_string(1985 + random() % 10) + "0101",
+                         std::to_string(random() % 30), catname, description, "GO.EXE"},
+                        random() % 50 == 0);
+    }
+    writer.write((*dir_ / "TARNIX").string());
+    const std::string base = (*dir_ / "TARNIX").string();
+    catalog_ =
+        new Catalog(table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT", "TARNIX.DBT"});
+  }
+  static void TearDownTestSuite() {
+    delete catalog_;
+    fs::remove_all(*dir_);
+    delete dir_;
+  }
+
+  // Every record on its own, then sorted; one typing error allowed only when nothing matched.
+  static std::vector<Hit> expected(const Query& query, const Marks& marks) {
+    for (const bool typos : {false, true}) {
+      const Matcher matcher(*catalog_, query, marks, typos);
+      std::vector<Hit> hits;
+      for (std::uint32_t recno = 1; recno <= catalog_->size(); ++recno) {
+        if (auto hit = matcher.hit(recno, Reach::AllFields)) hits.push_back(*hit);
+      }
+      std::sort(hits.begin(), hits.end(),
+                [](const Hit& a, const Hit& b) { return hit_before(*catalog_, a, b); });
+      if (!hits.empty() || typos) return hits;
+    }
+    return {};
+  }
+
+  static fs::path* dir_;
+  static Catalog* catalog_;
+};
+fs::path* LargeEdition::dir_ = nullptr;
+Catalog* LargeEdition::catalog_ = nullptr;
+
+// The first `count` hits as record and rank.
+std::vector<std::pair<std::uint32_t, Rank>> plain(const std::vector<Hit>& hits, std::size_t count) {
+  std::vector<std::pair<std::uint32_t, Rank>> out;
+  for (std::size_t i = 0; i < count && i < hits.size(); ++i) {
+    out.emplace_back(hits[i].recno, hits[i].rank);
+  }
+  return out;
+}
+
+TEST_F(LargeEdition, EveryStageIsTheHeadOfThePlainAnswer) {
+  Marks marks;
+  for (int i = 0; i < kProducts; i += 7) {
+    char catname[9];
+    std::snprintf(catname, sizeof catname, "P%07d", i);
+    (i % 2 ? marks.installed : marks.favourites).insert(catname);
+  }
+  const std::vector<std::string> queries = {
+      "",
+      "a",
+      "e",
+      "s",
+      "t",
+      "x",
+      "q",
+      "ab",
+      "qu",
+      "th",
+      "ss",
+      "ae",
+      "es",
+      "sa",
+      "o -a",
+      "\x91",
+      "\xE1",
+      "star",
+      "caf\x90",
+      "strasse",
+      "aether",
+      "moll",
+      "m\x94ll",
+      "star quest",
+      "quest star",
+      "\"star quest\"",
+      "-star",
+      "ab -labs",
+      "deluxe 2",
+      "deluxe 3 orbit",
+      "vendor:ab",
+      "vendor:zed tab",
+      "name:s",
+      "name:base x",
+      "type:ga",
+      "type:ga sea",
+      "file:p00001",
+      "year:1990..1991 zap",
+      "disk:3",
+      "disk:3 e",
+      "deleted galaxy",
+      "installed",
+      "favourite x",
+      "installed -favourite orbit",
+      "trade",
+      "trade grab",
+      "rue",
+      "galaxx",
+      "quixotik",
+      "zzzzzz",
+      "12",
+      "exe",
+      "go",
+  };
+  for (const std::string& text : queries) {
+    const Query query = parse(text);
+    const auto want = plain(expected(query, marks), ~std::size_t{0});
+    EXPECT_EQ(plain(search(*catalog_, query, marks).hits, ~std::size_t{0}), want) << text;
+    // As the list view takes them: each stage's ordered head is where the answer begins.
+    const std::atomic<bool> never{false};
+    int completes = 0;
+    search_in_stages(*catalog_, query, marks, never, [&](const Results& r) {
+      ASSERT_LE(r.ordered, want.size()) << text;
+      const auto head = want.begin() + static_cast<std::ptrdiff_t>(r.ordered);
+      EXPECT_EQ(plain(r.hits, r.ordered), decltype(want)(want.begin(), head)) << text;
+      if (r.complete) {
+        ++completes;
+        EXPECT_EQ(plain(r.hits, r.hits.size()), want) << text;
+      }
+    });
+    EXPECT_EQ(completes, 1) << text;
+  }
+}
+
+TEST_F(LargeEdition, ANewQueryStopsTheOneBefore) {
+  std::atomic<bool> cancelled{true};
+  int reports = 0;
+  EXPECT_FALSE(
+      search_in_stages(*catalog_, parse("ab"), {}, cancelled, [&](const Results&) { ++reports; }));
+  EXPECT_EQ(reports, 0);
+}
+
+}  // namespace
+}  // namespace tarnix::query
