@@ -67,8 +67,10 @@ std::string library_location(Session& session, const Arguments& args) {
   return location;
 }
 
+// FN is CATNAME without its trailing blanks, as the record screen takes it: a leading blank
+// makes it no plain name, rather than the name of the folder after the blank.
 std::string checked_fn(Session& session) {
-  const std::string fn = text::trim(session.run().engine.field("CATNAME").as_text());
+  const std::string fn = text::trim_right(session.run().engine.field("CATNAME").as_text());
   if (!host::is_plain_dos_name(fn)) {
     throw CommandFailed{"the library file name is not a plain file name"};
   }
@@ -134,7 +136,7 @@ void show_json(Session& session, Output& out) {
   formatter.append_json(text);
   text.pop_back();
   // A name that is not plain is shown as it stands and never counts as installed.
-  const bool installed = record::installed(session.run(), text::trim(session.run().engine.field("CATNAME").as_text()));
+  const bool installed = record::installed(session.run(), text::trim_right(session.run().engine.field("CATNAME").as_text()));
   text += installed ? ",\"installed\":true}\n" : ",\"installed\":false}\n";
 }
 
@@ -152,7 +154,7 @@ void show_command(Session& session, const Arguments& args) {
     out.line(padded_label(label.label) + value);
   }
   // A name that is not plain is shown as it stands and never counts as installed.
-  const bool installed = record::installed(session.run(), text::trim(session.run().engine.field("CATNAME").as_text()));
+  const bool installed = record::installed(session.run(), text::trim_right(session.run().engine.field("CATNAME").as_text()));
   out.line(padded_label("Installed") + (installed ? "yes" : "no"));
   out.line("Description:");
   out.line(host_lines(field_cp437(engine, "DESCRIPTIO")));
@@ -204,7 +206,7 @@ void installed_command(Session& session, const Arguments& args) {
   session.guarded([&] {
     run.engine.set_index("LIBNAME");
     for (run.engine.go_top(); !run.engine.eof(); run.engine.skip(1)) {
-      const std::string fn = text::trim(run.engine.field("CATNAME").as_text());
+      const std::string fn = text::trim_right(run.engine.field("CATNAME").as_text());
       if (fn.empty() || !record::installed(run, fn)) continue;
       const std::string name = text::trim(run.engine.field("NAME").as_text());
       if (args.flag("--json")) {

@@ -348,5 +348,22 @@ TEST(CliHostileNames, InstallRunAndRemoveRefuseThem) {
   }
 }
 
+// A library file name with a leading blank is found by the name after it, but it is not that
+// folder's name: the folder of that name, which belongs to no product, stays.
+TEST(CliHostileNames, ALeadingBlankNeverNamesTheFolderAfterIt) {
+  CliEdition edition({.products = {{.name = "Blank first", .catname = " AB", .runcommand = "X"}}});
+  std::ofstream(edition.home() / "UNZIP.EXE") << "not run";
+  std::filesystem::create_directories(edition.home() / "AB");
+  std::ofstream(edition.home() / "AB" / "KEEP.DAT") << "keep";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"remove", "AB"}, {"run", "AB"}, {"install", "AB", "--from", "C:\\"}}) {
+    const CommandResult result = edition.tarnix(command);
+    EXPECT_EQ(result.status, 1) << command[0] << ": " << result.err;
+    EXPECT_NE(result.err.find("not a plain file name"), std::string::npos) << result.err;
+  }
+  EXPECT_TRUE(std::filesystem::exists(edition.home() / "AB" / "KEEP.DAT"));
+  EXPECT_EQ(edition.tarnix({"installed"}).out, "");
+}
+
 }  // namespace
 }  // namespace tarnix::testkit
