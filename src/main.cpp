@@ -12,6 +12,7 @@
 
 #include "browse/list_view.h"
 #include "cli/cli.h"
+#include "cli/output.h"
 #include "host/command_interpreter.h"
 #include "host/console.h"
 #include "host/dos.h"
@@ -112,8 +113,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnix: %s (see tarnix --help)\n", line.error.c_str());
     return 2;
   }
-  if (line.help) return std::fputs(usage, stdout), 0;
-  if (line.version) return std::puts("tarnix 0.1.0"), 0;
+  if (line.help) return cli::write_standard_output(usage) ? 0 : 1;
+  if (line.version) return cli::write_standard_output("tarnix 0.1.0\n") ? 0 : 1;
   const auto home = startup::find_program_home(line.home, std::getenv("TARNIX_HOME"),
                                                startup::executable_directory());
   if (!home.error.empty()) {

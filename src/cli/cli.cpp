@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "platform/screen/cp437.h"
 #include "startup/program_home.h"
 
@@ -57,11 +58,10 @@ const Command* find_command(std::string_view name) {
   return nullptr;
 }
 
-void print_usage(const Command& command, std::FILE* to) {
-  std::fprintf(to,
-               "Usage: tarnix %.*s\n(each with --home DIR: the folder of the edition; "
-               "-h, --help: this text; --: the end of the options)\n",
-               static_cast<int>(command.usage.size()), command.usage.data());
+std::string usage_text(const Command& command) {
+  return "Usage: tarnix " + std::string(command.usage) +
+         "\n(each with --home DIR: the folder of the edition; -h, --help: this text; --: the end "
+         "of the options)\n";
 }
 
 std::filesystem::path program_home(const Arguments& args) {
@@ -80,10 +80,7 @@ int run(const Command& command, std::span<const std::string_view> rest) {
   // The program directory becomes current when the session opens.
   args.make_path_absolute("-o");
   args.make_location_absolute("--from");
-  if (args.flag("--help")) {
-    print_usage(command, stdout);
-    return 0;
-  }
+  if (args.flag("--help")) return write_standard_output(usage_text(command)) ? 0 : 1;
   Session session(program_home(args));
   command.body(session, args);
   return 0;
@@ -120,7 +117,7 @@ int run_subcommand(std::span<const std::string_view> args, std::size_t at) {
   } catch (const UsageError& error) {
     std::fprintf(stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()),
                  command->name.data(), error.message.c_str());
-    print_usage(*command, stderr);
+    std::fputs(usage_text(*command).c_str(), stderr);
     return 2;
   } catch (const CommandFailed& failure) {
     std::fprintf(stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()),

@@ -51,6 +51,13 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
+bool write_standard_output(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    return true;
+  std::fprintf(stderr, "tarnix: cannot write standard output: %s\n", std::strerror(errno));
+  return false;
+}
+
 Output::Output(const std::string& path) {
   buffer_.reserve(flush_size * 2);
   if (path.empty() || path == "-") return;
@@ -117,7 +124,9 @@ void Output::finish() {
 }
 
 void Output::fail(int error) {
-  if (kind_ == Kind::Standard) throw CommandFailed{"the output could not be written"};
+  if (kind_ == Kind::Standard) {
+    throw CommandFailed{std::string("cannot write standard output: ") + std::strerror(error)};
+  }
   if (kind_ == Kind::InPlace && fd_ >= 0) (void)::ftruncate(fd_, 0);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

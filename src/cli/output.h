@@ -7,6 +7,10 @@
 
 namespace tarnix::cli {
 
+// Writes `text` to standard output at once; false, with the system's reason on standard error,
+// when it could not be written (a full disk, a closed pipe).
+bool write_standard_output(std::string_view text);
+
 // Output with a large buffer to where the user points; `path` "" or "-" is standard output.
 // - a regular file (or a new one) is written under a temporary name beside it and renamed into
 //   place by finish(), keeping the mode and owner of the file it replaces, so a failed run

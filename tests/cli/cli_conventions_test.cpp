@@ -1,8 +1,12 @@
 // The command-line conventions shared by every command: where options may stand, help, "--",
 // exit statuses (0 success, 1 failure, 2 usage) and how failures name files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "cli_test_helpers.h"
 
@@ -57,6 +61,33 @@ TEST(CliConventions, OptionsHelpAndExitStatuses) {
     else EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
     if (c.err.empty()) EXPECT_TRUE(result.err.empty()) << result.err;
     else EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+  }
+}
+
+// Standard output that cannot take the result (a full disk, here /dev/full) fails the command
+// with the system's reason, help and version included.
+TEST(CliConventions, StandardOutputThatCannotBeWrittenIsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  CliEdition edition(catalog());
+  const std::string home = edition.home().string();
+  const std::filesystem::path err = edition.home() / "err.txt";
+  const std::vector<std::vector<std::string>> cases = {
+      {"search", "--name", "ZEB", "--home", home}, {"export", "csv", "--home", home},
+      {"show", "ZEBRA", "--home", home},          {"search", "--help"},
+      {"--help"},                                 {"-V"},
+  };
+  for (const auto& args : cases) {
+    std::string line = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+    for (const std::string& arg : args) line += " '" + arg + "'";
+    line += " >/dev/full 2>'" + err.string() + "' </dev/null";
+    SCOPED_TRACE(line);
+    const int status = std::system(line.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ostringstream said;
+    said << std::ifstream(err).rdbuf();
+    EXPECT_NE(said.str().find("cannot write standard output: No space left on device"),
+              std::string::npos)
+        << said.str();
   }
 }
 
