@@ -22,7 +22,8 @@ class CliInstall : public ::testing::Test {
           EditionSpec spec;
           spec.products = {{.name = "Zebra Paint", .disknum = 2, .catname = "ZEBRA",
                             .docfile = "ZEBRA.DOC README.TXT"},
-                           {.name = "Sneaky", .disknum = 2, .catname = "..\\UP"}};
+                           {.name = "Sneaky", .disknum = 2, .catname = "..\\UP"},
+                           {.name = "Plain", .disknum = 2, .catname = "PLAIN", .docfile = ""}};
           return spec;
         }()) {
     const auto library = edition_.home() / "LIBRARY";
@@ -121,6 +122,17 @@ TEST_F(CliInstall, TheDriveMapSaysWhatItRefuses) {
         "tarnix: TARNIX_DRIVES: P=/tmp/L%2000000000d.IMG: the number in an image name takes at most three digits of width"}) {
     EXPECT_NE(result.err.find(line + "\n"), std::string::npos) << line << "\n" << result.err;
   }
+}
+
+// Without text files to look for, the unzip program's status and the unpacked files decide.
+TEST_F(CliInstall, AProductWithoutTextFilesInstalls) {
+  const auto library = edition_.home() / "LIBRARY";
+  std::ofstream(library / "PLAIN.EXE") << "program";
+  ASSERT_EQ(std::system(("cd " + library.string() + " && zip -q -m plain.zip PLAIN.EXE").c_str()), 0);
+  const CommandResult installed = tarnix({"install", "PLAIN", "--from", from_});
+  EXPECT_EQ(installed.status, 0) << installed.err;
+  EXPECT_TRUE(std::filesystem::exists(edition_.home() / "PLAIN" / "PLAIN.EXE"));
+  EXPECT_EQ(tarnix({"installed"}).out.substr(0, 10), "PLAIN     ");
 }
 
 TEST_F(CliInstall, FailuresCarryTheInstallersMessages) {
