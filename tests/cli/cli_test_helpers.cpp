@@ -34,15 +34,7 @@ std::string command_line(const std::vector<std::string>& args, const std::string
 }  // namespace
 
 CliEdition::CliEdition(const EditionSpec& spec) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-cli-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  home_ = pattern;
   write_edition(home_, spec);
-}
-
-CliEdition::~CliEdition() {
-  std::error_code ec;
-  std::filesystem::remove_all(home_, ec);
 }
 
 CommandResult CliEdition::tarnix(const std::vector<std::string>& args,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "testkit/program_harness.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::testkit {
 
@@ -17,7 +18,6 @@ struct CommandResult {
 class CliEdition {
  public:
   explicit CliEdition(const EditionSpec& spec);
-  ~CliEdition();
   const std::filesystem::path& home() const { return home_; }
   // tarnix ARGS --home HOME, with a clean environment for the hardware probes; `env` holds
   // further NAME=VALUE settings for the shell.
@@ -36,7 +36,8 @@ class CliEdition {
   std::string read(const std::string& name) const;
 
  private:
-  std::filesystem::path home_;
+  TempDir tmp_{"tarnix-cli"};
+  std::filesystem::path home_ = tmp_.path();
 };
 
 }  // namespace tarnix::testkit

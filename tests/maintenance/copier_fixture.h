@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testkit/program_harness.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::maintenance::testing {
 
@@ -32,7 +33,6 @@ class CopierFixture {
   // `drives`: drive mappings with "{out}" standing for the output folder, for example
   // "A={out}/LIB%02d.IMG".
   CopierFixture(const std::vector<LibraryFile>& files, std::string_view drives);
-  ~CopierFixture();
   CopierFixture(const CopierFixture&) = delete;
   CopierFixture& operator=(const CopierFixture&) = delete;
 
@@ -47,7 +47,8 @@ class CopierFixture {
   std::string listing() const;
 
  private:
-  std::filesystem::path out_;
+  testkit::TempDir tmp_{"tarnix-out"};
+  std::filesystem::path out_ = tmp_.path();
   std::unique_ptr<testkit::ProgramHarness> harness_;
 };
 

@@ -17,12 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path make_temp_dir() {
-  std::string pattern = (fs::temp_directory_path() / "tarnix-out-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  return pattern;
-}
-
 std::string replace_all(std::string text, std::string_view from, const std::string& to) {
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -83,8 +77,7 @@ testkit::EditionSpec edition_of(const std::vector<LibraryFile>& files, std::stri
 }  // namespace
 
 CopierFixture::CopierFixture(const std::vector<LibraryFile>& files, std::string_view drives)
-    : out_(make_temp_dir()),
-      harness_(std::make_unique<testkit::ProgramHarness>(
+    : harness_(std::make_unique<testkit::ProgramHarness>(
           edition_of(files, replace_all(std::string(drives), "{out}", out_.string())))) {
   fs::create_directories(library());
   for (const LibraryFile& file : files) {
@@ -94,12 +87,6 @@ CopierFixture::CopierFixture(const std::vector<LibraryFile>& files, std::string_
   auto& run = harness_->run();
   run.set_text("DEFZIPDRIV", "C:");
   run.set_text("DEFZIPDIR", harness_->dos_home().substr(2) + "\\LIB");
-}
-
-CopierFixture::~CopierFixture() {
-  harness_.reset();
-  std::error_code ignored;
-  fs::remove_all(out_, ignored);
 }
 
 std::uint64_t CopierFixture::zip_size(std::string_view catname) const {

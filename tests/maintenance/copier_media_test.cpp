@@ -6,6 +6,7 @@
 
 #include "host/dos.h"
 #include "maintenance/copier_formats.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::maintenance {
 namespace {
@@ -14,13 +15,6 @@ namespace fs = std::filesystem;
 
 class DisketteChanging : public ::testing::Test {
  protected:
-  DisketteChanging() {
-    std::string pattern = (fs::temp_directory_path() / "copier-media-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    dir_ = pattern;
-  }
-  ~DisketteChanging() override { fs::remove_all(dir_); }
-
   host::Dos dos(const std::string& drives) const {
     std::string spec = drives;
     for (auto at = spec.find("{dir}"); at != std::string::npos; at = spec.find("{dir}"))
@@ -28,7 +22,8 @@ class DisketteChanging : public ::testing::Test {
     return host::Dos(host::DriveMap::parse(spec), {}, false);
   }
 
-  fs::path dir_;
+  testkit::TempDir tmp_{"copier-media"};
+  const fs::path dir_ = tmp_.path();
 };
 
 // Each format's new image is a fresh diskette whose free space is the copier's figure.

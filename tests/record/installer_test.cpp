@@ -24,6 +24,7 @@
 #include "services/command_runner.h"
 #include "program/program_run.h"
 #include "testkit/program_harness.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::record {
 namespace {
@@ -410,7 +411,7 @@ TEST(InstallerHostNames, NamesInUtf8OrCodePage437AreShownFoundAndMade) {
 class DisketteInstall : public ::testing::Test {
  protected:
   DisketteInstall()
-      : home_(make_home()),
+      : home_(tmp_.path()),
         dos_(host::DriveMap::parse("A=" + (home_ / "LIBDISK.IMG").string()), {}, false),
         engine_(dos_.resolver()),
         screen_(backend_),
@@ -431,13 +432,6 @@ class DisketteInstall : public ::testing::Test {
     engine_.go_top();
     link_unzip(home_);
   }
-  ~DisketteInstall() override { fs::remove_all(home_); }
-
-  static fs::path make_home() {
-    std::string pattern = (fs::temp_directory_path() / "tarnix-disk-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    return pattern;
-  }
   bool install(const std::string& keys) {
     backend_.type(keys);
     try {
@@ -448,6 +442,7 @@ class DisketteInstall : public ::testing::Test {
     return true;
   }
 
+  testkit::TempDir tmp_{"tarnix-disk"};
   fs::path home_;
   host::Dos dos_;
   table::Engine engine_;

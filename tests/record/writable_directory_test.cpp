@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "host/dos.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::record {
 namespace {
@@ -14,8 +15,6 @@ namespace {
 class IsdirTest : public ::testing::Test {
  protected:
   IsdirTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-isdir-XXXXXX").string();
-    root = ::mkdtemp(pattern.data());
     std::filesystem::create_directories(root + "/ED/GAME");
     std::filesystem::create_directories(root + "/ED/LOCKED");
     ::chmod((root + "/ED/LOCKED").c_str(), 0555);
@@ -24,12 +23,9 @@ class IsdirTest : public ::testing::Test {
     dos->setdrv("D:");
     EXPECT_TRUE(dos->cd("\\ED").ok());
   }
-  ~IsdirTest() override {
-    ::chmod((root + "/ED/LOCKED").c_str(), 0755);
-    std::filesystem::remove_all(root);
-  }
 
-  std::string root;
+  testkit::TempDir tmp{"tarnix-isdir"};
+  const std::string root = tmp.path();
   std::optional<host::Dos> dos;
 };
 

@@ -10,22 +10,18 @@
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::services {
 namespace {
 
 using table::Value;
 
-class TempTree {
- public:
-  TempTree() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tarnix-runner-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-    std::filesystem::create_directories(path + "/GAME");
-  }
-  ~TempTree() { std::filesystem::remove_all(path); }
-  std::string path;
+// A folder for drive D: holding an empty GAME directory.
+struct TempTree {
+  TempTree() { std::filesystem::create_directories(tmp / "GAME"); }
+  testkit::TempDir tmp{"tarnix-runner"};
+  const std::string path = tmp.path();
 };
 
 class RunnerTest : public ::testing::Test {

@@ -19,12 +19,6 @@
 namespace tarnix::testkit {
 namespace {
 
-std::filesystem::path make_temp_home() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-ed-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  return pattern;
-}
-
 std::vector<std::pair<std::string_view, std::string_view>> product_values(const Product& p,
                                                                           std::string& filesize,
                                                                           std::string& disknum) {
@@ -88,17 +82,14 @@ struct ProgramHarness::Parts {
 };
 
 ProgramHarness::ProgramHarness(const EditionSpec& spec)
-    : root_(make_temp_home()), home_(spec.folder.empty() ? root_ : root_ / spec.folder) {
+    : home_(spec.folder.empty() ? std::filesystem::path(root_.path())
+                                : std::filesystem::path(root_ / spec.folder)) {
   std::filesystem::create_directories(home_);
   write_edition(home_, spec);
   parts_ = std::make_unique<Parts>(home_, spec.drives);
 }
 
-ProgramHarness::~ProgramHarness() {
-  parts_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
-}
+ProgramHarness::~ProgramHarness() = default;
 
 std::string ProgramHarness::dos_home() const {
   return parts_->dos.to_dos(home_.string());

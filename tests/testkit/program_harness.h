@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "program/program_run.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::screen {
 class HeadlessBackend;
@@ -102,7 +103,7 @@ class ProgramHarness {
 
  private:
   struct Parts;
-  std::filesystem::path root_;  // the temporary folder, removed at the end
+  TempDir root_{"tarnix-ed"};  // removed at the end, after the parts that use it
   std::filesystem::path home_;
   std::unique_ptr<Parts> parts_;
 };
