@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <iterator>
 
 #include "copier_fixture.h"
@@ -200,7 +202,8 @@ TEST_F(GappedLibrary, MissingIndexWithoutRebuildingIsAnOpenErrorOfTheCopier) {
 }
 
 // Without REINDEX, a DISKNAME index that no longer matches the table (a disk number changed
-// since it was built) or whose entries are damaged is rebuilt before the copy.
+// since it was built) or whose entries are damaged is rebuilt before the copy, also one that
+// was written over in place while it was in control.
 TEST_F(GappedLibrary, WithoutRebuildingAStaleOrDamagedIndexIsRebuiltFirst) {
   auto& run = fixture_.harness().run();
   run.engine.index_on("str(disknum,3,0)+catname", "DISKNAME");
@@ -236,6 +239,19 @@ TEST_F(GappedLibrary, WithoutRebuildingAStaleOrDamagedIndexIsRebuiltFirst) {
                   "2025-03-15");
   expect_diskette(fixture_, image(4), {"DISK.006", "FOXTROT.ZIP", "DISK.007", "ALPHA.ZIP"},
                   "2025-03-15");
+
+  // The run left DISKNAME in control; another program now writes over it in place.
+  {
+    std::fstream file(index, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(-14, std::ios::end);
+    file.put('\x7f');
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));  // the change is looked for
+  fs::remove(fixture_.harness().home() / "diskdir.txt");
+  const auto rewritten = fixture_.copy("35HD", form_keys("031525", "A", 'Y', 4, 2, 'N') + "  ");
+  ASSERT_FALSE(rewritten.program_ended) << rewritten.message;
+  EXPECT_THAT(headings(fixture_.listing()),
+              ElementsAre("******  TARNIX Disk#   5  ******", "******  TARNIX Disk#   9  ******"));
 }
 
 // Library disks 1 to 3, one per 360 KB diskette, on drives A and B.

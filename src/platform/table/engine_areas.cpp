@@ -80,6 +80,13 @@ Area& Engine::State::open_current() {
   return a;
 }
 
+Area& Engine::State::open_current_table() {
+  Area& a = current();
+  if (!a.open()) database_required();
+  a.cursor.table->check();
+  return a;
+}
+
 Area* Engine::State::find_alias(std::string_view name) {
   for (int n = 1; n <= area_count; ++n)
     if (areas[static_cast<std::size_t>(n)] && areas[static_cast<std::size_t>(n)]->open() &&

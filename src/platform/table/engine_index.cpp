@@ -27,7 +27,7 @@ std::unique_ptr<AtomicFile> Engine::State::build_unseen(std::string_view key_tex
                                                         std::string_view file,
                                                         IndexProgress progress,
                                                         IndexScratch* scratch) {
-  Area& a = open_current();
+  Area& a = open_current_table();
   forget_index(a);
   const ResolvedFile target = resolver(file, ".NTX");
   IndexBuild build;
@@ -51,7 +51,7 @@ void Engine::index_together(std::span<const IndexJob> jobs, std::size_t visible_
   // One set of working memory for all the builds; it ends before `built`, so its writer is
   // done with a file before that file goes.
   IndexScratch scratch;
-  if (const Area& a = state_->open_current(); a.open())
+  if (const Area& a = state_->open_current_table(); a.open())
     scratch.reserve(a.cursor.table->record_count(), 32);
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     if (starting) starting(i);
@@ -65,7 +65,7 @@ void Engine::index_together(std::span<const IndexJob> jobs, std::size_t visible_
 }
 
 void Engine::set_index(std::string_view file) {
-  Area& a = state_->open_current();
+  Area& a = state_->open_current_table();
   forget_index(a);
   if (file.find_first_not_of(' ') == std::string_view::npos) return;
   const ResolvedFile f = resolve(file, ".NTX");

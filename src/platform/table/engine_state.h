@@ -60,6 +60,9 @@ struct Engine::State {
   Area& area(int number);
   Area& current() { return area(selected); }
   Area& open_current();  // "database required" when the area holds no table
+  // The same for a step that closes the area's indexes first: only the table is checked, so
+  // an index written over in place can still be closed and built or opened afresh.
+  Area& open_current_table();
   Area* find_alias(std::string_view upper_alias);
   detail::BindContext bind(detail::Cursor& cursor);
   std::unique_ptr<detail::CompiledExpression> compile(std::string_view text,

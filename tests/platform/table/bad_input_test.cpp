@@ -231,5 +231,31 @@ TEST(TableCutShort, ATableWrittenOverInPlaceIsAnOpenErrorAndOneRenamedOverIsNot)
   }
 }
 
+// An index written over in place stops the moves with the same open error, but the steps that
+// close the area's indexes first still work, so a rebuild or a retry of the open gets past it.
+TEST(TableCutShort, AnIndexWrittenOverInPlaceCanStillBeRebuiltAndOpenedAgain) {
+  testing::TempDir dir;
+  testing::write_products(dir, {{.name = "One"}, {.name = "Two"}});
+  Engine engine{testing::resolver_in(dir)};
+  engine.use("PRODUCTS");
+  engine.index_on("uppe(name)", "NAME");
+  engine.set_index("NAME");
+  engine.go_top();
+  {
+    std::fstream file(dir.path("NAME.NTX"), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(-6, std::ios::end);
+    file.put('x');
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  EXPECT_THROW(engine.skip(1), RuntimeError);
+  engine.index_on("uppe(name)", "NAME");
+  engine.set_index("NAME");
+  engine.go_top();
+  EXPECT_EQ(engine.field("NAME").as_text().substr(0, 3), "One");
+  engine.set_index("NAME");  // opened again over a sound file
+  engine.skip(1);
+  EXPECT_EQ(engine.field("NAME").as_text().substr(0, 3), "Two");
+}
+
 }  // namespace
 }  // namespace tarnix::table
