@@ -13,6 +13,7 @@
 
 #include "platform/table/mapped_file.h"
 #include "record/product_screen.h"
+#include "reports/reports_menu.h"
 #include "services/error_handlers.h"
 #include "startup/answer_file.h"
 #include "testkit/program_harness.h"
@@ -33,6 +34,7 @@ TEST(DosMessages, OpenErrorsOfWrittenFilesNameTheDosPath) {
   const Case cases[] = {
       {"N.$$$", "", [](auto& run) { startup::write_command_answers(run, "N.$$$", "n\r\n"); }},
       {"Y.$$$", "DY", [](auto& run) { record::gameedit(run); }},  // the record screen's delete
+      {"DISKLIST.TXT", "2{Enter}", [](auto& run) { reports::creport(run); }},  // files by disk
   };
   for (const auto& c : cases) {
     testkit::ProgramHarness h({.products = {{.name = "Alpha", .catname = "ALPHA"}}});
