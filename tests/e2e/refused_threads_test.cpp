@@ -2,13 +2,13 @@
 // it: the index builds at start-up and on request, the free-text search, the scripting
 // commands' scans and the list view's queries all finish on the calling thread.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "testkit/temp_dir.h"
 #include "testkit/tmux_session.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -27,9 +27,6 @@ class RefusedThreads : public ::testing::Test {
 #ifdef TARNIX_NO_PRELOAD
     GTEST_SKIP() << "no preloading under a sanitizer";
 #endif
-    std::string pattern = (fs::temp_directory_path() / "tarnix-threads-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
     // Large enough that every scan splits its work into several parts.
     const std::string sample = std::string(TARNIX_BINARY_DIR) + "/tools/tarnix-sample";
     ASSERT_EQ(std::system(("'" + sample + "' --out '" + edition().string() +
@@ -37,10 +34,6 @@ class RefusedThreads : public ::testing::Test {
                               .c_str()),
               0);
   }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
   fs::path edition() const { return dir_ / "ed"; }
   fs::path log() const { return dir_ / "refused.log"; }
   std::string environment() const {
@@ -64,7 +57,8 @@ class RefusedThreads : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  fs::path dir_;
+  testkit::TempDir temp_{"tarnix-threads"};
+  fs::path dir_ = temp_.path();
 };
 
 TEST_F(RefusedThreads, ScriptingCommandsFinishOnTheCallingThread) {

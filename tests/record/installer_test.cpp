@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -372,10 +371,12 @@ TEST(InstallerHostNames, NamesInUtf8OrCodePage437AreShownFoundAndMade) {
   apfel.name = "Apfel";
   apfel.catname = "\x8EPFEL";
   apfel.docfile = "README.TXT";
-  const fs::path drive_l = fs::temp_directory_path() / ("tarnix-l-" + std::to_string(::getpid()));
+  const testkit::TempDir temp("tarnix-l");
+  const fs::path drive_l = temp.path();
   for (const Form& f : forms) {
     SCOPED_TRACE(f.what);
     fs::remove_all(drive_l);
+    fs::create_directory(drive_l);
     testkit::ProgramHarness h(
         {.products = {apfel}, .drives = "L=" + drive_l.string(), .folder = f.program_directory});
     ASSERT_FALSE(h.start().program_ended);
@@ -404,7 +405,6 @@ TEST(InstallerHostNames, NamesInUtf8OrCodePage437AreShownFoundAndMade) {
     EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
     EXPECT_EQ(h.text_at(23, 1, 78), std::string(testing::installed_keys_row));
   }
-  fs::remove_all(drive_l);
 }
 
 // A program run whose drive A: holds a diskette image with the product's archive on it.

@@ -242,7 +242,7 @@ TEST(TableCutShort, AnIndexWrittenOverInPlaceCanStillBeRebuiltAndOpenedAgain) {
   engine.set_index("NAME");
   engine.go_top();
   {
-    std::fstream file(dir.path("NAME.NTX"), std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream file(dir / "NAME.NTX", std::ios::in | std::ios::out | std::ios::binary);
     file.seekp(-6, std::ios::end);
     file.put('x');
   }
