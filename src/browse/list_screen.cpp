@@ -168,10 +168,20 @@ void ListScreen::draw_preview(const ViewState& state, const Answer& answer) {
   lines.push_back(joined({text(Column::Address1), text(Column::Address2), text(Column::Address3),
                           text(Column::Country), text(Column::Phones)},
                          ", "));
-  lines.push_back("File " + std::string(text(Column::File)) + "  Type " +
-                  std::string(text(Column::Type)) + "  Price " + std::string(text(Column::Price)) +
-                  "  Released " + shown_date(catalog_.reldate(recno)) + "  Updated " +
-                  shown_date(catalog_.adddate(recno)));
+  // Blank fields are left out; on a narrow terminal the facts are set one blank apart.
+  const auto labelled = [](std::string_view label, std::string_view value) {
+    return value.empty() ? std::string() : std::string(label) + " " + std::string(value);
+  };
+  const std::string file = labelled("File", text(Column::File));
+  const std::string type = labelled("Type", text(Column::Type));
+  const std::string price = labelled("Price", text(Column::Price));
+  const std::string released = "Released " + shown_date(catalog_.reldate(recno));
+  const std::string updated = "Updated " + shown_date(catalog_.adddate(recno));
+  std::string facts = joined({file, type, price, released, updated}, "  ");
+  if (static_cast<int>(facts.size()) > l.cols - 2) {
+    facts = joined({file, type, price, released, updated}, " ");
+  }
+  lines.push_back(facts);
   lines.push_back("Text files: " + std::string(text(Column::Docfile)));
   try {
     for (const std::string& line :
@@ -196,12 +206,22 @@ void ListScreen::draw_key_line(const ViewState& state) {
   if (state.installed_only) right += " [installed]";
   if (state.favourites_only) right += " [favourites]";
   const int room = l.cols - static_cast<int>(right.size()) - 2;
-  // The keys in full where they fit, else in short.
-  const std::string full =
+  // The keys in full where they fit, else the longest short form that does.
+  static constexpr std::string_view forms[] = {
       "Enter record  F2 favourite  F3 text files  F6 last queries  Alt+N/V/T/Y/D/R/S sort  "
-      "Alt+I installed  Alt+F favourites  Esc leave";
-  const std::string brief = "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDR sort  Alt+IF";
-  std::string keys = static_cast<int>(full.size()) <= room ? full : brief;
+      "Alt+I installed  Alt+F favourites  Esc leave",
+      "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDR sort  Alt+I/F only",
+      "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDR sort  Alt+IF",
+      "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDR sort",
+      "Enter record  F2 fav  F3 texts  F6 recall",
+  };
+  std::string keys(forms[std::size(forms) - 1]);
+  for (const std::string_view form : forms) {
+    if (static_cast<int>(form.size()) <= room) {
+      keys = form;
+      break;
+    }
+  }
   if (!state.message.empty()) keys = state.message;
   put_text(grid_, l.key_row, 0, room, keys, bar_);
   put_text(grid_, l.key_row, l.cols - static_cast<int>(right.size()), static_cast<int>(right.size()),

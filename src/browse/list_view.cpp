@@ -12,6 +12,7 @@
 #include "host/dos.h"
 #include "host/own_files.h"
 #include "platform/screen/screen.h"
+#include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
 #include "program/program_run.h"
@@ -57,13 +58,16 @@ class ListView {
     run_.screen.backend().set_mouse(true);
     search();
     for (;;) {
+      // Asked before the answer is taken: a search that ends in between leaves its answer for
+      // the next round, 5 ms later, instead of after the long wait for a key.
+      const bool busy = worker_.busy();
       if (worker_.take(answer_)) {
         state_.clamp(answer_.hits.size());
         dirty_ = true;
       }
       if (dirty_) screen_.draw(state_, answer_, marks_), dirty_ = false;
       const auto pressed =
-          run_.screen.backend().read_key(worker_.busy() ? std::optional(5ms) : std::optional(500ms));
+          run_.screen.backend().read_key(busy ? std::optional(5ms) : std::optional(500ms));
       if (!pressed) continue;
       if (!handle(*pressed)) break;
       dirty_ = true;
@@ -175,7 +179,9 @@ class ListView {
   }
 
   bool sort_by(SortBy sort) {
-    state_.descending = state_.sort == sort ? !state_.descending : false;
+    // A column again turns its order round; the best match is always best first.
+    state_.descending =
+        state_.sort == sort && sort != SortBy::Relevance ? !state_.descending : false;
     state_.sort = sort;
     search();
     return true;
@@ -231,15 +237,37 @@ class ListView {
   }
 
   // The record screen on the 80 x 25 area, paging from the highlighted product.
+  // The record screen and the text viewer are 80 x 25. On a terminal too small for them they
+  // are not opened (the key line says why), and a terminal made too small while they show
+  // brings the list back when the user leaves, instead of ending the program.
+  bool fits_full_screen(const std::string& what) {
+    const auto [rows, cols] = run_.screen.backend().size();
+    if (rows >= screen::kRows && cols >= screen::kCols) return true;
+    state_.message = what + " needs 80 x 25; the terminal has " + std::to_string(cols) + " x " +
+                     std::to_string(rows) + ".";
+    return false;
+  }
+
+  template <typename Show>
+  void on_full_screen(Show&& show) {
+    run_.screen.backend().set_mouse(false);
+    run_.screen.clear();
+    try {
+      show();
+    } catch (const screen::TerminalTooSmall&) {
+      state_.message = "Back in the list: the terminal is too small for that screen.";
+    }
+    run_.screen.backend().set_mouse(true);
+    screen_.resized();
+  }
+
   void open_record() {
     const auto recno = selected_recno();
-    if (!recno) return;
+    if (!recno || !fits_full_screen("The record screen")) return;
     user_.remember_query(state_.query);
-    run_.screen.backend().set_mouse(false);
     run_.engine.select("DBUTIL");
     run_.engine.go_to(*recno);
-    run_.screen.clear();
-    record::gameedit(run_);
+    on_full_screen([&] { record::gameedit(run_); });
     const std::string fn = query::mark_key(catalog_.text(*recno, query::Column::File));
     std::error_code ec;
     const auto dir = std::filesystem::symlink_status(fn, ec);
@@ -250,13 +278,11 @@ class ListView {
         marks_.installed.erase(fn);
       }
     }
-    run_.screen.backend().set_mouse(true);
-    screen_.resized();
   }
 
   bool read_archive_texts() {
     const auto recno = selected_recno();
-    if (!recno) return true;
+    if (!recno || !fits_full_screen("The text viewer")) return true;
     const std::string fn(catalog_.text(*recno, query::Column::File));
     const std::string location(run_.text("DEFLIBLOC"));
     if (!host::is_plain_dos_name(fn)) return state_.message = "The library file name is not a plain file name.", true;
@@ -278,13 +304,12 @@ class ListView {
     std::string error;
     const auto text = unpack_member(*host_zip, listing.texts[*chosen], error);
     if (!text) return state_.message = error, true;
-    run_.screen.backend().set_mouse(false);
-    run_.screen.clear();
-    run_.screen.say(24, 0, fn + ".ZIP: " + listing.texts[*chosen] + "   (Esc returns to the list)");
-    services::dispfile_host(run_.screen, *text, {});
+    on_full_screen([&] {
+      run_.screen.say(24, 0,
+                      fn + ".ZIP: " + listing.texts[*chosen] + "   (Esc returns to the list)");
+      services::dispfile_host(run_.screen, *text, {});
+    });
     unlink(text->c_str());
-    run_.screen.backend().set_mouse(true);
-    screen_.resized();
     return true;
   }
 

@@ -1,6 +1,7 @@
 // The list view of the real binary in tmux on a sample edition: finding as one types, a
-// resize from 80 x 24 to 132 x 43, the record screen and back with the query kept, a text file
-// read from an archive that is not installed, and favourites kept across runs.
+// resize from 80 x 24 to 132 x 43, the record screen and back with the query kept (and not
+// opened one row short of it), a text file read from an archive that is not installed, and
+// favourites kept across runs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -137,6 +138,22 @@ TEST_F(BrowseEdition, FindsAsOneTypesAndLaysItselfOutAgainOnResize) {
   tmux->resize(80, 24);
   ASSERT_TRUE(wait_for_row(*tmux, 23, "Enter record")) << tmux->screen();
   EXPECT_NE(tmux->rows().at(2).find(product_->name), std::string::npos) << tmux->screen();
+  // One row short of the record screen: the list stays and says why; F3's viewer too.
+  tmux->press("Enter");
+  ASSERT_TRUE(wait_for_row(*tmux, 23, "The record screen needs 80 x 25; the terminal has 80 x 24."))
+      << tmux->screen();
+  tmux->press("F3");
+  ASSERT_TRUE(wait_for_row(*tmux, 23, "The text viewer needs 80 x 25")) << tmux->screen();
+  // Made too small while the record screen shows: Esc on the notice comes back to the list.
+  tmux->resize(80, 25);
+  ASSERT_TRUE(wait_for_row(*tmux, 24, "Enter record")) << tmux->screen();
+  tmux->press("Enter");
+  ASSERT_TRUE(tmux->wait_for_text("I-Install Program onto Hard Disk")) << tmux->screen();
+  tmux->resize(80, 24);
+  ASSERT_TRUE(tmux->wait_for_text("It has 80 x 24 now.")) << tmux->screen();
+  tmux->press("Escape");
+  ASSERT_TRUE(wait_for_row(*tmux, 23, "Back in the list")) << tmux->screen();
+  EXPECT_NE(tmux->rows().at(0).find("Find: " + word()), std::string::npos) << tmux->screen();
 
   tmux->press("Escape");  // empties the query line
   ASSERT_TRUE(tmux->wait_for_text(all_found())) << tmux->screen();
