@@ -21,6 +21,7 @@
 #include "startup/program_home.h"
 #include "startup/program_parts.h"
 #include "startup/read_only_edition.h"
+#include "startup/settings_files.h"
 
 namespace tarnix::cli {
 namespace {
@@ -138,7 +139,7 @@ void Session::open_edition() {
   r.set_text("HI", "+wu/n");
   r.set_text("REVERSE", "n/w");
   r.set_text("DEFLIBLOC", "A");
-  if (r.dos.file_exists("defaults.mem")) guarded([&] { r.engine.restore_vars("DEFAULTS"); });
+  if (r.dos.file_exists("defaults.mem")) guarded([&] { r.engine.restore_vars("DEFAULTS", startup::defaults_variables); });
   const host::Environment env = host::process_environment();
   r.set_flag("RODENT", host::ismouse(env) > 0);
   r.set_flag("GAMEPORT", host::gameport(env) > 0);

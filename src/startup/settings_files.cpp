@@ -22,15 +22,15 @@ void save_variables(ProgramRun& run, std::string_view file, std::string_view mas
   services::attempt(run, [&] { run.engine.save_vars(file, mask); });
 }
 
-void restore_variables(ProgramRun& run, std::string_view file) {
-  services::attempt(run, [&] { run.engine.restore_vars(file); });
+void restore_variables(ProgramRun& run, std::string_view file, std::string_view mask) {
+  services::attempt(run, [&] { run.engine.restore_vars(file, mask); });
 }
 
 }  // namespace
 
 void restore_or_create_defaults(ProgramRun& run) {
   if (run.dos.file_exists("defaults.mem")) {
-    restore_variables(run, "defaults.mem");
+    restore_variables(run, "defaults.mem", defaults_variables);
     return;
   }
   run.set_text("DEFLIBLOC", "A");
@@ -38,12 +38,12 @@ void restore_or_create_defaults(ProgramRun& run) {
 }
 
 void save_defaults(ProgramRun& run) {
-  save_variables(run, "DEFAULTS.MEM", "DEF*");
+  save_variables(run, "DEFAULTS.MEM", defaults_variables);
 }
 
 std::string load_zip_source(ProgramRun& run) {
   if (run.dos.file_exists("ZIPSOURC.MEM")) {
-    restore_variables(run, "ZIPSOURC.MEM");
+    restore_variables(run, "ZIPSOURC.MEM", zip_source_variables);
     return fitted(run.text("ZIPSOURCE"), zip_source_width);
   }
   return fitted("Z:\\" + text::upper(text::trim_right(run.text("DATABASE"))), zip_source_width);
@@ -52,7 +52,7 @@ std::string load_zip_source(ProgramRun& run) {
 void save_zip_source(ProgramRun& run, const std::string& typed) {
   const std::string source = text::upper(text::trim_right(typed));
   run.set_text("ZIPSOURCE", source);
-  save_variables(run, "ZIPSOURC", "ZIPSOURCE");
+  save_variables(run, "ZIPSOURC", zip_source_variables);
   run.set_text("DEFZIPDRIV", source.substr(0, std::min<std::size_t>(2, source.size())));
   run.set_text("DEFZIPDIR", source.size() > 2 ? source.substr(2) : std::string());
 }

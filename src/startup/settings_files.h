@@ -2,10 +2,17 @@
 // The two settings files of the program directory: DEFAULTS.MEM (DEFLIBLOC, and DEFZIPDRIV /
 // DEFZIPDIR once the disk-copy screen was used) and ZIPSOURC.MEM (ZIPSOURCE).
 #include <string>
+#include <string_view>
 
 #include "program/program_run.h"
 
 namespace tarnix::startup {
+
+// The variables each settings file carries. A file that holds others (the program's own
+// EXEDIR, DATABASE, colours) came from elsewhere: restoring passes them over, so a settings
+// file can never move the program directory or the table the program works on.
+inline constexpr std::string_view defaults_variables = "DEF*";
+inline constexpr std::string_view zip_source_variables = "ZIPSOURCE";
 
 // Restores DEFAULTS.MEM when it exists; otherwise sets DEFLIBLOC to "A" and saves it alone.
 void restore_or_create_defaults(ProgramRun& run);

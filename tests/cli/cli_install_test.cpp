@@ -2,6 +2,7 @@
 // unzip on a real archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "host/fat12_layout.h"
 #include "host/process.h"
 #include "platform/screen/cp437.h"
+#include "platform/table/memory_variables.h"
 #include "testkit/hostile_names.h"
 
 namespace tarnix::testkit {
@@ -253,6 +255,26 @@ TEST_F(CliInstall, EveryPathArgumentIsTakenFromTheShellsDirectoryInItsOwnCase) {
   const CommandResult installed = from_parent({"install", "ZEBRA", "--from", home + "/Library"});
   EXPECT_EQ(installed.status, 0) << installed.err;
   EXPECT_TRUE(std::filesystem::exists(edition_.home() / "ZEBRA" / "ZEBRA.DOC"));
+}
+
+// A settings file is outside input: one that also holds the program's own EXEDIR cannot send
+// the installation into another folder.
+TEST_F(CliInstall, ASettingsFileCannotMoveTheProgramDirectory) {
+  const auto elsewhere = edition_.home() / "ELSEWHERE";
+  std::filesystem::create_directory(elsewhere);
+  std::string exedir = elsewhere.string();
+  std::replace(exedir.begin(), exedir.end(), '/', '\\');
+  table::MemoryVariables saved;
+  saved.set("DEFLIBLOC", table::Value::text("L:\\LIBRARY"));
+  saved.set("EXEDIR", table::Value::text(exedir));
+  saved.save((edition_.home() / "DEFAULTS.MEM").string(), "*");
+
+  const CommandResult installed = tarnix({"install", "ZEBRA", "--from", from_});
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  EXPECT_TRUE(std::filesystem::exists(edition_.home() / "ZEBRA" / "ZEBRA.DOC"));
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+  ASSERT_EQ(tarnix({"remove", "ZEBRA"}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA"));
 }
 
 // On a full disk the unzip program fails part way: the installation is reported as failed

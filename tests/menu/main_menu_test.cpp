@@ -97,6 +97,21 @@ TEST_F(MainMenu, HiddenScreenRestoresTheSavedLocationAndSavesItTrimmedUpperCase)
   EXPECT_EQ(run.text("DEFZIPDIR"), "\\CD\\LIB");
 }
 
+TEST_F(MainMenu, HiddenScreenTakesOnlyTheLocationFromItsSettingsFile) {
+  const std::string exedir = run.text("EXEDIR");
+  const std::string deflibloc = run.text("DEFLIBLOC");
+  table::MemoryVariables hostile;
+  hostile.set("ZIPSOURCE", table::Value::text("D:\\LIB"));
+  hostile.set("EXEDIR", table::Value::text("\\tmp"));
+  hostile.set("DEFLIBLOC", table::Value::text("Q:\\ELSEWHERE"));
+  hostile.save((h.home() / "ZIPSOURC.MEM").string(), "*");
+  h.keys("{#200}{Esc}");
+  EXPECT_FALSE(h.call([&] { menu_pass(run); }).keys_ran_out);
+  EXPECT_EQ(h.text_at(15, 31, 20), "D:\\LIB              ");
+  EXPECT_EQ(run.text("EXEDIR"), exedir);
+  EXPECT_EQ(run.text("DEFLIBLOC"), deflibloc);
+}
+
 TEST(MainMenuLeave, StartedFromAnotherDriveRestoresItsDirectory) {
   const auto other = std::filesystem::temp_directory_path() / "tarnix-start-other";
   std::filesystem::create_directories(other / "SUB");

@@ -51,6 +51,30 @@ TEST(Startup, SavedDefaultsAreRestoredAndNotRewritten) {
   EXPECT_EQ(file_bytes(h.home() / "defaults.mem"), before);
 }
 
+TEST(Startup, DefaultsFileHoldingTheProgramsOwnVariablesChangesNoneOfThem) {
+  testkit::ProgramHarness h(three_products());
+  {
+    table::MemoryVariables saved;
+    saved.set("DEFLIBLOC", table::Value::text("C:\\LIB"));
+    saved.set("EXEDIR", table::Value::text("\\tmp\\elsewhere"));
+    saved.set("EXEDRIVE", table::Value::text("Q:"));
+    saved.set("STARTDIR", table::Value::text("\\etc"));
+    saved.set("DATABASE", table::Value::text("OTHER"));
+    saved.set("NORM", table::Value::text("r/r"));
+    saved.set("ZIPSOURCE", table::Value::text("Q:\\X"));
+    saved.save((h.home() / "DEFAULTS.MEM").string(), "*");
+  }
+  const std::string start_dir = '\\' + h.run().dos.curdir();
+  ASSERT_FALSE(h.start().program_ended);
+  EXPECT_EQ(h.run().text("DEFLIBLOC"), "C:\\LIB");
+  EXPECT_EQ(h.run().text("EXEDIR"), h.dos_home().substr(2));
+  EXPECT_EQ(h.run().text("EXEDRIVE"), "C:");
+  EXPECT_EQ(h.run().text("STARTDIR"), start_dir);
+  EXPECT_EQ(h.run().text("DATABASE"), "TARNIX");
+  EXPECT_NE(h.run().text("NORM"), "r/r");
+  EXPECT_FALSE(h.run().engine.vars().defined("ZIPSOURCE"));
+}
+
 TEST(Startup, ProgramDirectoryBecomesCurrentAndStartIsRemembered) {
   testkit::ProgramHarness h(three_products());
   auto& dos = h.run().dos;

@@ -138,7 +138,7 @@ class Engine {
 
   // Memory files through the resolver (".MEM" added to a name without extension).
   void save_vars(std::string_view file, std::string_view mask);
-  void restore_vars(std::string_view file);
+  void restore_vars(std::string_view file, std::string_view mask = "*");
 
   struct State;
 

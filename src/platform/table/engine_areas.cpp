@@ -228,9 +228,9 @@ void Engine::save_vars(std::string_view file, std::string_view mask) {
   state_->vars.save(f.host_path, mask, f.shown_path);
 }
 
-void Engine::restore_vars(std::string_view file) {
+void Engine::restore_vars(std::string_view file, std::string_view mask) {
   const ResolvedFile f = resolve(file, ".MEM");
-  state_->vars.restore(f.host_path, f.shown_path);
+  state_->vars.restore(f.host_path, f.shown_path, mask);
 }
 
 }  // namespace tarnix::table

@@ -112,10 +112,11 @@ void MemoryVariables::save(const std::string& host_path, std::string_view mask,
                         shown_path.empty() ? host_path : shown_path, "SAVE");
 }
 
-void MemoryVariables::restore(const std::string& host_path, const std::string& shown_path) {
+void MemoryVariables::restore(const std::string& host_path, const std::string& shown_path,
+                              std::string_view mask) {
   for (auto& [name, value] :
        read_memory_file(host_path, shown_path.empty() ? host_path : shown_path))
-    set(name, std::move(value));
+    if (mask_matches(mask, name)) set(name, std::move(value));
 }
 
 bool mask_matches(std::string_view mask, std::string_view name) {

@@ -45,9 +45,11 @@ class MemoryVariables {
   // file in error messages; empty means `host_path`.
   void save(const std::string& host_path, std::string_view mask,
             const std::string& shown_path = {}) const;
-  // Assigns every variable stored in the file; an existing one keeps its scope, a new one
-  // is private. Damaged files raise "open error" before any variable changes.
-  void restore(const std::string& host_path, const std::string& shown_path = {});
+  // Assigns every variable stored in the file whose name matches `mask`; the others in the
+  // file are passed over. An existing one keeps its scope, a new one is private. Damaged
+  // files raise "open error" before any variable changes.
+  void restore(const std::string& host_path, const std::string& shown_path = {},
+               std::string_view mask = "*");
 
   struct Entry {
     std::string name;
