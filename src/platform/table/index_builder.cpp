@@ -170,6 +170,37 @@ std::vector<Item<Words>> choose_splitters(const ArenaView<Item<Words>>& items,
   return splitters;
 }
 
+// The splitters as a complete binary tree in an array (children of node i at 2i and 2i+1),
+// so finding an item's bucket is a fixed number of steps whose outcome feeds the next index
+// instead of a branch to guess.
+template <std::size_t Words>
+class SplitterTree {
+ public:
+  // `sorted` holds 2^k - 1 splitters.
+  SplitterTree(const std::vector<Item<Words>>& sorted, const ItemOrder<Words>& order)
+      : nodes_(sorted.size() + 1), order_(order) {
+    std::size_t next = 0;
+    fill(sorted, 1, next);
+  }
+  // How many splitters are not above `item`.
+  std::size_t bucket_of(const Item<Words>& item) const {
+    std::size_t node = 1;
+    while (node < nodes_.size()) node = 2 * node + !order_(item, nodes_[node]);
+    return node - nodes_.size();
+  }
+
+ private:
+  void fill(const std::vector<Item<Words>>& sorted, std::size_t node, std::size_t& next) {
+    if (node >= nodes_.size()) return;
+    fill(sorted, 2 * node, next);
+    nodes_[node] = sorted[next++];
+    fill(sorted, 2 * node + 1, next);
+  }
+
+  std::vector<Item<Words>> nodes_;
+  const ItemOrder<Words>& order_;
+};
+
 // Turns counts[chunk][bucket] into the place where that chunk's items of that bucket go;
 // returns where each bucket starts (and the end).
 std::vector<std::size_t> bucket_offsets(std::vector<std::vector<std::size_t>>& counts,
@@ -265,18 +296,15 @@ void sort_items(ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
     auto room = scratch.placed.take<Item<Words>>(items.size());
     return radix.sort(items.begin(), room.begin(), items.size());
   }
-  const std::size_t buckets = std::size_t{threads} * 4, chunks = chunk_count(items.size());
+  const std::size_t buckets = std::bit_ceil(std::size_t{threads} * 4);
+  const std::size_t chunks = chunk_count(items.size());
   static_assert(std::numeric_limits<std::uint8_t>::max() >= 16 * 4);
-  const auto splitters = choose_splitters(items, order, buckets);
-  auto bucket_of = [&](const Item<Words>& item) {
-    return static_cast<std::size_t>(
-        std::upper_bound(splitters.begin(), splitters.end(), item, order) - splitters.begin());
-  };
+  const SplitterTree<Words> tree(choose_splitters(items, order, buckets), order);
   std::vector<std::vector<std::size_t>> place(chunks, std::vector<std::size_t>(buckets, 0));
   auto bucket = scratch.buckets.take<std::uint8_t>(items.size());  // each item's, found once
   for_each_chunk(threads, chunks, [&](unsigned, std::size_t c) {
     for (auto [i, to] = chunk_range(c, items.size()); i < to; ++i) {
-      bucket[i] = static_cast<std::uint8_t>(bucket_of(items[i]));
+      bucket[i] = static_cast<std::uint8_t>(tree.bucket_of(items[i]));
       ++place[c][bucket[i]];
     }
   });
@@ -297,34 +325,35 @@ void sort_items(ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
   items = placed;
 }
 
-// The entries in sorted order, laid out at `out` by several threads side by side.
+// The entries in sorted order laid out at `out_entries`, and after them the checksum of each
+// page (little-endian) at `out_sums`: several threads each take a run of pages, and sum a page
+// while its bytes are still at hand.
 template <std::size_t Words>
-void lay_out_entries(const ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
-                     const KeyLayout& layout, char* out_entries) {
+void lay_out_pages(const ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
+                   const KeyLayout& layout, const IndexHeader& header, char* out_entries,
+                   char* out_sums) {
+  const std::size_t per_page = header.entries_per_page, size = layout.entry_size();
+  const std::size_t pages_per_run = std::max<std::size_t>(1, chunk_items / per_page);
+  const std::size_t runs = (header.page_count() + pages_per_run - 1) / pages_per_run;
   const unsigned threads = thread_count(static_cast<std::uint32_t>(items.size()));
-  for_each_chunk(threads, chunk_count(items.size()), [&](unsigned, std::size_t c) {
-    auto [i, to] = chunk_range(c, items.size());
-    for (char* out = out_entries + i * layout.entry_size(); i < to;
-         ++i, out += layout.entry_size()) {
-      if (layout.width > Words * 8)
-        std::memcpy(out, order.key(items[i]), layout.width);
-      else
-        unpack(items[i], layout.width, out);
-      for (int b = 0; b < 4; ++b)
-        out[layout.width + b] = static_cast<char>(items[i].recno >> (8 * b));
+  for_each_chunk(threads, runs, [&](unsigned, std::size_t run) {
+    const std::size_t end = std::min<std::size_t>(header.page_count(), (run + 1) * pages_per_run);
+    for (std::size_t page = run * pages_per_run; page < end; ++page) {
+      const std::size_t first = page * per_page, last = std::min(items.size(), first + per_page);
+      char* const start = out_entries + first * size;
+      char* out = start;
+      for (std::size_t i = first; i < last; ++i, out += size) {
+        if (layout.width > Words * 8)
+          std::memcpy(out, order.key(items[i]), layout.width);
+        else
+          unpack(items[i], layout.width, out);
+        for (int b = 0; b < 4; ++b)
+          out[layout.width + b] = static_cast<char>(items[i].recno >> (8 * b));
+      }
+      const std::uint64_t sum = checksum({start, static_cast<std::size_t>(out - start)});
+      for (int b = 0; b < 8; ++b)
+        out_sums[page * 8 + static_cast<std::size_t>(b)] = static_cast<char>(sum >> (8 * b));
     }
-  });
-}
-
-// One checksum per page of entries, little-endian, written at `out` as the file stores them
-// after the entries.
-void page_sums(std::string_view entries, const IndexHeader& header, char* out) {
-  const std::size_t page_bytes = std::size_t{header.entries_per_page} * header.entry_size();
-  const unsigned threads = thread_count(header.entry_count);
-  for_each_chunk(threads, header.page_count(), [&](unsigned, std::size_t page) {
-    const std::uint64_t sum = checksum(entries.substr(page * page_bytes, page_bytes));
-    for (int b = 0; b < 8; ++b)
-      out[page * 8 + static_cast<std::size_t>(b)] = static_cast<char>(sum >> (8 * b));
   });
 }
 
@@ -359,10 +388,8 @@ std::unique_ptr<AtomicFile> build_with(const IndexBuild& build, const KeyLayout&
   scratch.writer.finish();  // the file before this one has left the buffer
   auto bytes = scratch.file.take<char>(header.file_size());
   char* out = bytes.data();
-  lay_out_entries(items, order, layout, out + header_size);
-  const std::string_view entries(out + header_size, entries_size);
   char* sums = out + header_size + entries_size;
-  page_sums(entries, header, sums);
+  lay_out_pages(items, order, layout, header, out + header_size, sums);
   header.entries_checksum = checksum({sums, 8ull * header.page_count()});
   const std::string head = encode_index_header(header);
   std::memcpy(out, head.data(), head.size());
