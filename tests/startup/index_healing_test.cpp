@@ -2,6 +2,10 @@
 // progress line as a missing NAME index.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -115,6 +119,58 @@ TEST(IndexHealing, StartUpReadsAFixedAmountOfEachIndex) {
     EXPECT_LE(h.run().engine.index_bytes_read() - before,
               7 * table::index_header_limit + 16 * 1024 + 8)
         << count;
+  }
+}
+
+// How much of a file the system holds in its cache: what was read of it from disk, read-ahead
+// included, whoever read it.
+std::uint64_t cached_bytes(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const auto size = static_cast<std::size_t>(std::filesystem::file_size(file));
+  const long page = sysconf(_SC_PAGESIZE);
+  std::uint64_t cached = 0;
+  void* map = size ? mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+  if (map != MAP_FAILED) {
+    std::vector<unsigned char> resident((size + static_cast<std::size_t>(page) - 1) /
+                                        static_cast<std::size_t>(page));
+    if (mincore(map, size, resident.data()) == 0)
+      for (const unsigned char r : resident) cached += (r & 1u) ? static_cast<std::uint64_t>(page) : 0;
+    munmap(map, size);
+  }
+  ::close(fd);
+  return cached;
+}
+
+void drop_from_cache(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
+// The same, counted by the system instead of the program: with the six files out of the cache,
+// start-up brings in the same few pages of each at any catalog size, not the whole file nor
+// the megabytes that reading straight through would fetch ahead.
+TEST(IndexHealing, StartUpBringsInAFewPagesOfEachIndexFromDisk) {
+  const char* files[] = {"TYPE.NTX", "NAME.NTX", "VENDOR.NTX", "LIBNAME.NTX", "RELDATE.NTX",
+                         "ADDDATE.NTX"};
+  for (const int count : {2000, 100000}) {
+    testkit::ProgramHarness h(numbered_products(count));
+    ASSERT_FALSE(h.start().program_ended);
+    h.run().engine.close_all();
+    for (const char* file : files) {
+      drop_from_cache(h.home() / file);
+      if (cached_bytes(h.home() / file) > 0) GTEST_SKIP() << "the system keeps " << file << " cached";
+    }
+    restart(h);
+    EXPECT_NE(h.text_at(5, 0, 12), "Indexing by:");
+    if (count == 100000) {
+      ASSERT_GT(std::filesystem::file_size(h.home() / "NAME.NTX"), 2u << 20);
+    }
+    for (const char* file : files)
+      EXPECT_LE(cached_bytes(h.home() / file), 96u * 1024) << file << " of " << count;
   }
 }
 

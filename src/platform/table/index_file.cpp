@@ -134,6 +134,7 @@ std::optional<IndexHeader> decode_index_header(std::string_view in, std::uint64_
 
 IndexFile::IndexFile(const std::string& host_path, const std::string& shown_path)
     : file_(host_path, shown_path, "SET INDEX"), shown_path_(shown_path), bytes_(file_.bytes()) {
+  file_.expect_scattered_reads();  // seeks read a few pages of a file of any size
   parse();
 }
 

@@ -148,6 +148,10 @@ void MappedFile::check() const {
   if (disturbed()) open_failed(shown_path_, operation_, ESTALE);
 }
 
+void MappedFile::expect_scattered_reads() const {
+  if (data_) madvise(const_cast<char*>(data_), size_, MADV_RANDOM);
+}
+
 MappedFile::~MappedFile() {
   release();
 }

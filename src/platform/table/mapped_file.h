@@ -32,6 +32,9 @@ class MappedFile {
   bool disturbed() const;
   // Raises "open error" (ESTALE) with the file's shown path when it is disturbed.
   void check() const;
+  // Tells the system that reads will jump about: it then reads only the pages touched, not the
+  // megabytes around each that it reads for a file read straight through.
+  void expect_scattered_reads() const;
 
  private:
   void release();
