@@ -41,14 +41,33 @@ TEST(IndexHealing, ReplacedTableGetsItsIndexesRebuilt) {
   EXPECT_EQ(engine.field("NAME").as_text().substr(0, 5), "Bravo");
 }
 
+// Damage that the header check at start-up sees: a foreign file, one cut short, a header whose
+// own checksum disagrees, an empty file.
 TEST(IndexHealing, DamagedIndexIsRebuilt) {
   testkit::ProgramHarness h(products({"Alpha", "Charlie"}));
   ASSERT_FALSE(h.start().program_ended);
   h.run().engine.close_all();
-  std::ofstream(h.home() / "VENDOR.NTX", std::ios::binary | std::ios::trunc) << "not an index";
-  restart(h);
-  EXPECT_EQ(h.text_at(5, 0, 12), "Indexing by:");
-  EXPECT_TRUE(h.run().engine.index_matches_table("VENDOR"));
+  const std::filesystem::path file = h.home() / "VENDOR.NTX";
+  std::string good;
+  {
+    std::ifstream in(file, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string header_byte = good;
+  header_byte[24] ^= 0x01;  // the table size it was built from, its sum left as it was
+  const std::pair<const char*, std::string> damage[] = {{"foreign", "not an index"},
+                                                        {"cut short", good.substr(0, good.size() - 3)},
+                                                        {"header byte", header_byte},
+                                                        {"empty", ""}};
+  for (const auto& [what, bytes] : damage) {
+    SCOPED_TRACE(what);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    restart(h);
+    EXPECT_EQ(h.text_at(5, 0, 12), "Indexing by:");
+    EXPECT_TRUE(h.run().engine.index_matches_table("VENDOR"));
+    h.run().engine.close_all();
+    h.run().screen.clear();
+  }
 }
 
 // A build cut short leaves some of the six missing while NAME.NTX is there from before.
