@@ -1,6 +1,8 @@
 #pragma once
 // Runs parts of one job on their own threads and waits for all of them. When the system cannot
 // start a thread (a process limit, little memory), the calling thread runs the parts left.
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -12,8 +14,14 @@
 
 namespace tarnix::table {
 
+// The cores this process may run on (a process confined to one core gets one thread), at
+// most 16.
 inline unsigned worker_limit() {
-  return std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  cpu_set_t cores;
+  const unsigned count = sched_getaffinity(0, sizeof cores, &cores) == 0
+                             ? static_cast<unsigned>(CPU_COUNT(&cores))
+                             : std::thread::hardware_concurrency();
+  return std::clamp(count, 1u, 16u);
 }
 
 // Starts one thread; tests put a starter in its place that fails.
