@@ -112,19 +112,30 @@ TEST(ProgramEndToEnd, MonochromeHighlightIsUnderlined) {
   }
 }
 
-// True while a report's index or file is being written: their temporary files exist.
-bool report_under_way(const fs::path& dir) {
+// One entry of the reports menu: its key, whether it asks which products to take, its message,
+// and the file it writes. Its work is under way while the temporary file of its index or of
+// its file exists.
+struct ReportRoute {
+  const char* key;
+  bool asks;
+  const char* message;
+  const char* file;
+  bool builds_index;
+};
+
+bool under_way(const fs::path& dir, const ReportRoute& route) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(dir, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("TEMP.NTX.tmp-") || name.starts_with("TYPELIST.TXT.tmp-")) return true;
+    if (name.starts_with(std::string(route.file) + ".tmp-")) return true;
+    if (route.builds_index && name.starts_with("TEMP.NTX.tmp-")) return true;
   }
   return false;
 }
 
-// A report on a large table shows its progress while it is written. The program is stopped
-// while the report's work is under way, so however slow the machine, the terminal then shows
-// only what the program had sent by that moment: its message must be there.
+// The reports and conversions on a large table show their message while they work. The program
+// is stopped while the work is under way, so however slow the machine, the terminal then shows
+// only what the program had sent by that moment: the message must be there.
 TEST(ProgramEndToEnd, AReportOnALargeTableShowsItsProgressWhileItRuns) {
   if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   TempEdition edition;
@@ -141,40 +152,53 @@ TEST(ProgramEndToEnd, AReportOnALargeTableShowsItsProgressWhileItRuns) {
   ASSERT_TRUE(tmux.wait_for_text("Files by disk number")) << tmux.screen();
   const pid_t program = tmux.program_pid();
   ASSERT_GT(program, 0);
-  // A fast machine may finish the report between two looks at the folder; then it is asked for
-  // again. The key is typed again while nothing happens, as a menu drops keys typed before it
-  // waits.
-  const fs::path report = edition.dir() / "TYPELIST.TXT";
-  bool caught = false;
-  for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
-    fs::remove(report);
-    const auto start = std::chrono::steady_clock::now();
-    auto next_key = start;
-    while (!caught && !fs::exists(report) &&
-           std::chrono::steady_clock::now() < start + std::chrono::minutes(2)) {
-      if (std::chrono::steady_clock::now() >= next_key) {
-        tmux.type("1");
-        next_key += std::chrono::seconds(5);
+  const ReportRoute routes[] = {
+      {"1", false, "Writing report to file \"Typelist.txt\"", "TYPELIST.TXT", true},
+      {"2", true, "Creating report by disk number to file \"DISKLIST.TXT\"", "DISKLIST.TXT", true},
+      {"3", true, "Creating columnar ASCII format file \"DATABASE.COL\"", "DATABASE.COL", false},
+      {"4", true, "Copying database to delimited file \"DATABASE.DEL\"", "DATABASE.DEL", false},
+  };
+  for (const ReportRoute& route : routes) {
+    SCOPED_TRACE(route.file);
+    const fs::path file = edition.dir() / route.file;
+    // A fast machine may finish the work between two looks at the folder; then it is asked
+    // for again. Keys are typed again while nothing happens, as a prompt drops keys typed
+    // before it waits.
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      fs::remove(file);
+      const auto start = std::chrono::steady_clock::now();
+      auto next_key = start;
+      while (!caught && !fs::exists(file) &&
+             std::chrono::steady_clock::now() < start + std::chrono::minutes(2)) {
+        if (std::chrono::steady_clock::now() >= next_key) {
+          const std::string shown = tmux.screen();
+          if (route.asks && shown.find("or all products (A)?") != std::string::npos) {
+            tmux.type("A");
+          } else if (shown.find("Enter selection:") != std::string::npos) {
+            tmux.type(route.key);
+          }
+          next_key += std::chrono::milliseconds(500);
+        }
+        if (under_way(edition.dir(), route)) {
+          ::kill(program, SIGSTOP);
+          caught = under_way(edition.dir(), route);
+          if (!caught) ::kill(program, SIGCONT);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
-      if (report_under_way(edition.dir())) {
-        ::kill(program, SIGSTOP);
-        caught = report_under_way(edition.dir());
-        if (!caught) ::kill(program, SIGCONT);
+      if (caught) {
+        const bool shown = tmux.wait_for_text(route.message, std::chrono::seconds(30));
+        ::kill(program, SIGCONT);
+        EXPECT_TRUE(shown) << tmux.screen();
+        // The reports menu is drawn again when the work is done.
+        ASSERT_TRUE(tmux.wait_for_text("Enter selection:", std::chrono::minutes(5)))
+            << tmux.screen();
+        EXPECT_TRUE(fs::exists(file));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (caught) {
-      const bool shown =
-          tmux.wait_for_text("Writing report to file \"Typelist.txt\"", std::chrono::seconds(30));
-      ::kill(program, SIGCONT);
-      EXPECT_TRUE(shown) << tmux.screen();
-      // The reports menu is drawn again when the report is done.
-      ASSERT_TRUE(tmux.wait_for_text("Enter selection:", std::chrono::minutes(5)))
-          << tmux.screen();
-      EXPECT_TRUE(fs::exists(report));
-    }
+    EXPECT_TRUE(caught) << "the work was never seen under way";
   }
-  EXPECT_TRUE(caught) << "the report was never seen at work";
 }
 
 }  // namespace
