@@ -13,6 +13,7 @@
 
 #include "platform/table/engine.h"
 #include "sample/sample_edition.h"
+#include "testkit/temp_dir.h"
 #include "testkit/tmux_session.h"
 
 namespace tarnix {
@@ -64,15 +65,9 @@ class BrowseEdition : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    std::string pattern = (fs::temp_directory_path() / "tarnix-browse-e2e-XXXXXX").string();
-    ASSERT_TRUE(::mkdtemp(pattern.data()));
-    dir_ = pattern;
     tools::make_sample_edition(dir_ / "edition", {.seed = 11, .products = 60, .with_library = true});
     product_ = distinct_product(dir_ / "edition");
     ASSERT_TRUE(product_) << "no product with a name of its own";
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
   std::unique_ptr<testkit::TmuxSession> start(int width, int height) {
@@ -104,7 +99,8 @@ class BrowseEdition : public ::testing::Test {
     return false;
   }
 
-  fs::path dir_;
+  testkit::TempDir tmp_{"tarnix-browse-e2e"};
+  fs::path dir_ = tmp_.path();
   std::optional<Product> product_;
 };
 

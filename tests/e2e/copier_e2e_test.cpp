@@ -8,6 +8,7 @@
 #include <string>
 
 #include "testkit/program_harness.h"
+#include "testkit/temp_dir.h"
 #include "testkit/tmux_session.h"
 
 namespace tarnix {
@@ -20,9 +21,6 @@ namespace fs = std::filesystem;
 class LibraryEdition {
  public:
   LibraryEdition() {
-    std::string pattern = (fs::temp_directory_path() / "tarnix-copier-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    dir_ = pattern;
     testkit::write_edition(dir_,
                            {.products = {{.name = "Alpha", .disknum = 1, .catname = "ALPHA"},
                                          {.name = "Bravo", .disknum = 1, .catname = "BRAVO"},
@@ -37,11 +35,11 @@ class LibraryEdition {
       if (std::system(line.c_str()) != 0) throw std::runtime_error(line);
     }
   }
-  ~LibraryEdition() { fs::remove_all(dir_); }
   const fs::path& dir() const { return dir_; }
 
  private:
-  fs::path dir_;
+  testkit::TempDir tmp_{"tarnix-copier"};
+  fs::path dir_ = tmp_.path();
 };
 
 TEST(CopierEndToEnd, HiddenSelectionToTheListingOfTheDiskettes) {

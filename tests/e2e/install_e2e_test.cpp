@@ -18,6 +18,7 @@
 #include "host/process.h"
 #include "platform/table/engine.h"
 #include "sample/sample_edition.h"
+#include "testkit/temp_dir.h"
 #include "testkit/tmux_session.h"
 
 namespace tarnix {
@@ -131,16 +132,13 @@ void open_record_screen(testkit::TmuxSession& tmux, const Candidate& product) {
 class SampleEdition {
  public:
   SampleEdition() {
-    std::string pattern = (fs::temp_directory_path() / "tarnix-install-e2e-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    dir_ = pattern;
     tools::make_sample_edition(dir_, {.seed = 7, .products = 40, .with_library = true});
   }
-  ~SampleEdition() { fs::remove_all(dir_); }
   const fs::path& dir() const { return dir_; }
 
  private:
-  fs::path dir_;
+  testkit::TempDir tmp_{"tarnix-install-e2e"};
+  fs::path dir_ = tmp_.path();
 };
 
 TEST(InstallEndToEnd, InstallReadRunAndDeleteAProductFromTheSampleLibrary) {

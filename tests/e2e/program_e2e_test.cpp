@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "testkit/program_harness.h"
+#include "testkit/temp_dir.h"
 #include "testkit/tmux_session.h"
 
 namespace tarnix {
@@ -20,19 +21,16 @@ namespace fs = std::filesystem;
 class TempEdition {
  public:
   TempEdition() {
-    std::string pattern = (fs::temp_directory_path() / "tarnix-e2e-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    dir_ = pattern;
     testkit::write_edition(
         dir_, {.products = {{.name = "Alpha Arc", .catname = "ALPHA"},
                             {.name = "Beta Game", .type = "GAM", .catname = "BETA"},
                             {.name = "Chess Pro", .type = "GAM", .catname = "CHESS"}}});
   }
-  ~TempEdition() { fs::remove_all(dir_); }
   const fs::path& dir() const { return dir_; }
 
  private:
-  fs::path dir_;
+  testkit::TempDir tmp_{"tarnix-e2e"};
+  fs::path dir_ = tmp_.path();
 };
 
 TEST(ProgramEndToEnd, LookUpByNamePageAndLeave) {

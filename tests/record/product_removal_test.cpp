@@ -21,6 +21,7 @@
 #include "program/program_run.h"
 #include "testkit/hostile_names.h"
 #include "testkit/program_harness.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::record {
 namespace {
@@ -30,14 +31,7 @@ using testing::write_file;
 using testkit::kVictimName;
 using testkit::tree_of;
 
-// A scratch folder as drive C:, holding the program directory and a folder outside it, so that
-// even a command that went wrong could reach nothing of the host's.
-fs::path make_scratch() {
-  std::string pattern = (fs::temp_directory_path() / "tarnix-names-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
+// Points TMPDIR at `dir` while it lives, so that the harness makes its folders there.
 class ScratchTemp {
  public:
   explicit ScratchTemp(const fs::path& dir) {
@@ -62,14 +56,12 @@ testkit::EditionSpec on_scratch(const fs::path& scratch, std::vector<testkit::Pr
 class Neighbours {
  public:
   explicit Neighbours(std::vector<testkit::Product> products)
-      : scratch_(make_scratch()),
-        h_((ScratchTemp(scratch_), on_scratch(scratch_, std::move(products)))) {
+      : h_((ScratchTemp(scratch_), on_scratch(scratch_, std::move(products)))) {
     h_.start();
     write_file(h_.home() / kVictimName / "VICTIM.EXE", "victim");
     write_file(h_.home() / kVictimName / "SUB" / "SAVE.DAT", "save");
     write_file(scratch_ / "outside" / "PRECIOUS.DOC", "precious");
   }
-  ~Neighbours() { fs::remove_all(scratch_); }
   testkit::ProgramHarness& h() { return h_; }
   const fs::path& scratch() const { return scratch_; }
   // Everything on drive C: but the answer file DEL reads.
@@ -80,7 +72,10 @@ class Neighbours {
   }
 
  private:
-  fs::path scratch_;
+  // A scratch folder as drive C:, holding the program directory and a folder outside it, so
+  // that even a command that went wrong could reach nothing of the host's.
+  testkit::TempDir tmp_{"tarnix-names"};
+  fs::path scratch_ = tmp_.path();
   testkit::ProgramHarness h_;
 };
 

@@ -52,19 +52,12 @@ Run run_program(const std::vector<std::string>& argv) {
   return run;
 }
 
-std::filesystem::path make_private_directory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-tmux-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
 }  // namespace
 
 TmuxSession::TmuxSession(std::vector<std::string> argv) : TmuxSession(std::move(argv), Options{}) {}
 
 TmuxSession::TmuxSession(std::vector<std::string> argv, Options options)
-    : directory_(make_private_directory()),
-      socket_(directory_ / "socket"),
+    : socket_(directory_ / "socket"),
       options_(std::move(options)) {
   const auto config = directory_ / "tmux.conf";
   std::ofstream(config) << "set -g status off\nset -g remain-on-exit on\nset -sg escape-time 0\n"
@@ -96,15 +89,12 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, Options options)
                  {"/bin/sh", "-c", "\"$@\"; echo $? > \"$0\"", (directory_ / "status").string()});
   command.insert(command.end(), argv.begin(), argv.end());
   if (run_program(command).status != 0) {
-    std::filesystem::remove_all(directory_);
     throw std::runtime_error("tmux could not start the program");
   }
 }
 
 TmuxSession::~TmuxSession() {
   run_program({"tmux", "-S", socket_.string(), "kill-server"});
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
 }
 
 bool TmuxSession::available() {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "testkit/temp_dir.h"
+
 namespace tarnix::testkit {
 
 class TmuxSession {
@@ -57,7 +59,8 @@ class TmuxSession {
  private:
   std::string tmux(const std::vector<std::string>& arguments, bool check = true);
 
-  std::filesystem::path directory_;
+  TempDir folder_{"tarnix-tmux"};  // the server's socket, configuration and exit status
+  std::filesystem::path directory_ = folder_.path();
   std::filesystem::path socket_;
   Options options_;
 };
