@@ -17,6 +17,7 @@
 #include "host/console.h"
 #include "host/dos.h"
 #include "menu/main_menu.h"
+#include "platform/screen/cp437.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
   services::ProgramEnd end;
   try {
     end = run_program(home.directory, line, browse);
+    // A fatal error's row-0 message is code page 437 text, as the screen showed it.
+    end.message = screen::cp437_to_utf8(end.message);
   } catch (const std::bad_alloc&) {
     end = services::ProgramEnd(1, "out of memory");
   } catch (const std::exception& error) {

@@ -199,5 +199,31 @@ TEST(ProgramEndToEnd, AReportOnALargeTableShowsItsProgressWhileItRuns) {
   }
 }
 
+// A fatal open error is repeated on standard error as the screen showed it: the program
+// directory's code page 437 letters come out as UTF-8 letters, not as bytes the terminal drops.
+TEST(ProgramEndToEnd, AFatalMessageOnStandardErrorKeepsTheLettersOfItsPath) {
+  if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempEdition edition;
+  const fs::path home = edition.dir() / "\xC3\xA9" "dition";  // UTF-8 on the host
+  fs::create_directory(home);
+  testkit::write_edition(home, {.products = {{.name = "Alpha", .catname = "ALPHA"}},
+                                .write_types = false});
+  const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+  const std::string script = "'" + binary + "' --home '" + home.string() +
+                             "' 2>&1; echo \"EXIT=$?\"; sleep 60";
+  testkit::TmuxSession::Options options;
+  options.environment["TARNIX_DRIVES"] = "";
+  testkit::TmuxSession tmux({"/bin/sh", "-c", script}, options);
+  ASSERT_TRUE(tmux.wait_for_text("Retry? (Y/N)")) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("\xC3\xA9" "dition\\DB"), std::string::npos) << tmux.screen();
+  tmux.type("N");
+  ASSERT_TRUE(tmux.wait_for_text("EXIT=1")) << tmux.screen();
+  std::string joined;  // the message is wider than the terminal: its rows joined again
+  for (const std::string& row : tmux.rows()) joined += row;
+  EXPECT_NE(joined.find("tarnix: Proc GAME line "), std::string::npos) << tmux.screen();
+  EXPECT_NE(joined.find("\xC3\xA9" "dition\\DBTYPES.DBF (2)"), std::string::npos)
+      << tmux.screen();
+}
+
 }  // namespace
 }  // namespace tarnix
