@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "platform/runtime_error.h"
 #include "platform/screen/cp437.h"
 #include "startup/program_home.h"
 
@@ -82,7 +83,13 @@ int run(const Command& command, std::span<const std::string_view> rest) {
   args.make_location_absolute("--from");
   if (args.flag("--help")) return write_standard_output(usage_text(command)) ? 0 : 1;
   Session session(program_home(args));
-  command.body(session, args);
+  try {
+    command.body(session, args);
+  } catch (const RuntimeError&) {
+    // A table error met while the output is made (a damaged memo read by show) is told the
+    // way the routines' own errors are: the host path and the reason.
+    session.guarded([] { throw; });
+  }
   return 0;
 }
 

@@ -110,6 +110,23 @@ TEST(CliErrors, MissingTableNamesThePathTried) {
   EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
 }
 
+// A memo file cut short after the table was written: every command that reads a memo names
+// the memo file and says it is damaged.
+TEST(CliErrors, ACutMemoFileIsNamedByEveryCommandThatReadsMemos) {
+  CliEdition edition(catalog());
+  std::filesystem::resize_file(edition.home() / "TARNIX.DBT", 512);
+  const std::string expected =
+      (edition.home() / "TARNIX.DBT").string() + ": damaged, or not a file of the kind expected";
+  const std::vector<std::vector<std::string>> commands = {
+      {"show", "apple"}, {"show", "apple", "--json"}, {"search", "--text", "stripes"},
+      {"search", "stripes"}, {"export", "json", "-o", (edition.home() / "out.json").string()}};
+  for (const auto& args : commands) {
+    const CommandResult result = edition.tarnix(args);
+    EXPECT_EQ(result.status, 1) << args[0];
+    EXPECT_NE(result.err.find(expected), std::string::npos) << args[0] << ": " << result.err;
+  }
+}
+
 TEST(CliShow, PrintsTheRecordWithMemoText) {
   CliEdition edition(catalog());
   const CommandResult shown = edition.tarnix({"show", "apple"});
