@@ -1,9 +1,10 @@
 // The query language on a large edition, as the list view and `tarnix search` use it.
 //   bench_query --task keys DIR WORD    types WORD one letter at a time, as at the query line:
-//                                       per key, ms to the first screen of matches and to the
-//                                       complete answer (the median of RUNS runs, default 3),
-//                                       the CPU time and every stage; then the empty query (the
-//                                       list view's first screen) and the memory
+//                                       per key, ms to the first screen of matches (26 rows in
+//                                       their final order, as at 132 x 43) and to the complete
+//                                       answer (the median of RUNS runs, default 3), the CPU
+//                                       time and every stage; then the empty query (the list
+//                                       view's first screen) and the memory
 //   bench_query --task search DIR WORD  one complete search, printing seconds
 #include <algorithm>
 #include <chrono>
@@ -48,8 +49,11 @@ query::Catalog open(const std::string& dir) {
       table::TableFiles{dir + "/TARNIX.DBF", "TARNIX.DBF", dir + "/TARNIX.DBT", "TARNIX.DBT"});
 }
 
+// Rows of results the list view shows at 132 x 43: its first screen.
+constexpr std::size_t kScreenRows = 26;
+
 struct Timing {
-  double first = -1, complete = -1;
+  double first = -1, screen = -1, complete = -1;
   std::size_t hits = 0;
   std::string stages;  // ms and hits of every report
   double cpu = 0;      // CPU ms of the whole query
@@ -59,17 +63,23 @@ Timing time_query(const query::Catalog& catalog, const std::string& text) {
   const query::Query parsed = query::parse(text);
   const std::atomic<bool> never{false};
   Timing t;
+  std::vector<std::pair<double, std::size_t>> reports;  // ms, hits in their final order
   const auto start = Clock::now();
   const double cpu_start = cpu_ms();
   query::search_in_stages(catalog, parsed, {}, never, [&](const query::Results& r) {
     const double ms = ms_since(start);
-    if (t.first < 0) t.first = ms;
+    reports.emplace_back(ms, r.ordered);
     char stage[64];
-    std::snprintf(stage, sizeof stage, " %.1f/%zu", ms, r.hits.size());
+    std::snprintf(stage, sizeof stage, " %.1f/%zu", ms, r.ordered);
     t.stages += stage;
-    if (r.complete) t.complete = ms_since(start), t.hits = r.hits.size();
+    if (r.complete) t.complete = ms, t.hits = r.hits.size();
   });
   t.cpu = cpu_ms() - cpu_start;
+  // The first screen is there when a report holds as many rows as it shows (or all there are).
+  for (const auto& [ms, ordered] : reports) {
+    if (t.first < 0) t.first = ms;
+    if (t.screen < 0 && ordered >= std::min(kScreenRows, t.hits)) t.screen = ms;
+  }
   return t;
 }
 
@@ -89,21 +99,21 @@ int keys(const std::string& dir, const std::string& word) {
   const query::Catalog catalog = open(dir);
   // The list view starts with the empty query, which puts the names in order once.
   const Timing start = time_query(catalog, "");
-  std::printf("START first %.1f ms complete %.1f ms %zu found\n", start.first, start.complete,
-              start.hits);
-  double worst_first = 0, worst_complete = 0;
+  std::printf("START screen %.1f ms complete %.1f ms %zu found (names put in order)\n",
+              start.screen, start.complete, start.hits);
+  double worst_screen = 0, worst_complete = 0;
   for (std::size_t n = 1; n <= word.size(); ++n) {
     const Timing t = median_query(catalog, word.substr(0, n), runs);
     std::printf(
-        "KEY %-20s first %8.1f ms  complete %8.1f ms  cpu %7.1f ms  %zu found  (stages "
-        "ms/hits:%s)\n",
-        word.substr(0, n).c_str(), t.first, t.complete, t.cpu, t.hits, t.stages.c_str());
-    worst_first = std::max(worst_first, t.first);
+        "KEY %-12s screen %7.1f ms  complete %7.1f ms  cpu %7.1f ms  %7zu found  (ms/ordered:%s)\n",
+        word.substr(0, n).c_str(), t.screen, t.complete, t.cpu, t.hits, t.stages.c_str());
+    worst_screen = std::max(worst_screen, t.screen);
     worst_complete = std::max(worst_complete, t.complete);
   }
-  std::printf("WORST first %.1f ms complete %.1f ms\n", worst_first, worst_complete);
+  std::printf("WORST %s screen %.1f ms complete %.1f ms\n", word.c_str(), worst_screen,
+              worst_complete);
   const Timing all = time_query(catalog, "");
-  std::printf("EMPTY first %.1f ms complete %.1f ms %zu found\n", all.first, all.complete,
+  std::printf("EMPTY screen %.1f ms complete %.1f ms %zu found\n", all.screen, all.complete,
               all.hits);
   std::printf("MEMORY %.1f MB beyond mapped files (after the empty query)\n", anonymous_mb());
   return 0;

@@ -88,20 +88,21 @@ bool Matcher::in_column(Folded& product, Column column, const FoldedWord& word) 
   return word.in(catalog_.text(product.recno, column));
 }
 
-bool Matcher::may_rank_by_name_or_vendor(std::uint32_t recno) const {
+bool Matcher::may_rank_by_name(std::uint32_t recno, bool or_vendor) const {
   if (typo_tolerant_) return true;
   for (std::size_t t = 0; t < query_.terms.size(); ++t) {
     const Term& term = query_.terms[t];
     if (term.excluded) continue;
-    const bool in_name =
-        term.kind != TermKind::Vendor && words_[t].in(catalog_.text(recno, Column::Name));
-    const bool in_vendor = term.kind != TermKind::Name && !in_name &&
-                           words_[t].in(catalog_.text(recno, Column::Vendor));
     switch (term.kind) {
       case TermKind::Text:
+        if (words_[t].in(catalog_.text(recno, Column::Name))) break;
+        if (!or_vendor || !words_[t].in(catalog_.text(recno, Column::Vendor))) return false;
+        break;
       case TermKind::Name:
+        if (!words_[t].in(catalog_.text(recno, Column::Name))) return false;
+        break;
       case TermKind::Vendor:
-        if (!in_name && !in_vendor) return false;
+        if (!or_vendor || !words_[t].in(catalog_.text(recno, Column::Vendor))) return false;
         break;
       default:
         break;

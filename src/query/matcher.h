@@ -53,9 +53,10 @@ class Matcher {
   // for one of its words does not match (exclusions still look at every field).
   std::optional<Rank> match(std::uint32_t recno, Reach reach) const;
   std::optional<Hit> hit(std::uint32_t recno, Reach reach) const;
-  // False when the product cannot rank better than Vendor: a word of the query is in neither
-  // its name nor its vendor (quick: it folds nothing).
-  bool may_rank_by_name_or_vendor(std::uint32_t recno) const;
+  // False when the product cannot rank by its name (NameInside or better): a word of the
+  // query is not in its name; with `or_vendor`, when it cannot rank Vendor or better: a word
+  // is in neither its name nor its vendor. Quick: it folds nothing.
+  bool may_rank_by_name(std::uint32_t recno, bool or_vendor) const;
 
  private:
   struct Folded;  // the product's folded fields, filled as needed

@@ -153,22 +153,35 @@ void order(const Catalog& catalog, Results& results, std::size_t from, const Sta
   results.ordered = results.hits.size();
 }
 
-// The first screen before any scan: the best rank a product can have is a name that begins
-// with the query's words (every product, for a query without words), and those names lie
-// together in name order. Reports the first of them that match, already in their final order;
-// false when cancelled, `filled` when they fill the first screens.
+// The first screen before any scan, from the names in order. The best rank a product can have
+// is a name that begins with the query's words (every product, for a query without words), and
+// those names lie together: they are walked first. When they are too few, the next rank, a
+// word of the name, is taken from a walk over the first names: its hits there are the first of
+// that rank. Reports what is found, already in its final order; false when cancelled, `filled`
+// when it fills the first screens.
 bool report_first_screen(const Catalog& catalog, const Query& query, const Matcher& matcher,
                          const std::atomic<bool>& cancelled, const StageReport& report,
                          bool& filled) {
   const NameOrder& names = catalog.name_order();
-  auto [first, last] = names.starting_with(query.leading_text);
-  last = std::min(last, first + early_walk);
+  const auto [first, end] = names.starting_with(query.leading_text);
+  const std::size_t last = std::min(end, first + early_walk);
   Results early;
   for (std::size_t i = first; i < last && early.hits.size() < first_screens; ++i) {
     const auto hit = matcher.hit(names.records()[i], Reach::ShortFields);
     if (hit && hit->rank == Rank::NameStart) early.hits.push_back(*hit);
   }
   if (cancelled.load()) return false;
+  const bool every_name_start = last == end;
+  if (early.hits.size() < first_screens && every_name_start && !query.leading_text.empty()) {
+    const std::size_t walk = std::min(names.records().size(), early_walk);
+    for (std::size_t i = 0; i < walk && early.hits.size() < first_screens; ++i) {
+      const std::uint32_t recno = names.records()[i];
+      if (!matcher.may_rank_by_name(recno, false)) continue;
+      const auto hit = matcher.hit(recno, Reach::ShortFields);
+      if (hit && hit->rank == Rank::NameWord) early.hits.push_back(*hit);
+    }
+    if (cancelled.load()) return false;
+  }
   filled = early.hits.size() >= first_screens;
   if (!early.hits.empty()) {
     early.ordered = early.hits.size();
@@ -184,7 +197,7 @@ bool report_name_and_vendor_hits(const Catalog& catalog, const Matcher& matcher,
                                  const std::atomic<bool>& cancelled, const StageReport& report,
                                  Results& results, std::vector<std::uint8_t>& taken) {
   const auto by_name_or_vendor = [&](std::uint32_t recno) {
-    return matcher.may_rank_by_name_or_vendor(recno);
+    return matcher.may_rank_by_name(recno, true);
   };
   if (!scan(catalog, matcher, Reach::ShortFields, cancelled, which, by_name_or_vendor,
             results.hits)) {

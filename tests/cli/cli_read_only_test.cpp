@@ -11,6 +11,8 @@
 
 #include "cli_test_helpers.h"
 #include "host/own_files.h"
+#include "host/process.h"
+#include "testkit/tmux_session.h"
 
 namespace tarnix::testkit {
 namespace {
@@ -48,6 +50,12 @@ class ReadOnlyEdition : public ::testing::Test {
     mount_ = edition_->home().parent_path() / (edition_->home().filename().string() + "-cd");
     fs::create_directories(user_);
     fs::create_directories(mount_);
+    // A library archive outside the edition and the unzip program beside the tables.
+    std::ofstream(user_ / "ZEBRA.DOC") << "Stripes\r\n";
+    const std::string zip = "cd " + quoted(user_.string()) + " && zip -q -0 zebra.zip ZEBRA.DOC";
+    EXPECT_EQ(std::system(zip.c_str()), 0);
+    fs::create_symlink(host::find_program("unzip").value_or("unzip"),
+                       edition_->home() / "UNZIP.EXE");
   }
   void TearDown() override {
     std::error_code ec;
@@ -55,16 +63,20 @@ class ReadOnlyEdition : public ::testing::Test {
     fs::remove_all(mount_, ec);
   }
 
+  // The shell line that runs tarnix ARGS on the edition mounted read-only at mount_.
+  std::string read_only_line(const std::string& args) {
+    const std::string tarnix = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+    return "mount --bind " + quoted(edition_->home().string()) + " " + quoted(mount_.string()) +
+           " && mount -o remount,ro,bind " + quoted(mount_.string()) +
+           " && cd / && XDG_CACHE_HOME=" + quoted((user_ / "cache").string()) +
+           " XDG_DATA_HOME=" + quoted((user_ / "data").string()) + " exec " + quoted(tarnix) + " " +
+           args + " --home " + quoted(mount_.string());
+  }
+
   // tarnix ARGS on the edition mounted read-only at mount_.
   CommandResult tarnix(const std::string& args) {
     const fs::path out = user_ / "out", err = user_ / "err";
-    const std::string tarnix = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
-    const std::string inner = "mount --bind " + quoted(edition_->home().string()) + " " +
-                              quoted(mount_.string()) + " && mount -o remount,ro,bind " +
-                              quoted(mount_.string()) + " && cd / && XDG_CACHE_HOME=" +
-                              quoted((user_ / "cache").string()) + " XDG_DATA_HOME=" +
-                              quoted((user_ / "data").string()) + " " + quoted(tarnix) + " " +
-                              args + " --home " + quoted(mount_.string());
+    const std::string inner = read_only_line(args);
     const std::string line = "unshare -m sh -c " + quoted(inner) + " >" + quoted(out.string()) +
                              " 2>" + quoted(err.string()) + " </dev/null";
     const int status = std::system(line.c_str());
@@ -107,6 +119,8 @@ TEST_F(ReadOnlyEdition, KeepsIndexesAndSettingsInTheUsersFoldersAndSaysSoOnce) {
       << report.err;
   const CommandResult install = tarnix("install ZEBRA --from " + quoted(user_.string()));
   EXPECT_EQ(install.status, 1);
+  // The archive is there and readable: what fails is the product's subdirectory.
+  EXPECT_NE(install.err.find("Subdirectory was not created!"), std::string::npos) << install.err;
 
   std::vector<std::string> after;
   for (const auto& entry : fs::directory_iterator(edition_->home())) {
@@ -114,6 +128,25 @@ TEST_F(ReadOnlyEdition, KeepsIndexesAndSettingsInTheUsersFoldersAndSaysSoOnce) {
   }
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, before) << "nothing was written beside the tables";
+}
+
+TEST_F(ReadOnlyEdition, TheListViewFindsAndKeepsFavouritesInTheUsersFolder) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  {
+    TmuxSession tmux({"unshare", "-m", "sh", "-c", read_only_line("browse")});
+    ASSERT_TRUE(tmux.wait_for_text("2 found")) << tmux.screen();
+    tmux.type("zebra");
+    ASSERT_TRUE(tmux.wait_for_text("1 found")) << tmux.screen();
+    tmux.press("F2");
+    ASSERT_TRUE(tmux.wait_for_text("* Zebra Paint")) << tmux.screen();
+    tmux.press("Escape");
+    ASSERT_TRUE(tmux.wait_for_text("2 found")) << tmux.screen();
+    tmux.press("Escape");
+    ASSERT_EQ(tmux.wait_for_exit(), 0) << tmux.screen();
+  }
+  const std::string folder = host::edition_folder_name(edition_->home() / "TARNIX.DBF");
+  EXPECT_EQ(slurp(user_ / "data" / "tarnix" / folder / "favourites"), "ZEBRA\n");
+  EXPECT_TRUE(fs::exists(user_ / "cache" / "tarnix" / folder / "NAME.NTX"));
 }
 
 TEST(OwnFilesPlace, OnlyIndexAndSettingsFilesOfTheProgramDirectoryMove) {
