@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,9 +79,12 @@ void Output::open_target(const std::string& target) {
     fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   } else {
     kind_ = Kind::Replaced;
-    temporary_ = target + ".XXXXXX";
+    // Named and locked as the program's own temporary files, so that one left by a killed
+    // export in the program directory is removed at the next start (and a live one is not).
+    temporary_ = target + ".tmp-XXXXXX";
     fd_ = ::mkstemp(temporary_.data());
     if (fd_ < 0) temporary_.clear();
+    if (fd_ >= 0) (void)::flock(fd_, LOCK_EX | LOCK_NB);
   }
   if (fd_ < 0) fail(errno);
   if (kind_ != Kind::Replaced) return;

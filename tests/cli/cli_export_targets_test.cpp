@@ -2,9 +2,13 @@
 // links, in place for hard links, keeping a replaced file's mode; "-" is standard output.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -92,6 +96,57 @@ TEST_F(CliExportTargets, LinksAndModesOfTheTargetStay) {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++entries;
   EXPECT_EQ(entries, 3u);
+}
+
+bool holds_temporary(const fs::path& dir, const std::string& prefix) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+// An export killed while it writes leaves its temporary file beside the target; in the program
+// directory the next start removes it, as it does the index builds' own.
+TEST(CliExportKilled, ItsTemporaryFileIsRemovedAtTheNextStart) {
+  CliEdition edition({});
+  const std::string home = edition.home().string();
+  ASSERT_EQ(std::system(("'" + std::string(TARNIX_BINARY_DIR) + "/tools/tarnix-sample' --out '" +
+                         home + "' --products 100000 --no-library >/dev/null")
+                            .c_str()),
+            0);
+  ASSERT_EQ(edition.tarnix({"reindex"}).status, 0);
+  const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+  bool killed = false;
+  for (int attempt = 0; attempt < 5 && !killed; ++attempt) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::execl(binary.c_str(), binary.c_str(), "export", "csv", "-o", (home + "/out.csv").c_str(),
+              "--home", home.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (holds_temporary(edition.home(), "out.csv.tmp-")) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        killed = WIFSIGNALED(status);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        break;
+      }
+    }
+    fs::remove(edition.home() / "out.csv");
+  }
+  ASSERT_TRUE(killed) << "the export was never seen writing";
+  ASSERT_TRUE(holds_temporary(edition.home(), "out.csv.tmp-"));
+  EXPECT_EQ(edition.tarnix({"installed"}).status, 0);
+  EXPECT_FALSE(holds_temporary(edition.home(), "out.csv.tmp-"));
+  EXPECT_FALSE(fs::exists(edition.home() / "out.csv"));
 }
 
 }  // namespace
