@@ -9,6 +9,7 @@
 
 #include "host/diskette.h"
 #include "host/dos.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::maintenance {
 namespace {
@@ -18,11 +19,9 @@ using table::Value;
 
 class FloppyReady : public ::testing::Test {
  protected:
-  FloppyReady() : dir_(fs::temp_directory_path() / ("floppy-rdy-" + std::to_string(::getpid()))) {
-    fs::create_directories(dir_);
+  FloppyReady() {
     host::Diskette((dir_ / "b.img").string()).format(host::DisketteFormat::DD360);
   }
-  ~FloppyReady() override { fs::remove_all(dir_); }
 
   // A: holds no diskette, B: a writable one.
   host::Dos dos() const {
@@ -31,7 +30,8 @@ class FloppyReady : public ::testing::Test {
         {}, false);
   }
 
-  fs::path dir_;
+  testkit::TempDir tmp_{"floppy-rdy"};
+  fs::path dir_ = tmp_.path();
 };
 
 TEST_F(FloppyReady, AnythingButOneNumberForAOrBTestsDriveA) {

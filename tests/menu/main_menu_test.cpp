@@ -9,6 +9,7 @@
 #include "platform/table/engine.h"
 #include "testkit/program_harness.h"
 #include "testkit/screen_text.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::menu {
 namespace {
@@ -113,7 +114,8 @@ TEST_F(MainMenu, HiddenScreenTakesOnlyTheLocationFromItsSettingsFile) {
 }
 
 TEST(MainMenuLeave, StartedFromAnotherDriveRestoresItsDirectory) {
-  const auto other = std::filesystem::temp_directory_path() / "tarnix-start-other";
+  const testkit::TempDir tmp("tarnix-start-other");
+  const std::filesystem::path other = tmp.path();
   std::filesystem::create_directories(other / "SUB");
   testkit::EditionSpec spec{.products = {{.name = "Alpha"}}};
   spec.drives = "D=" + other.string();
@@ -130,7 +132,6 @@ TEST(MainMenuLeave, StartedFromAnotherDriveRestoresItsDirectory) {
   EXPECT_EQ(dos.curdrv(), "D:");
   EXPECT_EQ(dos.curdir(), "SUB");
   EXPECT_EQ("C:\\" + dos.curdir('C'), h.dos_home());  // the program drive stays put
-  std::filesystem::remove_all(other);
 }
 
 }  // namespace

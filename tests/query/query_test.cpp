@@ -16,6 +16,7 @@
 #include "query/search.h"
 #include "query/user_data.h"
 #include "tablewriter/table_writer.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::query {
 namespace {
@@ -33,8 +34,7 @@ struct Row {
 class QueryEdition : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new fs::path(fs::temp_directory_path() / ("query-test-" + std::to_string(getpid())));
-    fs::create_directories(*dir_);
+    dir_ = new testkit::TempDir("query-test");
     tools::TableWriter writer;
     writer.add_field("NAME", 'C', 30);
     writer.add_field("VENDOR", 'C', 30);
@@ -57,14 +57,13 @@ class QueryEdition : public ::testing::Test {
       writer.add_record({r.name, r.vendor, r.type, r.reldate, r.disk, r.catname, r.description},
                         r.deleted);
     }
-    writer.write((*dir_ / "TARNIX").string());
-    const std::string base = (*dir_ / "TARNIX").string();
+    writer.write(*dir_ / "TARNIX");
+    const std::string base = *dir_ / "TARNIX";
     catalog_ = new Catalog(table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT",
                                              "TARNIX.DBT"});
   }
   static void TearDownTestSuite() {
     delete catalog_;
-    fs::remove_all(*dir_);
     delete dir_;
   }
 
@@ -79,10 +78,10 @@ class QueryEdition : public ::testing::Test {
     return names;
   }
 
-  static fs::path* dir_;
+  static testkit::TempDir* dir_;
   static Catalog* catalog_;
 };
-fs::path* QueryEdition::dir_ = nullptr;
+testkit::TempDir* QueryEdition::dir_ = nullptr;
 Catalog* QueryEdition::catalog_ = nullptr;
 
 using Names = std::vector<std::string>;
@@ -229,8 +228,8 @@ TEST(QueryTypos, OneEditAnywhereInTheText) {
 }
 
 TEST(UserDataStore, FavouritesAndQueriesSurviveANewRun) {
-  const fs::path folder = fs::temp_directory_path() / ("user-data-" + std::to_string(getpid()));
-  fs::remove_all(folder);
+  const testkit::TempDir tmp("user-data");
+  const fs::path folder = tmp.path();
   {
     UserData data(folder / "0123456789abcdef");
     EXPECT_TRUE(data.toggle_favourite("ZIPTOOL"));
@@ -253,7 +252,6 @@ TEST(UserDataStore, FavouritesAndQueriesSurviveANewRun) {
   EXPECT_FALSE(blocked.toggle_favourite("ZIPTOOL"));
   EXPECT_TRUE(blocked.favourites().contains("ZIPTOOL"));
   EXPECT_NE(blocked.error().find("blocked"), std::string::npos);
-  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -11,17 +11,14 @@
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::services {
 namespace {
 
 class DispfileTest : public ::testing::Test {
  protected:
-  DispfileTest() : screen_(backend_) {
-    dir_ = std::filesystem::temp_directory_path() / ("dispfile_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  ~DispfileTest() override { std::filesystem::remove_all(dir_); }
+  DispfileTest() : screen_(backend_) {}
 
   std::string write(const std::string& name, const std::string& bytes) {
     const auto path = dir_ / name;
@@ -51,7 +48,8 @@ class DispfileTest : public ::testing::Test {
   table::Engine engine_;
   screen::HeadlessBackend backend_;
   screen::Screen screen_;
-  std::filesystem::path dir_;
+  testkit::TempDir tmp_{"dispfile"};
+  std::filesystem::path dir_ = tmp_.path();
 };
 
 TEST_F(DispfileTest, MissingFileReturnsEmptyAndLeavesTheScreenAlone) {

@@ -12,6 +12,7 @@
 #include "host/dos.h"
 #include "startup/program_home.h"
 #include "testkit/program_harness.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::startup {
 namespace {
@@ -55,15 +56,12 @@ TEST(CommandLine, OptionsAndTheOneOriginalArgument) {
 class ProgramHomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("tarnix-home-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root_ / "with");
     std::filesystem::create_directories(root_ / "without");
     std::ofstream(root_ / "with" / "tarnix.dbf") << "x";
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  std::filesystem::path root_;
+  testkit::TempDir tmp_{"tarnix-home"};
+  std::filesystem::path root_ = tmp_.path();
 };
 
 TEST_F(ProgramHomeTest, OptionBeatsEnvironmentBeatsExecutableFolder) {

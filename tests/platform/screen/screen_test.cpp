@@ -7,6 +7,7 @@
 
 #include "platform/runtime_error.h"
 #include "screen_fixture.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::screen {
 namespace {
@@ -87,8 +88,8 @@ TEST_F(ScreenTest, ConsoleWrapsAtTheRightEdgeAndScrollsAtTheBottom) {
 }
 
 TEST_F(ScreenTest, ConsoleOffKeepsTheScreenButNotTheAlternateFile) {
-  const auto dir = std::filesystem::temp_directory_path() / "tarnix-screen-alt";
-  std::filesystem::create_directories(dir);
+  const testkit::TempDir tmp("tarnix-screen-alt");
+  const std::filesystem::path dir = tmp.path();
   { std::ofstream(dir / "OLD.TXT") << "previous contents"; }
   screen.set_alternate_file((dir / "OLD").string());  // ".TXT" added, file made anew
   screen.set_alternate(true);
@@ -105,7 +106,6 @@ TEST_F(ScreenTest, ConsoleOffKeepsTheScreenButNotTheAlternateFile) {
   EXPECT_EQ(bytes, "\r\nline 1 more\r\n\x1A");
   EXPECT_EQ(screen.text_at(1, 0, 11), "screen only");
   EXPECT_EQ(screen.text_at(0, 0, 6), "      ");
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScreenTest, AlternateFileThatCannotBeCreatedIsAnOpenError) {
@@ -151,8 +151,8 @@ TEST_F(ScreenTest, WaitingForAKeyShowsTheScreenFirst) {
 // Work in progress reaches the display without a key wait: once the first unshown change is
 // the progress interval old, the next drawing, console output or alternate-file write shows it.
 TEST_F(ScreenTest, ChangesReachTheDisplayDuringWorkOnceTheIntervalPassed) {
-  const auto dir = std::filesystem::temp_directory_path() / "tarnix-screen-progress";
-  std::filesystem::create_directories(dir);
+  const testkit::TempDir tmp("tarnix-screen-progress");
+  const std::filesystem::path dir = tmp.path();
   screen.say(5, 5, "Writing report");
   std::this_thread::sleep_for(Screen::kProgressInterval + std::chrono::milliseconds(10));
   screen.set_alternate_file((dir / "REPORT").string());
@@ -168,7 +168,6 @@ TEST_F(ScreenTest, ChangesReachTheDisplayDuringWorkOnceTheIntervalPassed) {
   EXPECT_EQ(backend.shown().at(5, 19).ch, '.');
   EXPECT_EQ(backend.shown().at(5, 20).ch, '.');
   screen.close_alternate();
-  std::filesystem::remove_all(dir);
 }
 
 TEST(KeyScript, NamesAndCharacters) {

@@ -7,6 +7,7 @@
 #include "platform/screen/memo_viewer.h"
 #include "screen_fixture.h"
 #include "tablewriter/table_writer.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::screen {
 namespace {
@@ -39,8 +40,6 @@ TEST_F(MemoViewerTest, EditsShowButAreDropped) {
 class BrowseTest : public ::testing::Test, protected ScreenFixture {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("tarnix-browse-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
     tools::TableWriter writer;
     writer.add_field("TYPE", 'C', 6);
     writer.add_field("NAME", 'C', 12);
@@ -52,10 +51,7 @@ class BrowseTest : public ::testing::Test, protected ScreenFixture {
     engine.use((dir_ / "PRODUCTS.DBF").string(), "DBUTIL");
     engine.go_top();
   }
-  void TearDown() override {
-    engine.close_all();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { engine.close_all(); }
 
   BrowseGrid grid() {
     BrowseGrid g;
@@ -66,7 +62,8 @@ class BrowseTest : public ::testing::Test, protected ScreenFixture {
     return g;
   }
 
-  std::filesystem::path dir_;
+  testkit::TempDir tmp_{"tarnix-browse"};
+  std::filesystem::path dir_ = tmp_.path();
 };
 
 TEST_F(BrowseTest, MovesAndEndsOnTheHighlightedRecord) {
