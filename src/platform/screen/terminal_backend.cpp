@@ -131,9 +131,21 @@ void TerminalBackend::Impl::start_curses() {
   in_file = fdopen(dup(in_fd), "r");
   if (in_file == nullptr) throw std::runtime_error("cannot read the terminal");
   fcntl(fileno(in_file), F_SETFD, FD_CLOEXEC);
-  term = newterm(type != nullptr && *type ? type : "xterm", file, in_file);
-  if (term == nullptr) throw std::runtime_error("unknown terminal type");
+  const std::string name = type != nullptr && *type ? type : "xterm";
+  term = newterm(name.c_str(), file, in_file);
+  if (term == nullptr) {
+    throw std::runtime_error("unknown terminal type \"" + name + "\" (TERM)");
+  }
   set_term(term);
+  // The screens are drawn by moving the cursor; a terminal that cannot (TERM=dumb) would show
+  // escape codes and answer keys the user never saw. Nothing has been written to it yet.
+  if (capability("cup").empty()) {
+    delscreen(term);
+    term = nullptr;
+    throw std::runtime_error("the terminal type \"" + name +
+                             "\" cannot place the cursor; start the program in a terminal "
+                             "such as xterm, or use the scripting commands (tarnix --help)");
+  }
   raw();
   noecho();
   nonl();

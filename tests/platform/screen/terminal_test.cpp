@@ -105,6 +105,26 @@ TEST_F(TerminalTest, ColoursOrMonochromeWhenNoColorIsSetOrTheTerminalHasNone) {
   }
 }
 
+// A terminal type that cannot place the cursor, or one the system does not know, gets a
+// message naming it and the program ends; no screen is drawn on it blind.
+TEST_F(TerminalTest, TerminalTypesWithoutCursorAddressingAreRefusedWithTheirName) {
+  for (const char* terminal : {"dumb", "no-such-terminal"}) {
+    TmuxSession::Options options;
+    options.terminal = terminal;
+    const std::string errors = log_.string() + ".err";
+    auto session = std::make_unique<TmuxSession>(
+        std::vector<std::string>{"/bin/sh", "-c", "exec \"$0\" 2>\"$1\"", SCREEN_DEMO_PATH, errors},
+        options);
+    EXPECT_EQ(session->wait_for_exit(), 1) << terminal;
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find(std::string("terminal type \"") + terminal + "\""), std::string::npos)
+        << said;
+    EXPECT_EQ(session->screen().find("Screen demo"), std::string::npos) << terminal;
+    std::filesystem::remove(errors);
+  }
+}
+
 TEST_F(TerminalTest, SuspendHandsTheTerminalOverAndResumeRedraws) {
   auto session = start();
   ASSERT_TRUE(session->wait_for_text("Screen demo"));
