@@ -79,4 +79,8 @@ std::string field_cp437(const table::Engine& engine, std::string_view name) {
   return {};
 }
 
+std::string field_cp437(const table::Engine& engine, const table::FieldInfo& field) {
+  return value_cp437(engine.field(field.name), field);
+}
+
 }  // namespace tarnix::cli

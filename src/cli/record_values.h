@@ -15,6 +15,8 @@ std::string field_output(const table::Engine& engine, std::string_view name);
 // The same in code page 437 (character and memo fields are not converted), for padding to a
 // column width before conversion.
 std::string field_cp437(const table::Engine& engine, std::string_view name);
+// The same for a field found before (rows printed by the thousand need not look it up each time).
+std::string field_cp437(const table::Engine& engine, const table::FieldInfo& field);
 
 std::string iso_date(table::Date date);
 // "YYYY-MM-DD" or "MM/DD/YY"; nullopt when it is neither.

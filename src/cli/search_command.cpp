@@ -1,6 +1,7 @@
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,9 +53,14 @@ class Printer {
   Printer(table::Engine& engine, bool json) : json_(json), formatter_(engine) {
     if (json_) return;
     std::string heading;
+    const std::vector<table::FieldInfo> fields = engine.fields();
     for (const Column& column : columns) {
       widths_.push_back(column_width(engine, column));
       heading += text::pad(std::string(column.heading), widths_.back()) + "  ";
+      const auto found = std::find_if(fields.begin(), fields.end(), [&](const table::FieldInfo& f) {
+        return f.name == column.field;
+      });
+      fields_.push_back(found == fields.end() ? std::nullopt : std::optional(*found));
     }
     out_.line(trimmed_right(heading));
   }
@@ -66,7 +72,8 @@ class Printer {
     }
     std::string line;
     for (std::size_t i = 0; i < std::size(columns); ++i) {
-      line += text::pad(field_cp437(engine, columns[i].field), widths_[i]) + "  ";
+      line += text::pad(fields_[i] ? field_cp437(engine, *fields_[i]) : std::string(), widths_[i]) +
+              "  ";
     }
     out_.line(screen::cp437_to_utf8(trimmed_right(line), false));
   }
@@ -80,6 +87,7 @@ class Printer {
   bool json_;
   RecordFormatter formatter_;
   std::vector<std::size_t> widths_;
+  std::vector<std::optional<table::FieldInfo>> fields_;  // of each column, found once
   Output out_;
 };
 
