@@ -150,10 +150,11 @@ std::string_view scannable_core(std::string_view word) {
   if (!word.empty() && (word.front() == 's' || word.front() == 'e')) word.remove_prefix(1);
   if (!word.empty() && (word.back() == 's' || word.back() == 'a')) word.remove_suffix(1);
   if (word.empty()) return {};
-  // One or two letters are worth a scan only when one of them is found at full speed (a
-  // consonant no accent changes, or a digit): other bytes are found everywhere.
-  if (word.size() < 3 &&
-      word.find_first_of("qzxjkvbpgwfmhdlrt0123456789") == std::string_view::npos) {
+  // Two letters are worth a scan only when one of them is found at full speed (a consonant no
+  // accent changes, or a digit): other bytes are found everywhere, and so is any one letter.
+  if (word.size() == 1 ||
+      (word.size() == 2 &&
+       word.find_first_of("qzxjkvbpgwfmhdlrt0123456789") == std::string_view::npos)) {
     return {};
   }
   if (word.find("ss") != std::string_view::npos || word.find("ae") != std::string_view::npos) {
