@@ -56,7 +56,10 @@ void Arguments::make_location_absolute(const std::string& option) {
 
 void Arguments::make_path_absolute(const std::string& option) {
   const auto found = values_.find(option);
-  if (found == values_.end() || found->second.empty() || found->second == "-") return;
+  if (found == values_.end() || found->second == "-") return;
+  // An empty name (an unset shell variable) would stand for the standard output or the
+  // program directory without the user asking for either.
+  if (found->second.empty()) throw UsageError{option + " needs a value"};
   found->second = std::filesystem::absolute(found->second).lexically_normal().string();
 }
 

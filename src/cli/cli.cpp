@@ -66,9 +66,10 @@ std::string usage_text(const Command& command) {
 }
 
 std::filesystem::path program_home(const Arguments& args) {
+  if (args.value("--home") == "") throw UsageError{"--home needs a folder"};
   const auto home = startup::find_program_home(args.value("--home"), std::getenv("TARNIX_HOME"),
                                                startup::executable_directory());
-  if (!home.error.empty()) throw CommandFailed{home.error};
+  if (!home.error.empty()) throw CommandFailed{home.error, true};  // host bytes, as given
   return home.directory;
 }
 

@@ -11,6 +11,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       // The original's one argument is a DOS switch ("/M"); a plain word in its place is a
       // mistyped command, which would otherwise open the screens unasked.
       if (line.color) continue;
+      if (!arg.starts_with("/") && options_ended) {
+        return line.error = "'" + arg + "' after -- is no argument of the screens (a command goes "
+                                        "before --)",
+               line;
+      }
       if (!arg.starts_with("/")) return line.error = "'" + arg + "' is not a tarnix command", line;
       line.color = arg;
     } else if (arg == "--") {
@@ -20,9 +25,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     } else if (arg == "--version" || arg == "-V") {
       line.version = true;
     } else if (arg == "--home") {
-      if (i + 1 >= args.size()) return line.error = "--home needs a folder", line;
+      if (i + 1 >= args.size() || args[i + 1].empty()) return line.error = "--home needs a folder", line;
       line.home = args[++i];
     } else if (arg.starts_with("--home=")) {
+      if (arg.size() == 7) return line.error = "--home needs a folder", line;
       line.home = arg.substr(7);
     } else {
       return line.error = "unknown option " + arg, line;

@@ -49,6 +49,17 @@ TEST(CliConventions, OptionsHelpAndExitStatuses) {
       {{"instal", "ZEBRA", "--home", home}, 2, "", "'instal' is not a tarnix command"},
       {{"--bogus"}, 2, "", "unknown option --bogus"},
       {{"--home", home, "show", "ZEBRA", "--bogus"}, 2, "", "unknown option --bogus"},
+      // An empty file, folder or location is a usage error, never the standard output or the
+      // program directory in its place.
+      {{"--home", home, "export", "csv", "-o", ""}, 2, "", "-o needs a value"},
+      {{"--home", home, "export", "json", "-o="}, 2, "", "-o needs a value"},
+      {{"--home", home, "contents", "ZEBRA", "--from", ""}, 2, "", "--from needs a value"},
+      {{"--home", home, "install", "ZEBRA", "--from="}, 2, "", "--from needs a value"},
+      {{"--home", "", "show", "ZEBRA"}, 2, "", "--home needs a folder"},
+      {{"show", "ZEBRA", "--home="}, 2, "", "--home needs a folder"},
+      {{"--home="}, 2, "", "--home needs a folder"},
+      // A folder name is shown with the bytes it was given.
+      {{"show", "ZEBRA", "--home", "/nonexistent-\xFF"}, 1, "", "/nonexistent-\xFF: no such"},
       // A failure is status 1, with or without a command.
       {{"--home", "/nonexistent-edition"}, 1, "", "/nonexistent-edition"},
       {{"show", "ZEBRA", "--home", "/nonexistent-edition"}, 1, "", "/nonexistent-edition"},

@@ -41,6 +41,11 @@ TEST(CommandLine, OptionsAndTheOneOriginalArgument) {
       // A plain word where the switch goes is a mistyped command, not a colour choice.
       {{"instal", "ZEBRA"}, {}, {}, false, false, "'instal' is not a tarnix command"},
       {{"/M", "--", "--home"}, {}, "/M", false, false, ""},
+      // An empty folder is no folder; a command word after "--" is named as misplaced.
+      {{"--home="}, {}, {}, false, false, "--home needs a folder"},
+      {{"--home", ""}, {}, {}, false, false, "--home needs a folder"},
+      {{"--", "search"}, {}, {}, false, false,
+       "'search' after -- is no argument of the screens (a command goes before --)"},
   };
   for (const Case& c : cases) {
     const CommandLine line = parse_command_line(c.args);
