@@ -3,11 +3,9 @@
 // walk over the names) against the plain definition: every record matched on its own over
 // every field, the hits sorted by rank and name.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,11 +14,10 @@
 #include "query/matcher.h"
 #include "query/search.h"
 #include "tablewriter/table_writer.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::query {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Enough records for the walk over the names and the ordering without a sort to be taken.
 constexpr int kProducts = 40000;
@@ -28,8 +25,7 @@ constexpr int kProducts = 40000;
 class LargeEdition : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new fs::path(fs::temp_directory_path() / ("query-large-" + std::to_string(getpid())));
-    fs::create_directories(*dir_);
+    dir_ = new testkit::TempDir("query-large");
     tools::TableWriter writer;
     writer.add_field("NAME", 'C', 30);
     writer.add_field("VENDOR", 'C', 30);
@@ -82,14 +78,13 @@ class LargeEdition : public ::testing::Test {
                          std::to_string(random() % 30), catname, description, "GO.EXE"},
                         random() % 50 == 0);
     }
-    writer.write((*dir_ / "TARNIX").string());
-    const std::string base = (*dir_ / "TARNIX").string();
+    const std::string base = *dir_ / "TARNIX";
+    writer.write(base);
     catalog_ =
         new Catalog(table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT", "TARNIX.DBT"});
   }
   static void TearDownTestSuite() {
     delete catalog_;
-    fs::remove_all(*dir_);
     delete dir_;
   }
 
@@ -108,10 +103,10 @@ class LargeEdition : public ::testing::Test {
     return {};
   }
 
-  static fs::path* dir_;
+  static testkit::TempDir* dir_;
   static Catalog* catalog_;
 };
-fs::path* LargeEdition::dir_ = nullptr;
+testkit::TempDir* LargeEdition::dir_ = nullptr;
 Catalog* LargeEdition::catalog_ = nullptr;
 
 // The first `count` hits as record and rank.
