@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "host/process.h"
 #include "platform/runtime_error.h"
 #include "platform/screen/cp437.h"
 #include "startup/program_home.h"
@@ -120,6 +121,9 @@ int run_subcommand(std::span<const std::string_view> args, std::size_t at) {
   }
   std::vector<std::string_view> own(args.begin() + static_cast<std::ptrdiff_t>(at) + 1, args.end());
   own.insert(own.begin(), args.begin(), args.begin() + static_cast<std::ptrdiff_t>(at));
+  // Ctrl+C while the unzip program works ends it too, and the installation is undone as a
+  // failed one is; the status then says which signal stopped the command.
+  host::pass_interrupts_to_children();
   try {
     return run(*command, own);
   } catch (const UsageError& error) {
@@ -132,6 +136,7 @@ int run_subcommand(std::span<const std::string_view> args, std::size_t at) {
                  command->name.data(),
                  failure.host_text ? failure.message.c_str()
                                    : screen::cp437_to_utf8(failure.message).c_str());
+    if (const int signal_number = host::interrupt_passed_on()) return 128 + signal_number;
     return 1;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tarnix: out of memory\n");

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,6 +21,20 @@ extern char** environ;
 
 namespace tarnix::host {
 namespace {
+
+// The session of the child being waited for (0 when none), and the signal passed on to it.
+std::atomic<pid_t> waited_session{0};
+volatile std::sig_atomic_t passed_on = 0;
+
+void pass_on_or_end(int signal_number) {
+  if (const pid_t session = waited_session.load(); session > 0) {
+    passed_on = signal_number;
+    ::kill(-session, signal_number);
+    return;
+  }
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
 
 bool is_executable(const std::string& path) {
   struct stat info {};
@@ -169,6 +184,8 @@ int wait_for(pid_t pid, int timeout_seconds, bool own_group) {
   }
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
+    // Again, in case the signal came before the child had made its session.
+    if (own_group && passed_on != 0) ::kill(-pid, passed_on);
   }
   return exit_code(status);
 }
@@ -196,6 +213,17 @@ int start_report(int fd) {
 }
 
 }  // namespace
+
+void pass_interrupts_to_children() {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = pass_on_or_end;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+int interrupt_passed_on() { return passed_on; }
 
 std::optional<std::string> find_program(std::string_view name) {
   if (name.empty()) return std::nullopt;
@@ -246,11 +274,13 @@ ProcessResult run_process(const ProcessSpec& spec) {
     become_child(spec, files, rules, program->c_str(), argv_pointers.data(), env_pointers.data(),
                  report.write_end.get());
   }
+  if (!spec.inherit_stdio) waited_session = pid;
   report.write_end.reset();
   files.captured.write_end.reset();
   if (spec.capture_output) result.output = drain(files.captured.read_end.get());
   const int error = start_report(report.read_end.get());
   const int status = wait_for(pid, spec.timeout_seconds, !spec.inherit_stdio);
+  waited_session = 0;
   if (error != 0) {
     result.start_error = error;
     result.output.clear();

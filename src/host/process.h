@@ -34,6 +34,14 @@ struct ProcessResult {
 
 ProcessResult run_process(const ProcessSpec& spec);
 
+// From now on SIGINT, SIGTERM and SIGHUP that arrive while a child in a session of its own is
+// waited for are passed on to that child's session instead of ending the program, so the child
+// ends with it and the program can undo what the child left; at any other time they end the
+// program as before. For the scripting commands, which run without the screen's handlers.
+void pass_interrupts_to_children();
+// The signal passed on since then (0 when none).
+int interrupt_passed_on();
+
 // The full path of an executable: a name with "/" is taken as is; others are looked up on PATH.
 std::optional<std::string> find_program(std::string_view name);
 

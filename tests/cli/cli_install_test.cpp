@@ -277,6 +277,57 @@ TEST_F(CliInstall, ASettingsFileCannotMoveTheProgramDirectory) {
   EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA"));
 }
 
+// Ctrl+C (SIGINT) while the unzip program works ends it as well, and the installation is undone
+// as a failed one: nothing saved, no subdirectory, exit status 128 + 2, no unzip left at work.
+TEST_F(CliInstall, AnInterruptedInstallationEndsTheUnzipProgramAndSavesNothing) {
+  const auto home = edition_.home();
+  std::filesystem::remove(home / "UNZIP.EXE");
+  std::ofstream(home / "UNZIP.EXE") << "#!/bin/sh\nsleep 30\nexec unzip \"$@\"\n";
+  std::filesystem::permissions(home / "UNZIP.EXE", std::filesystem::perms::owner_all);
+  const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+  const std::string err = (home / "err.txt").string();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("TARNIX_DRIVES", ("L=" + home.string()).c_str(), 1);
+    ::freopen(err.c_str(), "w", stderr);
+    ::execl(binary.c_str(), binary.c_str(), "install", "ZEBRA", "--from", "L:\\LIBRARY", "--home",
+            home.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The stand-in's own process, found by its command line (it may only write into the
+  // subdirectory, so it cannot say its number itself).
+  const auto stand_in = [&]() -> pid_t {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+      std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (line.find((home / "UNZIP.EXE").string()) != std::string::npos &&
+          line.starts_with("/bin/sh")) {
+        return std::atoi(entry.path().filename().c_str());
+      }
+    }
+    return 0;
+  };
+  pid_t unzip = 0;
+  for (int i = 0; i < 600 && (unzip = stand_in()) == 0; ++i) ::usleep(50000);
+  ASSERT_GT(unzip, 0) << "the unzip program never started";
+  ::usleep(200000);  // into its sleep
+  ::kill(pid, SIGINT);
+  int status = 0;
+  for (int i = 0; i < 200 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) ::usleep(50000);
+  if (::waitpid(pid, &status, WNOHANG) == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "the installation did not end";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  EXPECT_NE(edition_.read("err.txt").find("UNZIP operation failed"), std::string::npos)
+      << edition_.read("err.txt");
+  EXPECT_FALSE(std::filesystem::exists(home / "DEFAULTS.MEM"));
+  EXPECT_FALSE(std::filesystem::exists(home / "ZEBRA"));
+  EXPECT_EQ(stand_in(), 0) << "the unzip program is still at work";
+}
+
 // On a full disk the unzip program fails part way: the installation is reported as failed
 // with the unzip program's status, and the location is not saved; the answer file of a removal
 // or the settings file of an installation cannot be written, so nothing is deleted or made, and
