@@ -230,12 +230,13 @@ std::uint32_t IndexFile::lower_bound(std::string_view sought) const {
 
 bool index_header_matches(const std::string& host_path, const TableStamp& stamp,
                           std::uint64_t* bytes_read) {
-  const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO in the index's place is no index (it is rebuilt), never a wait.
+  const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   std::string first(index_header_limit, '\0');
   ssize_t got = -1;
-  if (::fstat(fd, &st) == 0) got = ::pread(fd, first.data(), first.size(), 0);
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, first.data(), first.size(), 0);
   ::close(fd);
   if (got < 0) return false;
   if (bytes_read) *bytes_read += static_cast<std::uint64_t>(got);

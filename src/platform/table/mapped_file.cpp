@@ -112,7 +112,8 @@ long long stamp_ns(const struct stat& st) {
 MappedFile::MappedFile(const std::string& host_path, const std::string& shown_path,
                        const std::string& operation)
     : shown_path_(shown_path), operation_(operation) {
-  Descriptor file{open(host_path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // O_NONBLOCK: a FIFO in the file's place must not hold the open; it is refused below.
+  Descriptor file{open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) open_failed(shown_path, operation, errno);
   struct stat st {};
   if (fstat(file.fd, &st) != 0) open_failed(shown_path, operation, errno);
@@ -202,12 +203,13 @@ bool file_stamp(const std::string& host_path, long long& size, long long& mtime_
 
 std::string read_whole_file(const std::string& host_path, const std::string& shown_path,
                             const std::string& operation, std::size_t limit) {
-  Descriptor file{open(host_path.c_str(), O_RDONLY | O_CLOEXEC)};
+  Descriptor file{open(host_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) open_failed(shown_path, operation, errno);
   struct stat st {};
   if (fstat(file.fd, &st) != 0) open_failed(shown_path, operation, errno);
-  if (!S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > limit)
-    open_failed(shown_path, operation, S_ISDIR(st.st_mode) ? EISDIR : EFBIG);
+  if (!S_ISREG(st.st_mode))
+    open_failed(shown_path, operation, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  if (static_cast<std::size_t>(st.st_size) > limit) open_failed(shown_path, operation, EFBIG);
   std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {

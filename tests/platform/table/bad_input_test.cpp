@@ -1,14 +1,19 @@
 // Damaged tables and memo files give open errors naming the file, never a crash.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <thread>
 #include <chrono>
 
 #include "platform/runtime_error.h"
+#include "platform/table/index_file.h"
 #include "table_test_helpers.h"
 #include "testkit/fixtures.h"
 
@@ -156,6 +161,42 @@ TEST_F(TableBadInput, MissingMemoFileIsAnOpenError) {
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.operand, "C:\\EDITION\\PRODUCTS.DBT");
     EXPECT_EQ(e.os_error, ENOENT);
+  }
+}
+
+// A FIFO in the place of a table, its memo file, a memory file or an index never holds the
+// program waiting for a writer: the file is refused (or, for an index, counts as stale).
+TEST_F(TableBadInput, FifosInPlaceOfEditionFilesAreRefusedWithoutWaiting) {
+  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+      {"PRODUCTS.DBF", [&] { engine.use("PRODUCTS"); }},
+      {"PRODUCTS.DBT", [&] { engine.use("PRODUCTS"); }},
+      {"DEFAULTS.MEM", [&] { engine.restore_vars("DEFAULTS"); }},
+      {"NAME.NTX", [&] {
+         EXPECT_FALSE(index_header_matches(dir / "NAME.NTX", {}));
+         throw RuntimeError(ErrorKind::Open, "open error", "", "", EINVAL);
+       }},
+  };
+  for (const auto& [file, action] : cases) {
+    SCOPED_TRACE(file);
+    const std::filesystem::path path = dir / file;
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto done = std::async(std::launch::async, [&] {
+      try {
+        action();
+        return false;
+      } catch (const RuntimeError& e) {
+        return e.kind == ErrorKind::Open;
+      }
+    });
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "waits for a writer";
+      ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));  // lets the waiting open go on
+    }
+    EXPECT_TRUE(done.get());
+    std::filesystem::remove(path);
+    if (file == "PRODUCTS.DBF") std::ofstream(path, std::ios::binary) << dbf;
+    if (file == "PRODUCTS.DBT") std::ofstream(path, std::ios::binary) << dbt;
   }
 }
 
