@@ -1,4 +1,6 @@
 // Building and opening index files for the current area; healing damaged ones.
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,15 +52,22 @@ void Engine::index_together(std::span<const IndexJob> jobs, std::size_t visible_
   std::vector<std::unique_ptr<AtomicFile>> built;
   // One set of working memory for all the builds; it ends before `built`, so its writer is
   // done with a file before that file goes.
-  IndexScratch scratch;
+  auto scratch = std::make_unique<IndexScratch>();
   if (const Area& a = state_->open_current_table(); a.open())
-    scratch.reserve(a.cursor.table->record_count(), 32);
+    scratch->reserve(a.cursor.table->record_count(), 32);
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     if (starting) starting(i);
     built.push_back(
-        state_->build_unseen(jobs[i].key_text, jobs[i].file, jobs[i].progress, &scratch));
+        state_->build_unseen(jobs[i].key_text, jobs[i].file, jobs[i].progress, scratch.get()));
   }
-  scratch.writer.finish();
+  scratch->writer.finish();
+  // Unmapping that memory takes tens of milliseconds at a million records: another thread
+  // does it while the files are committed and the caller goes on.
+  try {
+    state_->release = std::jthread([done = std::move(scratch)]() mutable { done.reset(); });
+  } catch (const std::system_error&) {
+    // released here instead
+  }
   for (std::size_t i = 0; i < built.size(); ++i)
     if (i != visible_last) built[i]->commit();
   if (visible_last < built.size()) built[visible_last]->commit();

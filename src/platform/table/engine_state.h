@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/table/engine.h"
 #include "platform/table/expression_nodes.h"
@@ -47,6 +48,9 @@ struct Area {
 };
 
 struct Engine::State {
+  // The working memory of the last set of index builds going back to the system on a thread
+  // of its own; first here, so that it is joined after the areas are closed.
+  std::jthread release;
   FileResolver resolver;
   MemoryVariables vars;
   std::array<std::unique_ptr<Area>, area_count + 1> areas;  // slot 0 unused
