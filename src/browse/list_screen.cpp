@@ -98,8 +98,9 @@ void ListScreen::draw_query_line(const ViewState& state, const Answer& answer) {
   put_text(grid_, l.query_row, 6, room, std::string_view(state.query).substr(first), normal_);
   cursor_row_ = l.query_row;
   cursor_col_ = 6 + static_cast<int>(caret - first);
+  // While the search goes on, the count is of the rows already in their place, not a total.
   std::string status = std::to_string(answer.hits.size()) + " found";
-  if (!answer.complete) status = "searching... " + status;
+  if (!answer.complete) status = "searching... " + std::to_string(answer.hits.size()) + " so far";
   if (!state.problem.empty()) status = state.problem;
   put_text(grid_, l.query_row, l.cols - 28, 28,
            std::string(28 - std::min<std::size_t>(28, status.size()), ' ') + status, high_);

@@ -1,7 +1,7 @@
 // The list view of the real binary in tmux on a sample edition: finding as one types, a
 // resize from 80 x 24 to 132 x 43, the record screen and back with the query kept (and not
-// opened one row short of it), a text file read from an archive that is not installed, and
-// favourites kept across runs.
+// opened one row short of it), the mouse, a text file read from an archive that is not
+// installed, and favourites kept across runs.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -153,6 +153,28 @@ TEST_F(BrowseEdition, FindsAsOneTypesAndLaysItselfOutAgainOnResize) {
 
   tmux->press("Escape");  // empties the query line
   ASSERT_TRUE(tmux->wait_for_text(all_found())) << tmux->screen();
+  tmux->press("Escape");
+  EXPECT_EQ(tmux->wait_for_exit(), 0);
+}
+
+// The terminal's mouse reports (SGR form, as terminals send them once the view asks for them):
+// the wheel moves the highlight three rows, a click highlights a row, a click on a heading sorts.
+TEST_F(BrowseEdition, TheWheelAClickAndAHeadingClickWorkTheList) {
+  auto tmux = start(80, 24);
+  ASSERT_TRUE(tmux->wait_for_text(all_found())) << tmux->screen();
+  const auto name_on_row = [&](std::size_t row) {
+    return trimmed(tmux->rows().at(row).substr(4, 30));
+  };
+  const std::size_t preview = 14;  // the line over the preview names the highlighted product
+  const std::string fourth = name_on_row(5), sixth = name_on_row(7);
+  ASSERT_NE(fourth, name_on_row(2));  // else the preview would show it already
+  ASSERT_NE(sixth, fourth);
+  tmux->type("\x1b[<65;10;5M");  // wheel down
+  ASSERT_TRUE(wait_for_row(*tmux, preview, fourth)) << tmux->screen();
+  tmux->type("\x1b[<0;10;8M\x1b[<0;10;8m");  // press and release on the sixth row
+  ASSERT_TRUE(wait_for_row(*tmux, preview, sixth)) << tmux->screen();
+  tmux->type("\x1b[<0;40;2M\x1b[<0;40;2m");  // the Vendor heading
+  ASSERT_TRUE(wait_for_row(*tmux, 23, "by vendor")) << tmux->screen();
   tmux->press("Escape");
   EXPECT_EQ(tmux->wait_for_exit(), 0);
 }
