@@ -139,6 +139,7 @@ TEST(CliExportKilled, ItsTemporaryFileIsRemovedAtTheNextStart) {
         ::waitpid(pid, &status, 0);
         break;
       }
+      ::usleep(1000);
     }
     fs::remove(edition.home() / "out.csv");
   }
