@@ -8,6 +8,8 @@
 #include "maintenance/maint_fixture.h"
 #include "maintenance/remove_all.h"
 #include "platform/screen/headless_backend.h"
+#include "platform/screen/screen.h"
+#include "testkit/screen_text.h"
 
 namespace tarnix::maintenance {
 namespace {
@@ -27,6 +29,17 @@ TEST(MaintenanceMenu, EnterAloneReturnsAndOneRebuildsTheIndexes) {
   h.keys("1R");
   EXPECT_FALSE(h.call([&] { gmaint(h.run()); }).keys_ran_out);
   EXPECT_TRUE(fs::exists(h.home() / "NAME.NTX"));
+}
+
+// Frame, title box with the title and the subtitle, the four entries and Return, and the
+// selection field showing R.
+TEST(MaintenanceMenu, GoldenScreen) {
+  testkit::ProgramHarness h(testing::edition_with({"ALPHA"}));
+  ASSERT_FALSE(h.start().program_ended);
+  EXPECT_TRUE(h.call([&] { gmaint(h.run()); }).keys_ran_out);
+  EXPECT_TRUE(testkit::matches_screen_fixture(
+      h.run().screen.cells(),
+      std::string(TARNIX_SOURCE_DIR) + "/tests/maintenance/golden/maintenance_menu.screen"));
 }
 
 TEST(InstalledList, WrapsTenColumnNamesEightToALine) {
