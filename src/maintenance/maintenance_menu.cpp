@@ -7,6 +7,7 @@
 #include "maintenance/remove_installed.h"
 #include "maintenance/maint_steps.h"
 #include "maintenance/remove_all.h"
+#include "program/menu_lines.h"
 #include "program/title_box.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -18,6 +19,19 @@ namespace {
 
 constexpr std::string_view kSubtitle = "Directory and Program Maintenance";
 
+void remove_all_products_and_program(startup::ProgramRun& run) {
+  remove_all(run);
+}
+
+constexpr menu::MenuLine kLines[] = {
+    {5, "1  Reindex the directory database (if look-ups don't work)", startup::cindex},
+    {6, "2  List installed programs", glist},
+    {7, "3  Delete all installed programs (in this directory only)", gremove},
+    {8, "4  Delete all installed programs AND this program from hard disk",
+     remove_all_products_and_program},
+    {10, "R  Return (to main menu)"},
+};
+
 void draw_menu(startup::ProgramRun& run) {
   screen::Screen& screen = run.screen;
   screen.clear();
@@ -28,28 +42,8 @@ void draw_menu(startup::ProgramRun& run) {
   screen.say(1, menu::center(title), title);
   screen.say(2, menu::center(run.text("TITLET")), run.text("TITLET"));
   run.colour("NORM");
-  screen.say(5, 11, "1  Reindex the directory database (if look-ups don't work)");
-  screen.say(6, 11, "2  List installed programs");
-  screen.say(7, 11, "3  Delete all installed programs (in this directory only)");
-  screen.say(8, 11, "4  Delete all installed programs AND this program from hard disk");
-  screen.say(10, 11, "R  Return (to main menu)");
+  menu::draw_menu_lines(screen, kLines);
   screen.say(12, 5, "Enter selection:");
-}
-
-// Runs the chosen action; false when the user leaves the menu.
-bool run_choice(startup::ProgramRun& run, const std::string& choice) {
-  if (choice == "1") {
-    startup::cindex(run);
-  } else if (choice == "2") {
-    glist(run);
-  } else if (choice == "3") {
-    gremove(run);
-  } else if (choice == "4") {
-    remove_all(run);
-  } else {
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -60,9 +54,11 @@ void gmaint(startup::ProgramRun& run) {
   run.set_text("TITLET", kSubtitle);
   for (;;) {
     draw_menu(run);
-    const std::string choice = read_letter(run, "CHOICE", "R", "1234R");
+    const std::string choice = read_letter(run, "CHOICE", "R", menu::menu_keys(kLines));
     if (run.screen.keys().lastkey() == screen::key::Esc) return;
-    if (!run_choice(run, choice)) return;
+    const menu::MenuLine* line = menu::chosen_line(kLines, choice);
+    if (line == nullptr || line->action == nullptr) return;
+    line->action(run);
   }
 }
 

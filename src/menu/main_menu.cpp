@@ -1,12 +1,12 @@
 #include "menu/main_menu.h"
 
-#include <array>
 #include <string>
 
 #include "host/dos.h"
 #include "maintenance/maintenance_menu.h"
 #include "menu/copy_disks.h"
 #include "program/frame.h"
+#include "program/menu_lines.h"
 #include "menu/lookups.h"
 #include "program/title_box.h"
 #include "menu/type_picker.h"
@@ -22,32 +22,26 @@
 namespace tarnix::menu {
 namespace {
 
-struct MenuEntry {
-  int row;
-  const char* text;
+constexpr MenuLine menu_lines[] = {
+    {5, "1  Program name lookup", name_lookup},
+    {6, "2  Vendor lookup", vendor_lookup},
+    {7, "3  Program type lookup", type_lookup},
+    {8, "4  Program file name lookup", file_name_lookup},
+    {9, "5  Products produced after a date", release_date_lookup},
+    {10, "6  Recent changes", change_date_lookup},
+    {11, "7  Browse entire directory by type of product", type_browse},
+    {12, "8  Free text search", free_text_search},
+    {13, "9  Maintenance (delete, index, etc.)", maintenance::gmaint},
+    {14, "0  Documentation, reports, and data conversion", reports::creport},
+    {16, "H  About this program", reports::custhelp},
+    {17, "R  Return (exit this program)"},
 };
 
-constexpr std::array<MenuEntry, 12> menu_entries{{
-    {5, "1  Program name lookup"},
-    {6, "2  Vendor lookup"},
-    {7, "3  Program type lookup"},
-    {8, "4  Program file name lookup"},
-    {9, "5  Products produced after a date"},
-    {10, "6  Recent changes"},
-    {11, "7  Browse entire directory by type of product"},
-    {12, "8  Free text search"},
-    {13, "9  Maintenance (delete, index, etc.)"},
-    {14, "0  Documentation, reports, and data conversion"},
-    {16, "H  About this program"},
-    {17, "R  Return (exit this program)"},
-}};
-
-constexpr int entry_column = 11;
 constexpr char hidden_selection = '\xC8';  // character 200, typed as Alt+200
 
 // The selection field accepts the listed keys, and character 200 when UPDATE is false.
 std::string selection_validation(bool update) {
-  std::string accepted = "1234567890HR";
+  std::string accepted = menu_keys(menu_lines);
   if (!update) accepted += hidden_selection;
   return "choice$'" + accepted + "'";
 }
@@ -67,36 +61,10 @@ std::string read_selection(startup::ProgramRun& run) {
 namespace {
 
 void dispatch(startup::ProgramRun& run, const std::string& choice) {
-  const char c = choice.empty() ? ' ' : choice[0];
-  if (run.screen.keys().lastkey() == screen::key::Esc || c == 'R') leave(run);
-  switch (c) {
-    case '6':
-      return change_date_lookup(run);
-    case '5':
-      return release_date_lookup(run);
-    case hidden_selection:
-      return copy_files_to_disks(run);
-    case '7':
-      return type_browse(run);
-    case '0':
-      return reports::creport(run);
-    case 'H':
-      return reports::custhelp(run);
-    case '8':
-      return free_text_search(run);
-    case '9':
-      return maintenance::gmaint(run);
-    case '1':
-      return name_lookup(run);
-    case '4':
-      return file_name_lookup(run);
-    case '3':
-      return type_lookup(run);
-    case '2':
-      return vendor_lookup(run);
-    default:
-      return;
-  }
+  const MenuLine* line = chosen_line(menu_lines, choice);
+  if (run.screen.keys().lastkey() == screen::key::Esc || (line && !line->action)) leave(run);
+  if (line) return line->action(run);
+  if (choice.starts_with(hidden_selection)) copy_files_to_disks(run);
 }
 
 }  // namespace
@@ -110,7 +78,7 @@ void draw_main_menu(startup::ProgramRun& run) {
   run.set_text("TITLE2", startup::edition::contact_line);
   const std::string contact = run.text("TITLE2");
   run.screen.say(2, center(contact), contact);
-  for (const MenuEntry& entry : menu_entries) run.screen.say(entry.row, entry_column, entry.text);
+  draw_menu_lines(run.screen, menu_lines);
 }
 
 void menu_pass(startup::ProgramRun& run) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/dos.h"
+#include "program/menu_lines.h"
 #include "program/title_box.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/memo_viewer.h"
@@ -16,24 +17,6 @@
 
 namespace tarnix::reports {
 namespace {
-
-void draw_menu(startup::ProgramRun& run) {
-  screen::Screen& screen = run.screen;
-  screen.clear();
-  screen.box(0, 0, 24, 79, screen::double_frame);
-  menu::titlebox(screen, 1);
-  run.colour("HI");
-  screen.say(1, menu::center(run.text("TITLER")), run.text("TITLER"));
-  run.colour("NORM");
-  screen.say(6, 11, "1  Files, dates, disk#s, and descriptions by type");
-  screen.say(7, 11, "2  Files by disk number");
-  screen.say(8, 11, "3  Convert to columnar, flat file ASCII form of database");
-  screen.say(9, 11, "4  Convert to delimited ASCII form of database");
-  screen.say(10, 11, "5  Print \"README\" file for instructions on this directory");
-  screen.say(11, 11, "6  Read \"README\" file for instructions on this directory");
-  screen.say(13, 11, "R  Return (to previous menu)");
-  screen.say(15, 5, "Enter selection:");
-}
 
 // Esc does not cancel the question: the letter shown in the field is taken.
 void ask_library_only(startup::ProgramRun& run) {
@@ -104,19 +87,36 @@ void read_readme(startup::ProgramRun& run) {
                    {.top = 1, .left = 0, .bottom = 22, .right = 79, .editable = true});
 }
 
-void run_action(startup::ProgramRun& run, const std::string& choice) {
-  if (choice == "1") disklist(run);
-  if (choice == "2") report_by_disk(run);
-  if (choice == "3") {
-    convert(run, "Creating columnar ASCII format file \"DATABASE.COL\"", "DATABASE.COL",
-            table::CopyFormat::Sdf);
-  }
-  if (choice == "4") {
-    convert(run, "Copying database to delimited file \"DATABASE.DEL\"", "DATABASE.DEL",
-            table::CopyFormat::Delimited);
-  }
-  if (choice == "5") print_readme(run);
-  if (choice == "6") read_readme(run);
+void convert_to_columns(startup::ProgramRun& run) {
+  convert(run, "Creating columnar ASCII format file \"DATABASE.COL\"", "DATABASE.COL",
+          table::CopyFormat::Sdf);
+}
+
+void convert_to_delimited(startup::ProgramRun& run) {
+  convert(run, "Copying database to delimited file \"DATABASE.DEL\"", "DATABASE.DEL",
+          table::CopyFormat::Delimited);
+}
+
+constexpr menu::MenuLine kLines[] = {
+    {6, "1  Files, dates, disk#s, and descriptions by type", disklist},
+    {7, "2  Files by disk number", report_by_disk},
+    {8, "3  Convert to columnar, flat file ASCII form of database", convert_to_columns},
+    {9, "4  Convert to delimited ASCII form of database", convert_to_delimited},
+    {10, "5  Print \"README\" file for instructions on this directory", print_readme},
+    {11, "6  Read \"README\" file for instructions on this directory", read_readme},
+    {13, "R  Return (to previous menu)"},
+};
+
+void draw_menu(startup::ProgramRun& run) {
+  screen::Screen& screen = run.screen;
+  screen.clear();
+  screen.box(0, 0, 24, 79, screen::double_frame);
+  menu::titlebox(screen, 1);
+  run.colour("HI");
+  screen.say(1, menu::center(run.text("TITLER")), run.text("TITLER"));
+  run.colour("NORM");
+  menu::draw_menu_lines(screen, kLines);
+  screen.say(15, 5, "Enter selection:");
 }
 
 }  // namespace
@@ -128,12 +128,13 @@ void creport(startup::ProgramRun& run) {
   services::attempt(run, [&] { run.engine.set_index(""); });
   for (;;) {
     draw_menu(run);
-    const std::string choice = read_letter(run, "CHOICE", "R", "123456R");
-    if (run.screen.keys().lastkey() == screen::key::Esc || choice == "R") {
+    const std::string choice = read_letter(run, "CHOICE", "R", menu::menu_keys(kLines));
+    const menu::MenuLine* line = menu::chosen_line(kLines, choice);
+    if (run.screen.keys().lastkey() == screen::key::Esc || (line && !line->action)) {
       run.screen.clear();
       return;
     }
-    run_action(run, choice);
+    if (line) line->action(run);
     services::attempt(run, [&] { run.engine.set_filter(""); });
   }
 }
