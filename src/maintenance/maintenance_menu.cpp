@@ -8,7 +8,6 @@
 #include "maintenance/maint_steps.h"
 #include "maintenance/remove_all.h"
 #include "program/menu_lines.h"
-#include "program/title_box.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "services/error_handlers.h"
@@ -33,17 +32,9 @@ constexpr menu::MenuLine kLines[] = {
 };
 
 void draw_menu(startup::ProgramRun& run) {
-  screen::Screen& screen = run.screen;
-  screen.clear();
-  screen.box(0, 0, 24, 79, screen::double_frame);
-  menu::titlebox(screen, 2);
-  run.colour("HI");
-  const std::string title = run.text("TITLE");
-  screen.say(1, menu::center(title), title);
-  screen.say(2, menu::center(run.text("TITLET")), run.text("TITLET"));
-  run.colour("NORM");
-  menu::draw_menu_lines(screen, kLines);
-  screen.say(12, 5, "Enter selection:");
+  menu::draw_menu_frame(run, {run.text("TITLE"), run.text("TITLET")});
+  menu::draw_menu_lines(run.screen, kLines);
+  run.screen.say(12, 5, "Enter selection:");
 }
 
 }  // namespace

@@ -1,8 +1,20 @@
 #include "program/menu_lines.h"
 
 #include "platform/screen/screen.h"
+#include "program/title_box.h"
 
 namespace tarnix::menu {
+
+void draw_menu_frame(startup::ProgramRun& run, std::initializer_list<std::string_view> titles) {
+  screen::Screen& screen = run.screen;
+  screen.clear();
+  screen.box(0, 0, 24, 79, screen::double_frame);
+  titlebox(screen, static_cast<int>(titles.size()));
+  run.colour("HI");
+  int row = 1;
+  for (const std::string_view title : titles) screen.say(row++, center(title), title);
+  run.colour("NORM");
+}
 
 void draw_menu_lines(screen::Screen& screen, std::span<const MenuLine> lines) {
   for (const MenuLine& line : lines) screen.say(line.row, menu_column, line.text);

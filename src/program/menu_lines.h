@@ -2,6 +2,7 @@
 // The menus as tables: each line has its row, its text (the key that chooses it first) and what
 // choosing it does. Drawing, the keys a selection field accepts and the dispatch all come from
 // the one table.
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct MenuLine {
 
 inline constexpr int menu_column = 11;
 
+// Clears the screen, draws the double frame and a title box of one line per title, each centred
+// in the HI colour, and leaves the NORM colour set.
+void draw_menu_frame(startup::ProgramRun& run, std::initializer_list<std::string_view> titles);
 // Writes each line at (row, menu_column) in the current colour.
 void draw_menu_lines(screen::Screen& screen, std::span<const MenuLine> lines);
 // The keys of the lines in their order ("1234R").

@@ -5,7 +5,6 @@
 
 #include "host/dos.h"
 #include "program/menu_lines.h"
-#include "program/title_box.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/memo_viewer.h"
 #include "platform/screen/screen.h"
@@ -108,15 +107,9 @@ constexpr menu::MenuLine kLines[] = {
 };
 
 void draw_menu(startup::ProgramRun& run) {
-  screen::Screen& screen = run.screen;
-  screen.clear();
-  screen.box(0, 0, 24, 79, screen::double_frame);
-  menu::titlebox(screen, 1);
-  run.colour("HI");
-  screen.say(1, menu::center(run.text("TITLER")), run.text("TITLER"));
-  run.colour("NORM");
-  menu::draw_menu_lines(screen, kLines);
-  screen.say(15, 5, "Enter selection:");
+  menu::draw_menu_frame(run, {run.text("TITLER")});
+  menu::draw_menu_lines(run.screen, kLines);
+  run.screen.say(15, 5, "Enter selection:");
 }
 
 }  // namespace
