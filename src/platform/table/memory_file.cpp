@@ -16,6 +16,10 @@ namespace {
 constexpr std::size_t header_size = 32;
 constexpr std::size_t name_size = 11;
 constexpr std::size_t file_limit = 16 << 20;
+// A memory file holds at most as many variables as the store of the platform whose layout it
+// has (256). A file with more is none of ours, and restoring hundreds of thousands of names
+// one by one would take minutes.
+constexpr std::size_t variable_limit = 256;
 
 std::string double_bytes(double value) {
   std::string bytes(8, '\0');
@@ -122,7 +126,7 @@ std::string encode_memory_file(const std::vector<NamedValue>& variables) {
 std::vector<NamedValue> decode_memory_file(std::string_view bytes, const std::string& shown) {
   std::vector<NamedValue> result;
   while (!bytes.empty() && bytes.front() != '\x1A') {
-    if (bytes.size() < header_size) damaged(shown);
+    if (bytes.size() < header_size || result.size() == variable_limit) damaged(shown);
     const auto h = bytes.substr(0, header_size);
     bytes.remove_prefix(header_size);
     if (!valid_name(h.substr(0, name_size))) damaged(shown);

@@ -83,6 +83,14 @@ TEST(TableMemoryFile, RestoreAddsAndKeepsScopes) {
   EXPECT_FALSE(vars.defined("DEFZIPDRIV"));
 }
 
+// `count` one-character text variables V0, V1, ...
+std::string many_variables(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i)
+    bytes += header("V" + std::to_string(i), 'C', 2, 0) + std::string("x\0", 2);
+  return bytes + "\x1A";
+}
+
 TEST(TableMemoryFile, DamagedFilesAreOpenErrorsAndChangeNothing) {
   testing::TempDir dir;
   const std::string good = header("A", 'C', 2, 0) + std::string("x\0", 2) + "\x1A";
@@ -95,6 +103,7 @@ TEST(TableMemoryFile, DamagedFilesAreOpenErrorsAndChangeNothing) {
       header("ABCDEFGHIJK", 'L', 1, 0) + std::string(1, '\0') + "\x1A",  // name not ended
       header("", 'L', 1, 0) + std::string(1, '\0') + "\x1A",             // no name
       header("A", 'C', 0xFF, 0xFF) + "x",                                // length past the end
+      many_variables(257),                                               // more than a store holds
   };
   for (const std::string& bytes : bad) {
     testing::write_bytes(dir / "BAD.MEM", bytes);
@@ -111,6 +120,9 @@ TEST(TableMemoryFile, DamagedFilesAreOpenErrorsAndChangeNothing) {
   }
   MemoryVariables vars;
   EXPECT_THROW(vars.restore(dir / "MISSING.MEM"), RuntimeError);
+  testing::write_bytes(dir / "FULL.MEM", many_variables(256));
+  vars.restore(dir / "FULL.MEM");
+  EXPECT_TRUE(vars.defined("V255"));
 }
 
 TEST(TableMemoryVariables, ScopesAndNames) {
