@@ -325,5 +325,58 @@ TEST(GameEdit, SoftReturnsRewrapInTheDescriptionAndInTheScrolledViewer) {
   EXPECT_EQ(h.text_at(22, 3, 26), "every crate home in time. ");
 }
 
+// Every key of the screen reaches its command, whichever case a letter is typed in: on an
+// installed Alpha (text files, a long memo, an emulator that cannot start) followed by Beta,
+// which is not installed. Each command is seen by what it shows first.
+TEST(GameEdit, EveryKeyReachesItsCommand) {
+  struct Case {
+    const char* typed;
+    bool returns;  // gameedit returned before the keys ran out
+    int row, col;
+    const char* shown;
+  };
+  const char* const delete_question = "Delete this program from your hard disk? (Y/N)";
+  const char* const cannot_run = "The DOS emulator (/nonexistent/emulator) is not installed.";
+  const char* const install_question = "Install from which diskette drive (A:,B:,C:,D:,etc.)?";
+  const char* const text_files = "These are the text files for the program. (Some may be empty)";
+  const Case cases[] = {
+      {"{Esc}", true, 1, 8, "Alpha"},
+      {"X", true, 1, 8, "Alpha"},
+      {"x", true, 1, 8, "Alpha"},
+      {"{Enter}", false, 1, 8, "Beta "},
+      {"{PgDn}", false, 1, 8, "Beta "},
+      {"{Down}", false, 1, 8, "Beta "},
+      {"{PgDn}{PgUp}", false, 1, 8, "Alpha"},
+      {"{PgDn}{Up}", false, 1, 8, "Alpha"},
+      {"D", false, 23, 1, delete_question},
+      {"d", false, 23, 1, delete_question},
+      {"R", false, 5, 5, cannot_run},
+      {"r", false, 5, 5, cannot_run},
+      {"{PgDn}I", false, 6, 5, install_question},
+      {"{PgDn}i", false, 6, 5, install_question},
+      {"H", false, 5, 10, text_files},
+      {"h", false, 5, 10, text_files},
+      {"A{Down}", false, 15, 3, "Line 2 "},  // the viewer scrolls; the record screen would page
+      {"a{Down}", false, 15, 3, "Line 2 "},
+      {"e", false, 23, 1, " <PgDn>-Next"},  // any other key: the record drawn again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    testkit::Product alpha = product("Alpha", "ALPHA");
+    alpha.runcommand = "GO";
+    alpha.docfile = "README.TXT";
+    for (int i = 1; i <= 12; ++i) alpha.advert += "Line " + std::to_string(i) + "\r\n";
+    testkit::ProgramHarness h({.products = {alpha, product("Beta", "BETA")}});
+    h.start();
+    write_file(h.home() / "ALPHA" / "GO.BAT", "@echo off\r\n");
+    write_file(h.home() / "ALPHA" / "README.TXT", "read me\r\n");
+    h.run().interpreter.set_emulator(host::Emulator({.program = {"/nonexistent/emulator"}}));
+    h.run().engine.go_top();
+    h.keys(c.typed);
+    EXPECT_EQ(h.call([&] { gameedit(h.run()); }).keys_ran_out, !c.returns);
+    EXPECT_SHOWN(h, c.row, c.col, c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace tarnix::record
