@@ -1,5 +1,8 @@
 #include "record/product_screen.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -15,68 +18,34 @@
 namespace tarnix::record {
 namespace {
 
-enum class Command { Leave, Next, Previous, Delete, Run, Install, Help, Advert, Redraw };
+namespace key = screen::key;
 
-Command command_for(int key) {
-  switch (key) {
-    case screen::key::Esc:
-    case 'X':
-    case 'x':
-      return Command::Leave;
-    case screen::key::Enter:
-    case screen::key::PgDn:
-    case screen::key::Down:
-      return Command::Next;
-    case screen::key::PgUp:
-    case screen::key::Up:
-      return Command::Previous;
-    case 'D':
-    case 'd':
-      return Command::Delete;
-    case 'R':
-    case 'r':
-      return Command::Run;
-    case 'I':
-    case 'i':
-      return Command::Install;
-    case 'H':
-    case 'h':
-      return Command::Help;
-    case 'A':
-    case 'a':
-      return Command::Advert;
-    default:
-      return Command::Redraw;
-  }
-}
+using Command = void (*)(startup::ProgramRun&);
 
-void carry_out(startup::ProgramRun& run, Command command) {
-  switch (command) {
-    case Command::Next:
-      next_entry(run);
-      break;
-    case Command::Previous:
-      previous_entry(run);
-      break;
-    case Command::Delete:
-      delete_product(run);
-      break;
-    case Command::Run:
-      run_product(run);
-      break;
-    case Command::Install:
-      install_product(run);
-      break;
-    case Command::Help:
-      help_on_program(run);
-      break;
-    case Command::Advert:
-      read_additional_information(run);
-      break;
-    case Command::Leave:
-    case Command::Redraw:
-      break;
+// The keys of one command, and the command; null leaves the screen. Unused places hold
+// key::None, which no key press gives. Any key not listed only draws the record again.
+struct KeyCommand {
+  std::array<int, 3> keys;
+  Command command;
+};
+
+constexpr KeyCommand key_commands[] = {
+    {{key::Esc, 'X', 'x'}, nullptr},
+    {{key::Enter, key::PgDn, key::Down}, next_entry},
+    {{key::PgUp, key::Up}, previous_entry},
+    {{'D', 'd'}, delete_product},
+    {{'R', 'r'}, run_product},
+    {{'I', 'i'}, install_product},
+    {{'H', 'h'}, help_on_program},
+    {{'A', 'a'}, read_additional_information},
+};
+
+const KeyCommand* command_for(int code) {
+  if (code == key::None) return nullptr;
+  for (const KeyCommand& entry : key_commands) {
+    if (std::ranges::find(entry.keys, code) != entry.keys.end()) return &entry;
   }
+  return nullptr;
 }
 
 }  // namespace
@@ -91,9 +60,10 @@ void gameedit(startup::ProgramRun& run) {
   while (!run.engine.eof()) {
     draw_record(run);
     run.colour("NORM");
-    const Command command = command_for(startup::wait_for_key(run));
-    if (command == Command::Leave) return;
-    carry_out(run, command);
+    const KeyCommand* entry = command_for(startup::wait_for_key(run));
+    if (entry == nullptr) continue;
+    if (entry->command == nullptr) return;
+    entry->command(run);
   }
 }
 
