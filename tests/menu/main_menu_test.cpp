@@ -66,6 +66,38 @@ TEST_F(MainMenu, EnterAloneAndEscLeaveRestoringTheStartDirectory) {
   }
 }
 
+// Each shown key reaches its own routine, which is left waiting for the user: the first thing
+// it shows, and for the look-ups the index it searches by.
+TEST_F(MainMenu, EveryShownKeyOpensItsRoutine) {
+  struct Case {
+    const char* typed;
+    const char* shown;
+    const char* index;  // null: not a look-up
+  };
+  const Case cases[] = {
+      {"1", "Enter first few letters of the program's name:", "uppe(name)"},
+      {"2", "Enter first few letters of vendor's name:", "uppe(vendor)"},
+      {"3", "File Types", nullptr},
+      {"4", "Enter first few letters of program's file name:", "catname"},
+      {"5", "Enter date to start search:", "reldate"},
+      {"6", "Enter date to start search:", "adddate"},
+      {"7", "Select with arrow keys PgUp,PgDn, etc., then press <Enter> Key.", "uppe(type)"},
+      {"8", "Enter text to search for:", ""},
+      {"9", "Directory and Program Maintenance", nullptr},
+      {"0", "Reports and Conversion Menu", nullptr},
+      {"h", "Strike any key to continue...", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    h.keys(c.typed);
+    EXPECT_TRUE(h.call([&] { menu_pass(run); }).keys_ran_out);
+    EXPECT_NE(h.screen_text().find(c.shown), std::string::npos) << h.screen_text();
+    if (c.index != nullptr) {
+      EXPECT_EQ(run.engine.index_key(), c.index);
+    }
+  }
+}
+
 TEST_F(MainMenu, HiddenScreenEscSavesDefaultLocationAndKeepsTheTitle) {
   h.keys("{#200}");
   h.keys("{Esc}");
