@@ -32,8 +32,8 @@ class Arguments {
   const std::vector<std::string>& words() const { return words_; }
   // The one plain word the command needs; a usage error naming `what` otherwise.
   std::string single_word(std::string_view what) const;
-  // Turns the value of a path option into an absolute path ("-" and "" stay), so it keeps its
-  // meaning once the program directory is made current.
+  // Turns the value of a path option into an absolute path ("-" stays; "" is a usage error), so
+  // it keeps its meaning once the program directory is made current.
   void make_path_absolute(const std::string& option);
   // The same for a library location, unless it is a DOS location (is_dos_location).
   void make_location_absolute(const std::string& option);
