@@ -30,13 +30,6 @@ std::pair<std::uint64_t, std::uint64_t> name_keys(std::string_view folded_name) 
           name_key_of(folded_name.substr(std::min<std::size_t>(8, folded_name.size())))};
 }
 
-Hit name_hit(const Catalog& catalog, std::uint32_t recno) {
-  std::string name;
-  append_folded(name, catalog.text(recno, Column::Name));
-  const auto [first, second] = name_keys(name);
-  return Hit{first, second, recno, Rank::NameStart};
-}
-
 std::string mark_key(std::string_view catname) {
   std::string key(table::trim_left(table::trim_right(catname)));
   for (char& c : key) {

@@ -81,8 +81,6 @@ bool hit_before(const Catalog& catalog, const Hit& a, const Hit& b);
 // The same order without the rank.
 bool name_before(const Catalog& catalog, const Hit& a, const Hit& b);
 
-// A hit for the record's name alone (rank NameStart): what the order by name compares.
-Hit name_hit(const Catalog& catalog, std::uint32_t recno);
 // The two name keys of a folded name (first and next 8 bytes, big-endian, blanks as 0).
 std::pair<std::uint64_t, std::uint64_t> name_keys(std::string_view folded_name);
 

@@ -67,13 +67,14 @@ NameOrder::NameOrder(const Catalog& catalog) : catalog_(catalog) {
       static_cast<unsigned>(std::clamp<std::size_t>(chunks, 1, table::worker_limit())), chunks,
       [&](unsigned, std::size_t chunk) {
         const std::size_t last = std::min<std::size_t>(count, (chunk + 1) * chunk_records);
+        std::string name;  // one buffer for the chunk: folding a name allocates nothing
         for (std::size_t i = chunk * chunk_records; i < last; ++i) {
           const auto recno = static_cast<std::uint32_t>(i + 1);
-          const Hit hit = name_hit(catalog, recno);
+          name.clear();
+          append_folded(name, catalog.text(recno, Column::Name));
+          const auto [first, second] = name_keys(name);
           const std::string_view stored = catalog.stored(recno, Column::Name);
-          names[i] = {
-              {hit.name_key, hit.name_key2, folded_bytes(stored, 16), folded_bytes(stored, 24)},
-              recno};
+          names[i] = {{first, second, folded_bytes(stored, 16), folded_bytes(stored, 24)}, recno};
         }
       });
   // Names as wide as 32 bytes are told apart by the keys; wider ones by the rest as stored.
