@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <charconv>
 #include <cstdio>
+#include <system_error>
 
 #include "cli/record_values.h"
 #include "platform/screen/cp437.h"
@@ -63,9 +64,11 @@ std::string_view without_trailing_blanks(std::string_view text) {
 }
 
 void append_number(std::string& out, double number, int decimals) {
-  char buffer[64];
+  // Room for any finite double in fixed form with the 255 decimals a field can ask for.
+  char buffer[640];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc{}) return out.push_back('0');
   out.append(buffer, result.ptr);
 }
 

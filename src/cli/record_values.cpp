@@ -1,6 +1,8 @@
 #include "cli/record_values.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/screen/cp437.h"
 #include "platform/table/dates.h"
@@ -14,9 +16,10 @@ std::string without_trailing_blanks(std::string text) {
 }
 
 std::string number_text(double number, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, number);
-  return buffer;
+  const int length = std::snprintf(nullptr, 0, "%.*f", decimals, number);
+  std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+  std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, number);
+  return text;
 }
 
 std::string value_cp437(const table::Value& value, const table::FieldInfo& field) {

@@ -185,6 +185,48 @@ TEST(CliExport, JsonLinesHoldEveryRecordInRecordOrder) {
   EXPECT_NE(rows[1].find("\"DISKNUM\":1,"), std::string::npos) << rows[1];
 }
 
+// Puts `raw` (blank-padded) into a field of every record of the edition's product table, as
+// another program could have stored it.
+void store_raw(const CliEdition& edition, const std::string& field,
+               const std::vector<std::string>& raw) {
+  const auto path = edition.home() / "TARNIX.DBF";
+  std::string dbf = edition.read("TARNIX.DBF");
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned char>(dbf[at]) | static_cast<unsigned char>(dbf[at + 1]) << 8;
+  };
+  std::size_t offset = 1, width = 0;
+  for (std::size_t at = 32; dbf[at] != '\x0D'; at += 32, offset += width) {
+    width = static_cast<unsigned char>(dbf[at + 16]);
+    if (dbf.compare(at, field.size() + 1, field + '\0') == 0) break;
+  }
+  for (std::size_t record = 0; record < raw.size(); ++record) {
+    std::string value = raw[record];
+    value.resize(width, ' ');
+    dbf.replace(u16(8) + record * u16(10) + offset, width, value);
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << dbf;
+}
+
+// A numeric field that holds no plain digits (another program's exponent, "nan", "inf") reads
+// as its leading digits, or 0: the exports stay numbers, never garbage bytes or "nan".
+TEST(CliExport, NumericFieldsOfOtherFormsReadAsTheirLeadingDigits) {
+  CliEdition edition(catalog());
+  store_raw(edition, "FILESIZE", {"1e308", "nan", "-inf"});
+  store_raw(edition, "DISKNUM", {"3e9", "inf", "NAN"});
+  const CommandResult json = edition.tarnix({"export", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const auto rows = lines(json.out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NE(rows[0].find("\"FILESIZE\":1,\"DISKNUM\":3,"), std::string::npos) << rows[0];
+  for (const std::string& row : {rows[1], rows[2]})
+    EXPECT_NE(row.find("\"FILESIZE\":0,\"DISKNUM\":0,"), std::string::npos) << row;
+  const CommandResult csv = edition.tarnix({"export", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find(",1,3,ZEBRA,"), std::string::npos) << csv.out;
+  EXPECT_EQ(csv.out.find("nan"), std::string::npos) << csv.out;
+  EXPECT_EQ(csv.out.find("inf"), std::string::npos) << csv.out;
+}
+
 TEST(CliExport, ConversionsAreTheReportsMenusFiles) {
   CliEdition edition(catalog());
   ASSERT_EQ(edition.tarnix({"export", "del"}).status, 0);

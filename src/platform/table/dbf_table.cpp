@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "platform/runtime_error.h"
@@ -59,9 +60,11 @@ std::string_view trim_left(std::string_view text) {
 double parse_number(std::string_view raw) {
   raw = trim_left(trim_right(raw));
   if (!raw.empty() && raw.front() == '+') raw.remove_prefix(1);
+  // A numeric field holds digits, a sign and a point; of anything else (an exponent, "nan",
+  // "inf") only the leading digits count, so every value read is finite and fits its field.
   double value = 0;
-  std::from_chars(raw.data(), raw.data() + raw.size(), value);
-  return value;
+  std::from_chars(raw.data(), raw.data() + raw.size(), value, std::chars_format::fixed);
+  return std::isfinite(value) ? value : 0;
 }
 
 bool parse_logical(std::string_view raw) {
