@@ -7,19 +7,11 @@
 #include "host/command_line.h"
 #include "host/dos.h"
 #include "host/dos_path.h"
+#include "platform/text.h"
 #include "startup/edition.h"
 
 namespace tarnix::startup {
 namespace {
-
-bool same_name_any_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
-}
 
 ProgramHome from_given(const std::string& given, const char* source) {
   std::error_code ec;
@@ -32,13 +24,17 @@ ProgramHome from_given(const std::string& given, const char* source) {
 
 }  // namespace
 
-bool holds_product_table(const std::filesystem::path& dir) {
+std::optional<std::filesystem::path> product_table_in(const std::filesystem::path& dir) {
   const std::string wanted = std::string(edition::database) + ".DBF";
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (same_name_any_case(entry.path().filename().string(), wanted)) return true;
+    if (text::upper(entry.path().filename().string()) == wanted) return entry.path();
   }
-  return false;
+  return std::nullopt;
+}
+
+bool holds_product_table(const std::filesystem::path& dir) {
+  return product_table_in(dir).has_value();
 }
 
 ProgramHome find_program_home(const std::optional<std::string>& option, const char* environment,

@@ -38,6 +38,8 @@ std::optional<std::filesystem::path> invoked_directory(std::string_view invoked_
 // 1=/x: 1 is not a drive letter") unless it is null.
 host::DriveMap program_drive_map(const std::filesystem::path& home, std::FILE* problems);
 
+// The product table TARNIX.DBF in `dir`, spelt in whatever letter case the folder has it.
+std::optional<std::filesystem::path> product_table_in(const std::filesystem::path& dir);
 // True when `dir` holds a file named TARNIX.DBF in any letter case.
 bool holds_product_table(const std::filesystem::path& dir);
 

@@ -3,32 +3,16 @@
 #include <system_error>
 
 #include "startup/edition.h"
+#include "startup/program_home.h"
 
 namespace tarnix::startup {
-namespace {
-
-// The product table's host name, in whatever case the edition spells it.
-std::filesystem::path product_table(const std::filesystem::path& home) {
-  const std::string wanted = std::string(edition::database) + ".DBF";
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(home, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() != wanted.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i) {
-      same = std::toupper(static_cast<unsigned char>(name[i])) == wanted[i];
-    }
-    if (same) return entry.path();
-  }
-  return home / wanted;
-}
-
-}  // namespace
-
 std::optional<host::OwnFilesPlace> own_files_place(const std::filesystem::path& home) {
   const auto program_dir = std::filesystem::absolute(home).lexically_normal();
   if (host::directory_writable(program_dir)) return std::nullopt;
-  const std::string folder = host::edition_folder_name(product_table(program_dir));
+  // Where the folder cannot be listed (entered but not read), the name in capitals is tried.
+  const auto table = product_table_in(program_dir)
+                         .value_or(program_dir / (std::string(edition::database) + ".DBF"));
+  const std::string folder = host::edition_folder_name(table);
   if (folder.empty()) return std::nullopt;
   std::string dir = program_dir.string();
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
