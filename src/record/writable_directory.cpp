@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/dos.h"
+#include "platform/text.h"
 
 namespace tarnix::record {
 namespace {
@@ -11,9 +12,7 @@ std::string scratch_name(std::string_view pathname) {
   std::string file = std::string(pathname) + "\\deleteme.!!!";
   for (auto at = file.find("\\\\"); at != std::string::npos; at = file.find("\\\\"))
     file.erase(at, 1);
-  const auto start = file.find_first_not_of(' ');
-  const auto end = file.find_last_not_of(' ');
-  return start == std::string::npos ? std::string{} : file.substr(start, end - start + 1);
+  return text::trim(file);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/screen/screen.h"
 #include "platform/table/atomic_file.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "services/error_handlers.h"
 
 namespace tarnix::startup {
@@ -29,9 +29,7 @@ constexpr std::size_t name_step = 1;  // NAME.NTX becomes visible last
 constexpr int progress_row = 5;
 
 bool same_name(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-  });
+  return text::upper(a) == text::upper(b);
 }
 
 }  // namespace
