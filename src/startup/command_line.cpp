@@ -8,7 +8,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      // The original's one argument is a DOS switch ("/M"); a plain word in its place is a
+      // The screens' one argument is a DOS switch ("/M"); a plain word in its place is a
       // mistyped command, which would otherwise open the screens unasked.
       if (line.color) continue;
       if (!arg.starts_with("/") && options_ended) {

@@ -1,5 +1,5 @@
 #pragma once
-// The program's command line: the original's one optional argument ("/M" in any case selects
+// The program's command line: the screens' one optional argument ("/M" in any case selects
 // the monochrome colours; any other switch is kept and ignored, and so is every argument after
 // it) and the GNU-style options (--home DIR, -h/--help, -V/--version, "--" ending options).
 #include <optional>
