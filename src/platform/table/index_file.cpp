@@ -196,6 +196,7 @@ void IndexFile::check_page(std::uint32_t page) const {
 }
 
 bool IndexFile::entries_sound(std::uint32_t records) const {
+  file_.expect_reads_in_order();
   if (header_.entry_count != records || header_.table_records != records) return false;
   const std::size_t sums = header_.entries_offset + std::size_t{header_.entry_count} * entry_size_;
   if (checksum(bytes_.substr(sums, 8ull * header_.page_count())) != header_.entries_checksum)

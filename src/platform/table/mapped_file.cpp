@@ -153,6 +153,10 @@ void MappedFile::expect_scattered_reads() const {
   if (data_) madvise(const_cast<char*>(data_), size_, MADV_RANDOM);
 }
 
+void MappedFile::expect_reads_in_order() const {
+  if (data_) madvise(const_cast<char*>(data_), size_, MADV_SEQUENTIAL);
+}
+
 MappedFile::~MappedFile() {
   release();
 }

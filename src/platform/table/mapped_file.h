@@ -35,6 +35,8 @@ class MappedFile {
   // Tells the system that reads will jump about: it then reads only the pages touched, not the
   // megabytes around each that it reads for a file read straight through.
   void expect_scattered_reads() const;
+  // Tells it that the file is now read from start to end: it reads ahead again.
+  void expect_reads_in_order() const;
 
  private:
   void release();
