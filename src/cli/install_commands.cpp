@@ -18,7 +18,6 @@
 #include "platform/table/atomic_file.h"
 #include "platform/table/engine.h"
 #include "platform/table/mapped_file.h"
-#include "host/command_interpreter.h"
 #include "record/installed.h"
 #include "record/record_commands.h"
 #include "record/record_fields.h"
