@@ -274,9 +274,8 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
     full_records.listed = &in_either;
   }
   const std::size_t quick = results.hits.size();
-  if (!scan(
-          catalog, matcher, Reach::MemosFirst, cancelled, full_records,
-          [&](std::uint32_t recno) { return taken[recno] == 0; }, results.hits)) {
+  if (!scan(catalog, matcher, Reach::MemosFirst, cancelled, full_records, not_taken,
+            results.hits)) {
     return false;
   }
   // Products found only through a memo rank after every quick one.
