@@ -258,11 +258,9 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
   if (!more) return true;
   // The memos: only records whose memo holds the word can match there (or whose fields do,
   // for a product with another word in a memo).
-  // A word in a quarter of the records or more is in most memos too: reading each memo until
-  // the word is found then costs less than a scan of the whole memo file.
   std::vector<std::uint32_t> in_either;
   Records full_records;
-  if (in_rows && in_rows->size() < catalog.size() / 4) {
+  if (in_rows) {
     std::vector<std::uint32_t> in_memos;
     if (word.in_memos) {
       auto found = memos_holding(catalog, word.core, cancelled);
