@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -131,6 +132,23 @@ bool under_way(const fs::path& dir, const ReportRoute& route) {
   return false;
 }
 
+// kill() returns before the program has stopped; it may still run a little on another core.
+// Waits until the system shows it stopped, so a check made afterwards sees where it stands.
+bool stopped(pid_t program) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream stat("/proc/" + std::to_string(program) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
 // The reports and conversions on a large table show their message while they work. The program
 // is stopped while the work is under way, so however slow the machine, the terminal then shows
 // only what the program had sent by that moment: the message must be there.
@@ -180,7 +198,7 @@ TEST(ProgramEndToEnd, AReportOnALargeTableShowsItsProgressWhileItRuns) {
         }
         if (under_way(edition.dir(), route)) {
           ::kill(program, SIGSTOP);
-          caught = under_way(edition.dir(), route);
+          caught = stopped(program) && under_way(edition.dir(), route);
           if (!caught) ::kill(program, SIGCONT);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
