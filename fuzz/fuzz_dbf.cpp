@@ -1,6 +1,9 @@
-// Table headers and records from arbitrary bytes: every field of every record is read.
+// Table headers and records from arbitrary bytes: every field of every record is read, and
+// every number read is finite (the exports and the screens format it).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/runtime_error.h"
@@ -14,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t r = 1; r <= last; ++r) {
       for (const auto& field : table.fields()) {
         try {
-          (void)table.value(r, field);
+          const auto value = table.value(r, field);
+          if (value.type() == 'N' && !std::isfinite(value.as_number())) std::abort();
         } catch (const tarnix::RuntimeError&) {
         }
       }
