@@ -74,6 +74,7 @@ AtomicFile::AtomicFile(std::string host_path, std::string shown_path, std::strin
 }
 
 AtomicFile::~AtomicFile() {
+  if (replaced_fd_ >= 0) close(replaced_fd_);
   if (fd_ >= 0) close(fd_);
   if (!temp_path_.empty()) unlink(temp_path_.c_str());
 }
@@ -113,6 +114,8 @@ void AtomicFile::commit() {
   const int fd = fd_;
   fd_ = -1;
   if (close(fd) != 0) fail(errno);
+  if (keep_replaced_ && replaced_fd_ < 0)
+    replaced_fd_ = ::open(host_path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (std::rename(temp_path_.c_str(), host_path_.c_str()) != 0) fail(errno);
   temp_path_.clear();
 }

@@ -21,6 +21,9 @@ class AtomicFile {
   void write(std::string_view bytes);
   void flush();
   void commit();
+  // The file that commit() replaces stays open until this object ends, so the system frees its
+  // cached pages then (on the thread that ends it) instead of inside the rename.
+  void keep_replaced_until_destroyed() { keep_replaced_ = true; }
 
  private:
   void write_all(std::string_view bytes);
@@ -29,6 +32,8 @@ class AtomicFile {
   std::string host_path_, shown_path_, operation_, temp_path_;
   std::string buffer_;
   int fd_ = -1;
+  bool keep_replaced_ = false;
+  int replaced_fd_ = -1;
 };
 
 // Removes from `directory` the temporary files that AtomicFile writers left behind when they

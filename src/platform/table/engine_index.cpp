@@ -61,16 +61,20 @@ void Engine::index_together(std::span<const IndexJob> jobs, std::size_t visible_
         state_->build_unseen(jobs[i].key_text, jobs[i].file, jobs[i].progress, scratch.get()));
   }
   scratch->writer.finish();
-  // Unmapping that memory takes tens of milliseconds at a million records: another thread
-  // does it while the files are committed and the caller goes on.
-  try {
-    state_->release = std::jthread([done = std::move(scratch)]() mutable { done.reset(); });
-  } catch (const std::system_error&) {
-    // released here instead
-  }
+  for (const auto& file : built) file->keep_replaced_until_destroyed();
   for (std::size_t i = 0; i < built.size(); ++i)
     if (i != visible_last) built[i]->commit();
   if (visible_last < built.size()) built[visible_last]->commit();
+  // Unmapping that memory and freeing the replaced files' pages take tens of milliseconds at
+  // a million records: another thread does it while the caller goes on.
+  try {
+    state_->release = std::jthread([memory = std::move(scratch), files = std::move(built)]() mutable {
+      memory.reset();
+      files.clear();
+    });
+  } catch (const std::system_error&) {
+    // released here instead
+  }
 }
 
 void Engine::set_index(std::string_view file) {
