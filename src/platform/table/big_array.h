@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -62,27 +63,7 @@ class BigArray {
 
 // A stretch of an Arena seen as `count` elements of T.
 template <typename T>
-class ArenaView {
-  static_assert(std::is_trivially_copyable_v<T>);
-
- public:
-  ArenaView() = default;
-  ArenaView(T* data, std::size_t count) : data_(data), count_(count) {}
-  T* begin() { return data_; }
-  T* end() { return data_ + count_; }
-  const T* begin() const { return data_; }
-  const T* end() const { return data_ + count_; }
-  T& operator[](std::size_t i) { return data_[i]; }
-  const T& operator[](std::size_t i) const { return data_[i]; }
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  T* data() { return data_; }
-  const T* data() const { return data_; }
-
- private:
-  T* data_ = nullptr;
-  std::size_t count_ = 0;
-};
+using ArenaView = std::span<T>;
 
 // Pages kept for work done again and again (the six indexes of a build): taking them a second
 // time costs nothing, where fresh pages must each be faulted in and cleared by the system.
@@ -91,6 +72,7 @@ class Arena {
  public:
   template <typename T>
   ArenaView<T> take(std::size_t count) {
+    static_assert(std::is_trivially_copyable_v<T>);
     reserve(count * sizeof(T));
     return {reinterpret_cast<T*>(pages_.data()), count};
   }

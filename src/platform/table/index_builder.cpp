@@ -294,7 +294,7 @@ void sort_items(ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
   const ByteRadixSort<Words> radix(order, layout);
   if (threads == 1) {
     auto room = scratch.placed.take<Item<Words>>(items.size());
-    return radix.sort(items.begin(), room.begin(), items.size());
+    return radix.sort(items.data(), room.data(), items.size());
   }
   const std::size_t buckets = std::bit_ceil(std::size_t{threads} * 4);
   const std::size_t chunks = chunk_count(items.size());
@@ -317,10 +317,10 @@ void sort_items(ArenaView<Item<Words>>& items, const ItemOrder<Words>& order,
   // Placing keeps record order within a bucket; the items' old places are the room the
   // byte sort needs.
   for_each_chunk(threads, buckets, [&](unsigned, std::size_t b) {
-    Item<Words>* from = placed.begin() + bucket_start[b];
-    Item<Words>* to = placed.begin() + bucket_start[b + 1];
+    Item<Words>* from = placed.data() + bucket_start[b];
+    Item<Words>* to = placed.data() + bucket_start[b + 1];
     if (!std::is_sorted(from, to, order))
-      radix.sort(from, items.begin() + bucket_start[b], bucket_start[b + 1] - bucket_start[b]);
+      radix.sort(from, items.data() + bucket_start[b], bucket_start[b + 1] - bucket_start[b]);
   });
   items = placed;
 }
