@@ -17,6 +17,7 @@
 #include "services/error_handlers.h"
 #include "startup/answer_file.h"
 #include "testkit/program_harness.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::menu {
 namespace {
@@ -93,11 +94,11 @@ TEST(DosMessages, ATableTooLargeToMapFailsForWantOfMemory) {
 #ifdef TARNIX_NO_ADDRESS_LIMIT
   GTEST_SKIP() << "an address-space limit cannot be set under the address sanitizer";
 #else
-  const fs::path big = fs::temp_directory_path() / ("tarnix-big-" + std::to_string(getpid()));
+  const testkit::TempDir dir("tarnix-big");
+  const fs::path big = dir / "BIG.DBF";
   { std::ofstream(big).put('x'); }
   fs::resize_file(big, std::uintmax_t{8} << 30);  // sparse: 8 GB that take no disk space
   EXPECT_EXIT(map_under_a_limit(big), ::testing::ExitedWithCode(42), "");
-  fs::remove(big);
 #endif
 }
 

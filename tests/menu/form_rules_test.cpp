@@ -15,6 +15,7 @@
 #include "platform/table/memory_variables.h"
 #include "record/library_location.h"
 #include "testkit/program_harness.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::menu {
 namespace {
@@ -40,9 +41,9 @@ class FormRules : public ::testing::Test {
     return value ? value->as_text() : "<none>";
   }
 
+  testkit::TempDir diskettes{"tarnix-forms"};  // drive A:'s image, never made by these forms
   testkit::ProgramHarness h{{.products = {{.name = "Alpha", .disknum = 1, .catname = "ALPHA"}},
-                             .drives = "A=" + (fs::temp_directory_path() / "tarnix-forms-a.img")
-                                                  .string()}};
+                             .drives = "A=" + diskettes / "A.IMG"}};
   startup::ProgramRun& run = h.run();
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/viewer_view.h"
+#include "testkit/temp_dir.h"
 
 namespace tarnix::services {
 namespace {
@@ -16,16 +17,13 @@ namespace {
 class TempFile {
  public:
   explicit TempFile(const std::string& bytes) {
-    path_ = std::filesystem::temp_directory_path() /
-            ("viewer_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
     std::ofstream(path_, std::ios::binary) << bytes;
   }
-  ~TempFile() { std::filesystem::remove(path_); }
   std::string path() const { return path_.string(); }
 
  private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
+  testkit::TempDir dir_{"tarnix-viewer"};
+  std::filesystem::path path_ = dir_ / "VIEWED.TXT";
 };
 
 std::vector<std::string> all_lines(ViewerFile& file) {

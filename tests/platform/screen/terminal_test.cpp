@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "testkit/temp_dir.h"
 #include "testkit/tmux_session.h"
 
 namespace tarnix::screen {
@@ -18,10 +19,8 @@ class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    log_ = std::filesystem::temp_directory_path() /
-           ("tarnix-keys-" + std::to_string(::getpid()) + ".txt");
+    log_ = dir_ / "keys.txt";
   }
-  void TearDown() override { std::filesystem::remove(log_); }
 
   std::unique_ptr<TmuxSession> start(TmuxSession::Options options = {},
                                      std::vector<std::string> extra = {}) {
@@ -37,6 +36,7 @@ class TerminalTest : public ::testing::Test {
     return codes;
   }
 
+  testkit::TempDir dir_{"tarnix-keys"};  // the key log and the error output, removed after
   std::filesystem::path log_;
 };
 
