@@ -1,7 +1,9 @@
 #pragma once
-// A query run over the whole product table on several threads, in two stages: the short
-// fields first (names, vendors, types, file names: the first screen of matches comes at
-// once), then the descriptions for the products not found yet. When nothing matches, the
+// A query run over the whole product table on several threads, in stages. The first screen
+// comes from the names in order (names that begin with the query, then a word of a name that
+// does) or else from a pass over names and vendors; then the short fields (names, vendors,
+// types, file names, addresses), then the descriptions for the products not found yet. Each
+// stage reports a head of the list already in its final order. When nothing matches, the
 // query is run again allowing one typing error in words of five letters or more.
 #include <atomic>
 #include <functional>
@@ -23,7 +25,8 @@ struct Results {
 // Called after each stage with what was found so far.
 using StageReport = std::function<void(const Results&)>;
 
-// Runs the query; reports each stage (the last one has `complete`). Returns false when
+// Runs the query; reports each stage (the last one, and only it, has `complete`; an empty answer
+// that a second try with a typing error follows is not reported). Returns false when
 // `cancelled` became true, in which case nothing more is reported. A damaged memo file throws
 // RuntimeError.
 bool search_in_stages(const Catalog& catalog, const Query& query, const Marks& marks,
