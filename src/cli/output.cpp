@@ -128,7 +128,7 @@ void Output::finish() {
 }
 
 void Output::fail(int error) {
-  if (kind_ == Kind::Standard) {
+  if (shown_.empty()) {  // a named target refused before it was opened is still named
     throw CommandFailed{std::string("cannot write standard output: ") + std::strerror(error)};
   }
   if (kind_ == Kind::InPlace && fd_ >= 0) (void)::ftruncate(fd_, 0);

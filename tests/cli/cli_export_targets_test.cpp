@@ -98,6 +98,23 @@ TEST_F(CliExportTargets, LinksAndModesOfTheTargetStay) {
   EXPECT_EQ(entries, 3u);
 }
 
+// A target that cannot be written is named with the system's reason, never as the standard
+// output.
+TEST_F(CliExportTargets, TargetsThatCannotBeWrittenAreNamed) {
+  fs::create_symlink(dir_, dir_ / "to-folder");
+  const std::vector<std::pair<fs::path, std::string>> cases = {
+      {dir_, ": Is a directory"},
+      {dir_ / "to-folder", ": Is a directory"},
+      {dir_ / "missing" / "out.csv", ": No such file or directory"},
+  };
+  for (const auto& [target, reason] : cases) {
+    const CommandResult result = export_to(target);
+    EXPECT_EQ(result.status, 1) << target;
+    EXPECT_NE(result.err.find("cannot write " + target.string() + reason), std::string::npos)
+        << result.err;
+  }
+}
+
 bool holds_temporary(const fs::path& dir, const std::string& prefix) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.path().filename().string().starts_with(prefix)) return true;
