@@ -62,7 +62,7 @@ class Printer {
       });
       fields_.push_back(found == fields.end() ? std::nullopt : std::optional(*found));
     }
-    out_.line(trimmed_right(heading));
+    out_.line(text::trim_right(heading));
   }
   void print(const table::Engine& engine) {
     if (json_) {
@@ -75,15 +75,11 @@ class Printer {
       line += text::pad(fields_[i] ? field_cp437(engine, *fields_[i]) : std::string(), widths_[i]) +
               "  ";
     }
-    out_.line(screen::cp437_to_utf8(trimmed_right(line), false));
+    out_.line(screen::cp437_to_utf8(text::trim_right(line), false));
   }
   void finish() { out_.finish(); }
 
  private:
-  static std::string trimmed_right(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
   bool json_;
   RecordFormatter formatter_;
   std::vector<std::size_t> widths_;
