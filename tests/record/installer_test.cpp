@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "host/command_interpreter.h"
-#include "host/console.h"
 #include "host/dos.h"
 #include "host/fat12_image.h"
 #include "host/fat12_layout.h"
@@ -20,7 +18,6 @@
 #include "record/product_screen.h"
 #include "record/record_text.h"
 #include "record_fixture.h"
-#include "services/command_runner.h"
 #include "program/program_run.h"
 #include "testkit/program_harness.h"
 #include "testkit/temp_dir.h"
@@ -410,16 +407,7 @@ TEST(InstallerHostNames, NamesInUtf8OrCodePage437AreShownFoundAndMade) {
 // A program run whose drive A: holds a diskette image with the product's archive on it.
 class DisketteInstall : public ::testing::Test {
  protected:
-  DisketteInstall()
-      : home_(tmp_.path()),
-        dos_(host::DriveMap::parse("A=" + (home_ / "LIBDISK.IMG").string()), {}, false),
-        engine_(dos_.resolver()),
-        screen_(backend_),
-        console_(screen_),
-        interpreter_(dos_, console_),
-        runner_(interpreter_, dos_, screen_),
-        run_(engine_, screen_, dos_, interpreter_, runner_) {
-    testkit::write_edition(home_, {.products = {alpha()}});
+  DisketteInstall() {
     const std::string dos_home = dos_.to_dos(home_.string());
     EXPECT_TRUE(dos_.cd(dos_home).ok());
     for (const auto& [name, value] :
@@ -433,7 +421,7 @@ class DisketteInstall : public ::testing::Test {
     link_unzip(home_);
   }
   bool install(const std::string& keys) {
-    backend_.type(keys);
+    h_.keys(keys);
     try {
       ginstall(run_, "ALPHA");
     } catch (const screen::ScriptExhausted&) {
@@ -442,16 +430,13 @@ class DisketteInstall : public ::testing::Test {
     return true;
   }
 
-  testkit::TempDir tmp_{"tarnix-disk"};
-  fs::path home_;
-  host::Dos dos_;
-  table::Engine engine_;
-  screen::HeadlessBackend backend_;
-  screen::Screen screen_;
-  host::ScreenConsole console_;
-  host::CommandInterpreter interpreter_;
-  services::CommandRunner runner_;
-  startup::ProgramRun run_;
+  testkit::TempDir disks_{"tarnix-disk"};  // holds drive A:'s image
+  testkit::ProgramHarness h_{{.products = {alpha()}, .drives = "A=" + disks_ / "LIBDISK.IMG"}};
+  fs::path home_ = h_.home();
+  startup::ProgramRun& run_ = h_.run();
+  host::Dos& dos_ = run_.dos;
+  table::Engine& engine_ = run_.engine;
+  screen::Screen& screen_ = h_.screen();
 };
 
 TEST_F(DisketteInstall, InstallsFromTheArchiveOnTheDisketteInDriveA) {
