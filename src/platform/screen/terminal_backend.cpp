@@ -97,6 +97,8 @@ struct TerminalBackend::Impl {
   void move_output(int row, int col);
   void cell_output(const Cell& cell);
   void write_all(std::string_view bytes) const;
+  void begin_paint(bool full);
+  void end_paint();
   void paint();
   void paint_grid();
   void paint_too_small();
@@ -233,18 +235,18 @@ void diff_cells(int rows, int cols, bool full, Wanted wanted, Shown shown, Move 
 
 }  // namespace
 
-// Sends the cells that differ from what the terminal shows, in one write.
-void TerminalBackend::Impl::paint() {
+// Starts the output of one paint; a full one clears the terminal and sets the cursor anew.
+void TerminalBackend::Impl::begin_paint(bool full) {
   out.clear();
-  if (!shown_valid) cursor_shown = !cursor.visible;  // a full redraw sets the cursor too
-  if (!shown_valid) out += "\x1b[0m\x1b[H\x1b[2J";
+  if (full) {
+    cursor_shown = !cursor.visible;
+    out += "\x1b[0m\x1b[H\x1b[2J";
+  }
   current_attr = -1;
-  diff_cells(
-      kRows, kCols, !shown_valid, [&](int r, int c) { return wanted.at(r, c); },
-      [&](int r, int c) { return shown.at(r, c); }, [&](int r, int c) { move_output(r, c); },
-      [&](const Cell& cell) { cell_output(cell); });
-  shown = wanted;
-  shown_valid = true;
+}
+
+// Places the cursor, shows or hides it, and sends the paint in one write.
+void TerminalBackend::Impl::end_paint() {
   move_output(cursor.row, cursor.col);
   if (cursor.visible != cursor_shown) {
     out += cursor.visible ? "\x1b[?25h" : "\x1b[?25l";
@@ -253,14 +255,23 @@ void TerminalBackend::Impl::paint() {
   write_all(out);
 }
 
+// Sends the cells that differ from what the terminal shows, in one write.
+void TerminalBackend::Impl::paint() {
+  begin_paint(!shown_valid);
+  diff_cells(
+      kRows, kCols, !shown_valid, [&](int r, int c) { return wanted.at(r, c); },
+      [&](int r, int c) { return shown.at(r, c); }, [&](int r, int c) { move_output(r, c); },
+      [&](const Cell& cell) { cell_output(cell); });
+  shown = wanted;
+  shown_valid = true;
+  end_paint();
+}
+
 // The grid at the terminal's size; cells beyond the terminal are not sent.
 void TerminalBackend::Impl::paint_grid() {
-  out.clear();
   const bool full = !grid_shown_valid || grid_shown.rows != grid_wanted.rows ||
                     grid_shown.cols != grid_wanted.cols;
-  if (full) cursor_shown = !cursor.visible;
-  if (full) out += "\x1b[0m\x1b[H\x1b[2J";
-  current_attr = -1;
+  begin_paint(full);
   diff_cells(
       std::min(grid_wanted.rows, LINES), std::min(grid_wanted.cols, COLS), full,
       [&](int r, int c) { return grid_wanted.at(r, c); },
@@ -268,12 +279,7 @@ void TerminalBackend::Impl::paint_grid() {
       [&](const Cell& cell) { cell_output(cell); });
   grid_shown = grid_wanted;
   grid_shown_valid = true;
-  move_output(cursor.row, cursor.col);
-  if (cursor.visible != cursor_shown) {
-    out += cursor.visible ? "\x1b[?25h" : "\x1b[?25l";
-    cursor_shown = cursor.visible;
-  }
-  write_all(out);
+  end_paint();
 }
 
 void TerminalBackend::Impl::paint_current() {
