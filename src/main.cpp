@@ -81,9 +81,8 @@ services::ProgramEnd run_program(const std::filesystem::path& home,
   screen::TerminalOptions options;
   // The monochrome colour set is drawn as a monochrome adapter shows it (bright, underlined,
   // reversed), whether NO_COLOR or the /M argument chose it.
-  const std::string color = line.color.value_or("");
-  const bool mono_argument = color.size() >= 2 && color[0] == '/' && (color[1] | 0x20) == 'm';
-  options.monochrome = screen::no_color_requested() || mono_argument;
+  options.monochrome =
+      screen::no_color_requested() || startup::monochrome_argument(line.color.value_or(""));
   // The drive map's refusals go to standard error before the screen covers the terminal.
   host::DriveMap drives = startup::program_drive_map(home, stderr);
   screen::TerminalBackend backend(options);

@@ -1,5 +1,7 @@
 #include "startup/command_line.h"
 
+#include "platform/text.h"
+
 namespace tarnix::startup {
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
@@ -39,6 +41,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 
 CommandLine parse_command_line(int argc, char** argv) {
   return parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
+}
+
+bool monochrome_argument(std::string_view argument) {
+  return text::upper(argument.substr(0, 2)) == "/M";
 }
 
 }  // namespace tarnix::startup

@@ -4,6 +4,7 @@
 // it) and the GNU-style options (--home DIR, -h/--help, -V/--version, "--" ending options).
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnix::startup {
@@ -18,5 +19,9 @@ struct CommandLine {
 
 CommandLine parse_command_line(const std::vector<std::string>& args);
 CommandLine parse_command_line(int argc, char** argv);
+
+// True when the screens' argument selects the monochrome colours: it begins with "/M", in any
+// case.
+bool monochrome_argument(std::string_view argument);
 
 }  // namespace tarnix::startup

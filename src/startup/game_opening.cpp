@@ -10,6 +10,7 @@
 #include "platform/text.h"
 #include "services/error_handlers.h"
 #include "startup/standard_indexes.h"
+#include "startup/command_line.h"
 #include "startup/edition.h"
 #include "startup/settings_files.h"
 
@@ -51,7 +52,7 @@ void open_tables(ProgramRun& run) {
 }  // namespace
 
 void choose_colours(ProgramRun& run, bool colour_display) {
-  const bool mono_argument = run.text("COLOR").starts_with("/M");
+  const bool mono_argument = monochrome_argument(run.text("COLOR"));
   const bool colour = colour_display && !mono_argument && !run.force_monochrome;
   run.set_text("NORM", colour ? "w/b" : "w/n");
   run.set_text("HI", colour ? "+gr/b" : "+wu/n");

@@ -58,6 +58,12 @@ TEST(CommandLine, OptionsAndTheOneOriginalArgument) {
   }
 }
 
+// The terminal and the colour set both go by this: any switch beginning with /M, in any case.
+TEST(CommandLine, TheMonochromeSwitch) {
+  for (const char* yes : {"/M", "/m", "/MONO", "/mono"}) EXPECT_TRUE(monochrome_argument(yes)) << yes;
+  for (const char* no : {"", "/", "M", "/X", "-M", " /M"}) EXPECT_FALSE(monochrome_argument(no)) << no;
+}
+
 class ProgramHomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
