@@ -17,7 +17,7 @@
 namespace tarnix::startup {
 namespace {
 
-TEST(CommandLine, OptionsAndTheOneOriginalArgument) {
+TEST(CommandLine, OptionsAndTheScreensOneArgument) {
   struct Case {
     std::vector<std::string> args;
     std::optional<std::string> home, color;
