@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "host/confinement.h"
 #include "host/console.h"
@@ -24,12 +23,6 @@ namespace {
 constexpr std::string_view batch_name = "TARNIX.BAT";
 constexpr std::string_view errorlevel_name = "ERRORLVL.TXT";
 
-std::vector<std::string> words(std::string_view text) {
-  std::vector<std::string> out;
-  std::istringstream in{std::string(text)};
-  for (std::string word; in >> word;) out.push_back(word);
-  return out;
-}
 
 // A private directory for the configuration, the batch file and the log; removed afterwards.
 class WorkDir {
@@ -74,8 +67,8 @@ std::optional<int> read_errorlevel(const std::string& dir) {
 
 EmulatorSettings EmulatorSettings::from_environment(const Environment& env) {
   EmulatorSettings settings;
-  if (const auto program = env("TARNIX_EMULATOR"); program && !words(*program).empty())
-    settings.program = words(*program);
+  if (const auto program = env("TARNIX_EMULATOR"); program && !text::words(*program).empty())
+    settings.program = text::words(*program);
   const auto video = env("SDL_VIDEODRIVER");
   settings.headless = video.has_value() && !video->empty();
   const auto has = [&](std::string_view name) {

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/text.h"
+
 namespace tarnix::host {
 namespace {
 
@@ -80,18 +82,6 @@ bool printable(std::string_view text) {
   });
 }
 
-std::vector<std::string> words_of(std::string_view line) {
-  std::vector<std::string> words;
-  while (true) {
-    line = trim(line);
-    if (line.empty()) return words;
-    const auto end = line.find_first_of(" \t");
-    words.emplace_back(line.substr(0, end));
-    if (end == std::string_view::npos) return words;
-    line.remove_prefix(end);
-  }
-}
-
 // A path inside the subdirectory: plain names of letters, digits, '.', '_' and '-', joined by
 // '/', none of them "." or "..".
 bool inside_path(std::string_view path) {
@@ -129,7 +119,7 @@ bool allowed_option(std::string_view option, std::string_view value) {
 }
 
 std::optional<EmulatorMount> mount_line(std::string_view line) {
-  auto words = words_of(line);
+  auto words = text::words(line);
   if (words.size() < 3) return std::nullopt;
   EmulatorMount mount;
   mount.command = lower(words[0]);

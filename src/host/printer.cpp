@@ -3,30 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
 
 #include "host/process.h"
 #include "host/unique_fd.h"
 #include "platform/runtime_error.h"
+#include "platform/text.h"
 
 namespace tarnix::host {
 namespace {
 
-std::vector<std::string> words(std::string_view text) {
-  std::vector<std::string> out;
-  std::string word;
-  for (char ch : text) {
-    if (std::isspace(static_cast<unsigned char>(ch))) {
-      if (!word.empty()) out.push_back(std::move(word));
-      word.clear();
-    } else {
-      word += ch;
-    }
-  }
-  if (!word.empty()) out.push_back(std::move(word));
-  return out;
-}
 
 [[noreturn]] void not_ready() {
   throw RuntimeError(ErrorKind::Print, "printer not ready", "PRN");
@@ -49,7 +35,7 @@ Printer Printer::file(std::string host_path) {
 }
 
 Printer Printer::from_setting(std::string_view setting) {
-  auto argv = words(setting);
+  auto argv = text::words(setting);
   if (argv.empty()) return find_program("lp") ? command({"lp", "-s"}) : Printer{};
   if (find_program(argv[0])) return command(std::move(argv));
   return file(std::string(setting));

@@ -1,9 +1,10 @@
 #pragma once
-// Blank trimming and letter case of code page 437 text. Only the ASCII letters change case:
+// Blank trimming, letter case and words of code page 437 text. Only the ASCII letters change case:
 // the other bytes are characters of the code page (accented letters, lines, symbols) and stay
 // as they are whatever the host's locale says.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnix::text {
 
@@ -47,6 +48,18 @@ inline std::string upper(std::string_view text) {
 // `text` upper-cased without blanks at either end, as names and answers are compared.
 inline std::string trimmed_upper(std::string_view text) {
   return upper(trim(text));
+}
+
+// The words of `text`, as blanks, tabs and line ends separate them.
+inline std::vector<std::string> words(std::string_view text) {
+  std::vector<std::string> out;
+  constexpr std::string_view separators = " \t\n\v\f\r";
+  for (auto start = text.find_first_not_of(separators); start != std::string_view::npos;) {
+    const auto end = text.find_first_of(separators, start);
+    out.emplace_back(text.substr(start, end - start));
+    start = end == std::string_view::npos ? end : text.find_first_not_of(separators, end);
+  }
+  return out;
 }
 
 // `text` cut to `width` characters or filled out to it with blanks.
