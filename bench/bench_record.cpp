@@ -16,12 +16,12 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "program/program_run.h"
 #include "record/record_screen.h"
 #include "sample/sample_edition.h"
 #include "services/command_runner.h"
 #include "services/viewer_file.h"
 #include "services/viewer_view.h"
-#include "program/program_run.h"
 
 namespace {
 

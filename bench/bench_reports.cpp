@@ -21,8 +21,8 @@
 #include "sample/sample_edition.h"
 #include "services/command_runner.h"
 #include "startup/game_opening.h"
-#include "startup/program_start.h"
 #include "startup/program_parts.h"
+#include "startup/program_start.h"
 #include "tablewriter/table_writer.h"
 
 namespace {

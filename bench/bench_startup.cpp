@@ -11,8 +11,8 @@
 #include "host/command_interpreter.h"
 #include "host/console.h"
 #include "host/dos.h"
-#include "menu/main_menu.h"
 #include "menu/lookups.h"
+#include "menu/main_menu.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -21,10 +21,10 @@
 #include "sample/sample_edition.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
-#include "startup/standard_indexes.h"
 #include "startup/game_opening.h"
-#include "startup/program_start.h"
 #include "startup/program_parts.h"
+#include "startup/program_start.h"
+#include "startup/standard_indexes.h"
 #include "tablewriter/table_writer.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "browse/list_view.h"

@@ -66,7 +66,8 @@ ArchiveListing list_archive_texts(const std::string& zip_host_path, std::string_
   spec.capture_output = true;
   spec.timeout_seconds = 30;
   const host::ProcessResult result = host::run_process(spec);
-  if (result.start_error != 0) return listing.error = "The unzip program cannot be started.", listing;
+  if (result.start_error != 0)
+    return listing.error = "The unzip program cannot be started.", listing;
   if (result.exit_status != 0) return listing.error = "The archive cannot be read.", listing;
   std::vector<std::string> members;
   std::size_t start = 0;
@@ -87,8 +88,8 @@ std::optional<std::string> unpack_member(const std::string& zip_host_path,
                                          const std::string& member, std::string& error,
                                          long long limit) {
   const char* tmpdir = std::getenv("TMPDIR");
-  std::string path = std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp") +
-                     "/tarnix-text-XXXXXX";
+  std::string path =
+      std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp") + "/tarnix-text-XXXXXX";
   const int fd = mkstemp(path.data());
   if (fd < 0) return error = "No temporary file can be made.", std::nullopt;
   close(fd);

@@ -13,8 +13,8 @@ struct ListLayout {
   int query_row = 0;
   int heading_row = 1;
   int first_list_row = 2;
-  int list_rows = 0;    // result rows shown
-  int preview_row = 0;  // the separator line above the preview
+  int list_rows = 0;     // result rows shown
+  int preview_row = 0;   // the separator line above the preview
   int preview_rows = 0;  // lines of the preview below the separator
   int key_row = 0;
   // name, vendor, type, year, disk, installed mark, favourite mark

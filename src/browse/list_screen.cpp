@@ -38,13 +38,20 @@ std::string joined(std::initializer_list<std::string_view> parts, std::string_vi
 
 const char* sort_name(SortBy sort) {
   switch (sort) {
-    case SortBy::Relevance: return "best match";
-    case SortBy::Name: return "name";
-    case SortBy::Vendor: return "vendor";
-    case SortBy::Type: return "type";
-    case SortBy::Year: return "year";
-    case SortBy::Disk: return "disk";
-    case SortBy::RecentlyAdded: return "recently added";
+    case SortBy::Relevance:
+      return "best match";
+    case SortBy::Name:
+      return "name";
+    case SortBy::Vendor:
+      return "vendor";
+    case SortBy::Type:
+      return "type";
+    case SortBy::Year:
+      return "year";
+    case SortBy::Disk:
+      return "disk";
+    case SortBy::RecentlyAdded:
+      return "recently added";
   }
   return "";
 }
@@ -70,8 +77,10 @@ std::optional<SortBy> ListScreen::column_at(int col) const {
   const struct {
     const ColumnSpan* span;
     SortBy sort;
-  } columns[] = {{&layout_.name, SortBy::Name},  {&layout_.vendor, SortBy::Vendor},
-                 {&layout_.type, SortBy::Type},  {&layout_.year, SortBy::Year},
+  } columns[] = {{&layout_.name, SortBy::Name},
+                 {&layout_.vendor, SortBy::Vendor},
+                 {&layout_.type, SortBy::Type},
+                 {&layout_.year, SortBy::Year},
                  {&layout_.disk, SortBy::Disk}};
   for (const auto& c : columns) {
     if (col >= c.span->col && col < c.span->col + c.span->width) return c.sort;
@@ -148,7 +157,8 @@ void ListScreen::draw_results(ViewState& state, const Answer& answer, const quer
     put_text(grid_, row, l.year.col, 4, reldate.substr(0, 4), attr);
     const int disk = catalog_.disk(recno);
     const std::string disk_text = disk > 0 ? std::to_string(disk) : "";
-    put_text(grid_, row, l.disk.col, 3, std::string(3 - std::min<std::size_t>(3, disk_text.size()), ' ') + disk_text, attr);
+    put_text(grid_, row, l.disk.col, 3,
+             std::string(3 - std::min<std::size_t>(3, disk_text.size()), ' ') + disk_text, attr);
     if (catalog_.deleted(recno)) put_text(grid_, row, l.installed.col, 1, "x", attr);
   }
   if (answer.hits.empty() && answer.complete) {
@@ -192,8 +202,9 @@ void ListScreen::draw_preview(const ViewState& state, const Answer& answer) {
   } catch (const std::exception&) {
     lines.push_back("(the description cannot be read)");
   }
-  put_text(grid_, l.preview_row, 2, std::min<int>(l.cols - 4, static_cast<int>(lines[0].size()) + 2),
-           " " + lines[0] + " ", high_);
+  put_text(grid_, l.preview_row, 2,
+           std::min<int>(l.cols - 4, static_cast<int>(lines[0].size()) + 2), " " + lines[0] + " ",
+           high_);
   for (int i = 1; i <= l.preview_rows && static_cast<std::size_t>(i) < lines.size(); ++i) {
     put_text(grid_, l.preview_row + i, 1, l.cols - 2, lines[static_cast<std::size_t>(i)],
              i == 3 ? high_ : normal_);
@@ -225,8 +236,8 @@ void ListScreen::draw_key_line(const ViewState& state) {
   }
   if (!state.message.empty()) keys = state.message;
   put_text(grid_, l.key_row, 0, room, keys, bar_);
-  put_text(grid_, l.key_row, l.cols - static_cast<int>(right.size()), static_cast<int>(right.size()),
-           right, bar_);
+  put_text(grid_, l.key_row, l.cols - static_cast<int>(right.size()),
+           static_cast<int>(right.size()), right, bar_);
 }
 
 void ListScreen::show(int cursor_row, int cursor_col) {
@@ -237,13 +248,14 @@ std::optional<std::size_t> ListScreen::choose(const std::vector<std::string>& it
                                               const std::string& title) {
   if (items.size() == 1) return 0;
   std::size_t selected = 0;
-  const int height = static_cast<int>(
-      std::min<std::size_t>(items.size(), static_cast<std::size_t>(std::max(1, layout_.list_rows - 2))));
+  const int height = static_cast<int>(std::min<std::size_t>(
+      items.size(), static_cast<std::size_t>(std::max(1, layout_.list_rows - 2))));
   const int width = 60;
   const int top = layout_.first_list_row + 1, left = (layout_.cols - width) / 2;
   for (;;) {
-    put_text(grid_, top, left, width,  " " + title + ": Enter shows a text file, Esc returns", bar_);
-    const std::size_t first = selected >= static_cast<std::size_t>(height) ? selected - height + 1 : 0;
+    put_text(grid_, top, left, width, " " + title + ": Enter shows a text file, Esc returns", bar_);
+    const std::size_t first =
+        selected >= static_cast<std::size_t>(height) ? selected - height + 1 : 0;
     for (int i = 0; i < height; ++i) {
       const std::size_t at = first + static_cast<std::size_t>(i);
       const std::string item = at < items.size() ? "  " + items[at] : "";

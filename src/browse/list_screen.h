@@ -49,7 +49,8 @@ class ListScreen {
   // The column whose heading is at `col`.
   std::optional<SortBy> column_at(int col) const;
   // A small list over the view to pick one of `items`; nullopt on Esc.
-  std::optional<std::size_t> choose(const std::vector<std::string>& items, const std::string& title);
+  std::optional<std::size_t> choose(const std::vector<std::string>& items,
+                                    const std::string& title);
 
  private:
   void draw_query_line(const ViewState& state, const Answer& answer);

@@ -82,25 +82,42 @@ class ListView {
     state_.message.clear();
     const int page = std::max(1, screen_.layout().list_rows - 1);
     switch (k.code) {
-      case key::Resize: screen_.resized(); return true;
+      case key::Resize:
+        screen_.resized();
+        return true;
       case key::Esc:
         if (state_.query.empty()) return false;
         user_.remember_query(state_.query);
         return edit_query(std::string(), 0);
-      case key::Enter: open_record(); return true;
-      case key::Up: return move_to(state_.selected - 1);
-      case key::Down: return move_to(state_.selected + 1);
-      case key::PgUp: return move_to(state_.selected - page);
-      case key::PgDn: return move_to(state_.selected + page);
-      case key::CtrlHome: return move_to(0);
-      case key::CtrlEnd: return move_to(static_cast<long>(answer_.hits.size()) - 1);
-      case key::WheelUp: return move_to(state_.selected - 3);
-      case key::WheelDown: return move_to(state_.selected + 3);
-      case key::Click: return click(k.row, k.col);
-      case key::F2: return toggle_favourite();
-      case key::F3: return read_archive_texts();
-      case key::F6: return recall_query();
-      default: break;
+      case key::Enter:
+        open_record();
+        return true;
+      case key::Up:
+        return move_to(state_.selected - 1);
+      case key::Down:
+        return move_to(state_.selected + 1);
+      case key::PgUp:
+        return move_to(state_.selected - page);
+      case key::PgDn:
+        return move_to(state_.selected + page);
+      case key::CtrlHome:
+        return move_to(0);
+      case key::CtrlEnd:
+        return move_to(static_cast<long>(answer_.hits.size()) - 1);
+      case key::WheelUp:
+        return move_to(state_.selected - 3);
+      case key::WheelDown:
+        return move_to(state_.selected + 3);
+      case key::Click:
+        return click(k.row, k.col);
+      case key::F2:
+        return toggle_favourite();
+      case key::F3:
+        return read_archive_texts();
+      case key::F6:
+        return recall_query();
+      default:
+        break;
     }
     if (const auto sort = sort_key(k.code)) return sort_by(*sort);
     if (k.code == screen::key::alt_letter('I')) return toggle(state_.installed_only);
@@ -112,8 +129,8 @@ class ListView {
     const struct {
       char letter;
       SortBy sort;
-    } keys[] = {{'S', SortBy::Relevance}, {'N', SortBy::Name}, {'V', SortBy::Vendor},
-                {'T', SortBy::Type},      {'Y', SortBy::Year}, {'D', SortBy::Disk},
+    } keys[] = {{'S', SortBy::Relevance},    {'N', SortBy::Name}, {'V', SortBy::Vendor},
+                {'T', SortBy::Type},         {'Y', SortBy::Year}, {'D', SortBy::Disk},
                 {'R', SortBy::RecentlyAdded}};
     for (const auto& k : keys) {
       if (code == screen::key::alt_letter(k.letter)) return k.sort;
@@ -231,7 +248,8 @@ class ListView {
     if (recent.empty()) return state_.message = "No queries kept yet.", true;
     recent_place_ = (recent_place_ + 1) % static_cast<int>(recent.size());
     const int place = recent_place_;
-    edit_query(recent[static_cast<std::size_t>(place)], recent[static_cast<std::size_t>(place)].size());
+    edit_query(recent[static_cast<std::size_t>(place)],
+               recent[static_cast<std::size_t>(place)].size());
     recent_place_ = place;
     return true;
   }
@@ -285,16 +303,20 @@ class ListView {
     if (!recno || !fits_full_screen("The text viewer")) return true;
     const std::string fn(catalog_.text(*recno, query::Column::File));
     const std::string location(run_.text("DEFLIBLOC"));
-    if (!host::is_plain_dos_name(fn)) return state_.message = "The library file name is not a plain file name.", true;
+    if (!host::is_plain_dos_name(fn))
+      return state_.message = "The library file name is not a plain file name.", true;
     if (text::trim(location).empty()) {
-      return state_.message = "No library location is saved yet (the first install asks for it).", true;
+      return state_.message = "No library location is saved yet (the first install asks for it).",
+             true;
     }
     std::string dos_zip = text::trim(location);
     if (dos_zip.back() != '\\' && dos_zip.back() != ':') dos_zip += '\\';
     dos_zip += fn + ".ZIP";
     const auto host_zip = run_.dos.to_host(dos_zip);
     if (!host_zip || access(host_zip->c_str(), R_OK) != 0) {
-      return state_.message = "Cannot read " + dos_zip + " (only a library in a folder can be read without installing).", true;
+      return state_.message = "Cannot read " + dos_zip +
+                              " (only a library in a folder can be read without installing).",
+             true;
     }
     const ArchiveListing listing =
         list_archive_texts(*host_zip, catalog_.text(*recno, query::Column::Docfile));

@@ -21,19 +21,27 @@ std::uint64_t text_key(std::string_view text) {
 
 std::uint64_t number_key(std::string_view digits) {
   std::uint64_t key = 0;
-  for (const char c : digits) key = key * 10 + (c >= '0' && c <= '9' ? static_cast<unsigned>(c - '0') : 0);
+  for (const char c : digits)
+    key = key * 10 + (c >= '0' && c <= '9' ? static_cast<unsigned>(c - '0') : 0);
   return key;
 }
 
 std::uint64_t sort_key(const query::Catalog& catalog, std::uint32_t recno, SortBy sort) {
   switch (sort) {
-    case SortBy::Name: return text_key(catalog.text(recno, query::Column::Name));
-    case SortBy::Vendor: return text_key(catalog.text(recno, query::Column::Vendor));
-    case SortBy::Type: return text_key(catalog.text(recno, query::Column::Type));
-    case SortBy::Year: return number_key(catalog.reldate(recno));
-    case SortBy::Disk: return static_cast<std::uint64_t>(catalog.disk(recno) + 1);
-    case SortBy::RecentlyAdded: return number_key(catalog.adddate(recno));
-    case SortBy::Relevance: break;
+    case SortBy::Name:
+      return text_key(catalog.text(recno, query::Column::Name));
+    case SortBy::Vendor:
+      return text_key(catalog.text(recno, query::Column::Vendor));
+    case SortBy::Type:
+      return text_key(catalog.text(recno, query::Column::Type));
+    case SortBy::Year:
+      return number_key(catalog.reldate(recno));
+    case SortBy::Disk:
+      return static_cast<std::uint64_t>(catalog.disk(recno) + 1);
+    case SortBy::RecentlyAdded:
+      return number_key(catalog.adddate(recno));
+    case SortBy::Relevance:
+      break;
   }
   return 0;
 }
@@ -103,18 +111,17 @@ void SearchWorker::run(Job& job, SortBy sort, bool descending) {
     fresh_ = true;
   };
   try {
-    query::search_in_stages(catalog_, job.query, job.marks, job.cancelled,
-                            [&](const query::Results& results) {
-                              Answer answer;
-                              // Only the head in its final order: the rest would move.
-                              answer.hits.assign(results.hits.begin(),
-                                                 results.hits.begin() +
-                                                     static_cast<std::ptrdiff_t>(results.ordered));
-                              answer.complete = results.complete;
-                              answer.typo_tolerant = results.typo_tolerant;
-                              sort_hits(catalog_, answer.hits, sort, descending);
-                              publish(std::move(answer));
-                            });
+    query::search_in_stages(
+        catalog_, job.query, job.marks, job.cancelled, [&](const query::Results& results) {
+          Answer answer;
+          // Only the head in its final order: the rest would move.
+          answer.hits.assign(results.hits.begin(),
+                             results.hits.begin() + static_cast<std::ptrdiff_t>(results.ordered));
+          answer.complete = results.complete;
+          answer.typo_tolerant = results.typo_tolerant;
+          sort_hits(catalog_, answer.hits, sort, descending);
+          publish(std::move(answer));
+        });
   } catch (const RuntimeError& error) {
     Answer answer;
     answer.complete = true;

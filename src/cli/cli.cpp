@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <new>
 #include <functional>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,14 +40,20 @@ const std::vector<Command>& commands() {
        {"--json"},
        search_command},
       {"show", "show CATNAME [--json]", {}, {"--json"}, show_command},
-      {"contents", "contents CATNAME [--from LOCATION] [--json]", {"--from"}, {"--json"},
+      {"contents",
+       "contents CATNAME [--from LOCATION] [--json]",
+       {"--from"},
+       {"--json"},
        contents_command},
       {"installed", "installed [--json]", {}, {"--json"}, installed_command},
       {"install", "install CATNAME [--from LOCATION]", {"--from"}, {}, install_command},
       {"run", "run CATNAME", {}, {}, run_command},
       {"remove", "remove CATNAME", {}, {}, remove_command},
       {"report", "report typelist|disklist [--all]", {}, {"--all"}, report_command},
-      {"export", "export col|del [--all]\n       tarnix export csv|json [-o FILE]", {"-o"}, {"--all"},
+      {"export",
+       "export col|del [--all]\n       tarnix export csv|json [-o FILE]",
+       {"-o"},
+       {"--all"},
        export_command},
   };
   return table;
@@ -97,7 +103,9 @@ int run(const Command& command, std::span<const std::string_view> rest) {
 
 }  // namespace
 
-bool is_subcommand(std::string_view word) { return find_command(word) != nullptr; }
+bool is_subcommand(std::string_view word) {
+  return find_command(word) != nullptr;
+}
 
 std::optional<std::size_t> command_position(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "host/command_interpreter.h"
@@ -56,8 +56,10 @@ void refuse_unsafe_archive(Session& session, const std::string& location, const 
   const auto archive = session.run().dos.to_host(location + "\\" + fn + ".ZIP");
   const auto unzip = host::find_program("unzip");
   if (!archive || !unzip || !std::filesystem::exists(*archive)) return;
-  if (const auto refusal = host::archive_refusal(*unzip, *archive); refusal && !refusal->unreadable) {
-    throw CommandFailed{"the archive " + location + "\\" + fn + ".ZIP is refused: " + refusal->reason};
+  if (const auto refusal = host::archive_refusal(*unzip, *archive);
+      refusal && !refusal->unreadable) {
+    throw CommandFailed{"the archive " + location + "\\" + fn +
+                        ".ZIP is refused: " + refusal->reason};
   }
 }
 
@@ -104,9 +106,9 @@ void fail_with_unzip_status(Session& session, const std::function<void()>& insta
     if (status == 0 || failed.message.find("UNZIP") == std::string::npos) throw;
     const std::string& refused = session.run().interpreter.failure();
     throw CommandFailed{failed.message + " (" +
-                        (refused.empty() ? "the unzip program ended with status " +
-                                               std::to_string(status)
-                                         : refused) +
+                        (refused.empty()
+                             ? "the unzip program ended with status " + std::to_string(status)
+                             : refused) +
                         ")"};
   }
 }
@@ -130,8 +132,9 @@ void install_command(Session& session, const Arguments& args) {
   if (record::installed(run, fn)) throw CommandFailed{fn + " is already installed"};
   const std::string location = library_location(session, args);
   if (location.size() > 30) {
-    throw CommandFailed{"the installer takes library locations of up to 30 characters; map a "
-                        "drive letter to the library folder with TARNIX_DRIVES"};
+    throw CommandFailed{
+        "the installer takes library locations of up to 30 characters; map a "
+        "drive letter to the library folder with TARNIX_DRIVES"};
   }
   refuse_unsafe_archive(session, location, fn);
   run.set_text("DEFLIBLOC", location.starts_with("Z") ? std::string() : location);

@@ -29,18 +29,27 @@ struct Label {
   std::string_view field;
   std::string_view label;
 };
-constexpr Label record_labels[] = {
-    {"NAME", "Name"},           {"VENDOR", "Vendor"},
-    {"ADDRESS1", "Address"},    {"ADDRESS2", ""},
-    {"ADDRESS3", ""},           {"COUNTRY", "Country"},
-    {"PHONES", "Phones"},       {"GOODADDRES", "Address status"},
-    {"TYPE", "Type"},           {"PRICE", "Price"},
-    {"RELDATE", "Released"},    {"ADDDATE", "Entry last updated"},
-    {"FILESIZE", "File size"},  {"DISKNUM", "Disk"},
-    {"CATNAME", "Library file"}, {"DISPLAY", "Display"},
-    {"JOYSTICK", "Joystick"},   {"MOUSE", "Mouse"},
-    {"PLAYERS", "#People"},     {"DOCFILE", "Text files"},
-    {"RUNCOMMAND", "Run command"}};
+constexpr Label record_labels[] = {{"NAME", "Name"},
+                                   {"VENDOR", "Vendor"},
+                                   {"ADDRESS1", "Address"},
+                                   {"ADDRESS2", ""},
+                                   {"ADDRESS3", ""},
+                                   {"COUNTRY", "Country"},
+                                   {"PHONES", "Phones"},
+                                   {"GOODADDRES", "Address status"},
+                                   {"TYPE", "Type"},
+                                   {"PRICE", "Price"},
+                                   {"RELDATE", "Released"},
+                                   {"ADDDATE", "Entry last updated"},
+                                   {"FILESIZE", "File size"},
+                                   {"DISKNUM", "Disk"},
+                                   {"CATNAME", "Library file"},
+                                   {"DISPLAY", "Display"},
+                                   {"JOYSTICK", "Joystick"},
+                                   {"MOUSE", "Mouse"},
+                                   {"PLAYERS", "#People"},
+                                   {"DOCFILE", "Text files"},
+                                   {"RUNCOMMAND", "Run command"}};
 
 }  // namespace
 
@@ -56,7 +65,8 @@ std::string library_location(Session& session, const Arguments& args) {
     typed = dos_name;
   } else {
     typed = screen::utf8_to_cp437(typed);
-    if (!typed.empty()) typed[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
+    if (!typed.empty())
+      typed[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(typed[0])));
   }
   std::string location = text::trim(typed);
   if (location.size() == 1 && location != "Z") location += ':';
@@ -79,7 +89,8 @@ std::string checked_fn(Session& session) {
 
 namespace {
 
-std::string archive_host_path(Session& session, const std::string& location, const std::string& fn) {
+std::string archive_host_path(Session& session, const std::string& location,
+                              const std::string& fn) {
   host::Dos& dos = session.run().dos;
   const std::string archive = location + "\\" + fn + ".ZIP";
   bool found = false;
@@ -136,7 +147,8 @@ void show_json(Session& session, Output& out) {
   formatter.append_json(text);
   text.pop_back();
   // A name that is not plain is shown as it stands and never counts as installed.
-  const bool installed = record::installed(session.run(), text::trim_right(session.run().engine.field("CATNAME").as_text()));
+  const bool installed = record::installed(
+      session.run(), text::trim_right(session.run().engine.field("CATNAME").as_text()));
   text += installed ? ",\"installed\":true}\n" : ",\"installed\":false}\n";
 }
 
@@ -154,7 +166,8 @@ void show_command(Session& session, const Arguments& args) {
     out.line(padded_label(label.label) + value);
   }
   // A name that is not plain is shown as it stands and never counts as installed.
-  const bool installed = record::installed(session.run(), text::trim_right(session.run().engine.field("CATNAME").as_text()));
+  const bool installed = record::installed(
+      session.run(), text::trim_right(session.run().engine.field("CATNAME").as_text()));
   out.line(padded_label("Installed") + (installed ? "yes" : "no"));
   out.line("Description:");
   out.line(host_lines(field_cp437(engine, "DESCRIPTIO")));

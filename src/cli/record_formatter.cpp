@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <system_error>
 
@@ -34,11 +34,12 @@ const std::array<Utf8Byte, 256>& utf8_of_byte() {
   return table;
 }
 
-bool plain_ascii(char c) { return c >= 0x20 && static_cast<unsigned char>(c) < 0x80; }
+bool plain_ascii(char c) {
+  return c >= 0x20 && static_cast<unsigned char>(c) < 0x80;
+}
 
 // Appends `cp437` as UTF-8, with double quotes written twice when `double_quotes` (CSV).
 void append_converted(std::string& out, std::string_view cp437, bool double_quotes) {
-
   const auto& table = utf8_of_byte();
   std::size_t run = 0;
   for (std::size_t i = 0; i < cp437.size(); ++i) {
@@ -93,11 +94,21 @@ void append_json_text(std::string& out, std::string_view cp437) {
   out += '"';
   for (const char c : cp437) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default: {
         const Utf8Byte& mapped = table[static_cast<unsigned char>(c)];
         out.append(mapped.bytes, mapped.length);
@@ -107,7 +118,9 @@ void append_json_text(std::string& out, std::string_view cp437) {
   out += '"';
 }
 
-void append_utf8(std::string& out, std::string_view cp437) { append_converted(out, cp437, false); }
+void append_utf8(std::string& out, std::string_view cp437) {
+  append_converted(out, cp437, false);
+}
 
 RecordFormatter::RecordFormatter(table::Engine& engine, bool with_deleted) {
   bool has_deleted_field = false;

@@ -35,7 +35,7 @@ struct Column {
   std::string_view field;
   std::string_view heading;
 };
-constexpr Column columns[] = {{"CATNAME", "FILE"}, {"NAME", "NAME"},         {"VENDOR", "VENDOR"},
+constexpr Column columns[] = {{"CATNAME", "FILE"}, {"NAME", "NAME"},        {"VENDOR", "VENDOR"},
                               {"TYPE", "TYPE"},    {"RELDATE", "RELEASED"}, {"DISKNUM", "DISK"}};
 
 std::size_t column_width(const table::Engine& engine, const Column& column) {
@@ -191,8 +191,8 @@ void query_search(Session& session, const std::string& text, bool json) {
 
 void search_command(Session& session, const Arguments& args) {
   if (!args.words().empty()) {
-    for (const auto& option : {"--name", "--vendor", "--type", "--file", "--since", "--changed",
-                               "--text"}) {
+    for (const auto& option :
+         {"--name", "--vendor", "--type", "--file", "--since", "--changed", "--text"}) {
       if (args.value(option)) throw UsageError{"give either a query or one of the options"};
     }
     std::string text;
@@ -203,8 +203,10 @@ void search_command(Session& session, const Arguments& args) {
   for (const TextSearch& s : prefix_searches) chosen += args.value(std::string(s.option)) ? 1 : 0;
   for (const TextSearch& s : date_searches) chosen += args.value(std::string(s.option)) ? 1 : 0;
   chosen += args.value("--text") ? 1 : 0;
-  if (chosen != 1) throw UsageError{"give exactly one of --name, --vendor, --type, --file, "
-                                    "--since, --changed, --text"};
+  if (chosen != 1)
+    throw UsageError{
+        "give exactly one of --name, --vendor, --type, --file, "
+        "--since, --changed, --text"};
   Printer printer(session.run().engine, args.flag("--json"));
   for (const TextSearch& s : prefix_searches) {
     if (auto text = args.value(std::string(s.option))) prefix_search(session, s, *text, printer);

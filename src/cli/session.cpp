@@ -16,12 +16,12 @@
 #include "platform/text.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
-#include "startup/standard_indexes.h"
-#include "startup/program_start.h"
 #include "startup/program_home.h"
 #include "startup/program_parts.h"
+#include "startup/program_start.h"
 #include "startup/read_only_edition.h"
 #include "startup/settings_files.h"
+#include "startup/standard_indexes.h"
 
 namespace tarnix::cli {
 namespace {
@@ -29,8 +29,7 @@ namespace {
 // A screen message without the key prompt that ends it (nobody strikes a key here); a long
 // message may have lost the end of its prompt at the screen's edge.
 std::string without_key_prompt(std::string text) {
-  for (const std::string_view prompt :
-       {" Strike any key", " Press any key", "Retry? (Y/N)"}) {
+  for (const std::string_view prompt : {" Strike any key", " Press any key", "Retry? (Y/N)"}) {
     const std::size_t at = text.find(prompt);
     if (at != std::string::npos) text.erase(at);
   }
@@ -81,7 +80,8 @@ class ProgressBar {
 
 struct Session::Parts {
   explicit Parts(const std::filesystem::path& home)
-      : objects(home, backend, startup::program_drive_map(home, stderr)), screen(objects.screen),
+      : objects(home, backend, startup::program_drive_map(home, stderr)),
+        screen(objects.screen),
         run(objects.run) {}
   screen::HeadlessBackend backend{false};
   startup::ProgramParts objects;
@@ -108,9 +108,13 @@ Session::Session(const std::filesystem::path& home)
 
 Session::~Session() = default;
 
-startup::ProgramRun& Session::run() { return parts_->run; }
+startup::ProgramRun& Session::run() {
+  return parts_->run;
+}
 
-void Session::type_keys(std::string_view script) { parts_->backend.type(script); }
+void Session::type_keys(std::string_view script) {
+  parts_->backend.type(script);
+}
 
 void Session::fail_from_screen() {
   const startup::ProgramRun& r = parts_->run;
@@ -139,7 +143,8 @@ void Session::open_edition() {
   r.set_text("HI", "+wu/n");
   r.set_text("REVERSE", "n/w");
   r.set_text("DEFLIBLOC", "A");
-  if (r.dos.file_exists("defaults.mem")) guarded([&] { r.engine.restore_vars("DEFAULTS", startup::defaults_variables); });
+  if (r.dos.file_exists("defaults.mem"))
+    guarded([&] { r.engine.restore_vars("DEFAULTS", startup::defaults_variables); });
   const host::Environment env = host::process_environment();
   r.set_flag("RODENT", host::ismouse(env) > 0);
   r.set_flag("GAMEPORT", host::gameport(env) > 0);
@@ -181,6 +186,5 @@ void rebuild_indexes(startup::ProgramRun& run, bool keep_keys) {
   run.engine.set_index("NAME");
   run.engine.go_top();
 }
-
 
 }  // namespace tarnix::cli

@@ -94,7 +94,8 @@ void report_command(Session& session, const Arguments& args) {
 void export_command(Session& session, const Arguments& args) {
   const std::string kind = args.single_word("format: col, del, csv or json");
   if (const MenuFile* file = find_file(conversion_files, kind)) {
-    if (args.value("-o")) throw UsageError{"col and del are written to DATABASE.COL and DATABASE.DEL"};
+    if (args.value("-o"))
+      throw UsageError{"col and del are written to DATABASE.COL and DATABASE.DEL"};
     write_menu_file(session, *file, args.flag("--all"));
     return;
   }

@@ -17,8 +17,7 @@ constexpr std::uint32_t slice_records = 8192;
 // One thread's own engine on the same table files, and the text of its current slice.
 class SliceWriter {
  public:
-  SliceWriter(const table::ResolvedFile& dbf, const table::ResolvedFile& dbt,
-              ExportFormat format)
+  SliceWriter(const table::ResolvedFile& dbf, const table::ResolvedFile& dbt, ExportFormat format)
       : engine_([dbf, dbt](std::string_view, std::string_view ext) {
           return ext == ".DBF" || ext == ".dbf" ? dbf : dbt;
         }),

@@ -69,11 +69,10 @@ bool is_drive_change(const CommandLine& line) {
 // What the emulator's own shell carries, and the programs on its drive Z:, which it finds
 // without a file in the current directory.
 constexpr std::string_view emulator_commands[] = {
-    "ATTRIB",  "BREAK", "CALL",     "CHOICE",  "CLS",    "CONFIG", "CTTY",   "DATE",
-    "EXIT",    "FOR",   "GOTO",     "HELP",    "IF",     "IMGMOUNT", "INTRO", "KEYB",
-    "LH",      "LOADFIX", "LOADHIGH", "MEM",   "MIXER",  "MOUNT",  "PATH",   "PAUSE",
-    "PROMPT",  "REM",   "RESCAN",   "SET",     "SHIFT",  "SUBST",  "TIME",   "VER",
-    "VOL"};
+    "ATTRIB",   "BREAK", "CALL",  "CHOICE", "CLS",      "CONFIG", "CTTY",   "DATE", "EXIT",
+    "FOR",      "GOTO",  "HELP",  "IF",     "IMGMOUNT", "INTRO",  "KEYB",   "LH",   "LOADFIX",
+    "LOADHIGH", "MEM",   "MIXER", "MOUNT",  "PATH",     "PAUSE",  "PROMPT", "REM",  "RESCAN",
+    "SET",      "SHIFT", "SUBST", "TIME",   "VER",      "VOL"};
 
 // True when the emulator can start `word`: a command of its shell, a name with a path (the
 // emulator looks for it), or a program file that the current directory holds.

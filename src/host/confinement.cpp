@@ -19,8 +19,8 @@ constexpr std::uint64_t make_special = LANDLOCK_ACCESS_FS_MAKE_CHAR |
                                        LANDLOCK_ACCESS_FS_MAKE_BLOCK |
                                        LANDLOCK_ACCESS_FS_MAKE_FIFO | LANDLOCK_ACCESS_FS_MAKE_SOCK;
 constexpr std::uint64_t write_rights =
-    LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR |
-    LANDLOCK_ACCESS_FS_REMOVE_FILE | LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG;
+    LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR | LANDLOCK_ACCESS_FS_REMOVE_FILE |
+    LANDLOCK_ACCESS_FS_MAKE_DIR | LANDLOCK_ACCESS_FS_MAKE_REG;
 constexpr std::uint64_t refer_right = LANDLOCK_ACCESS_FS_REFER;
 constexpr std::uint64_t truncate_right = 1ULL << 14;
 // The rights that make sense on a single file.
@@ -28,8 +28,8 @@ constexpr std::uint64_t file_rights = LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCE
                                       LANDLOCK_ACCESS_FS_WRITE_FILE | truncate_right;
 
 int landlock_version() {
-  const long version = ::syscall(SYS_landlock_create_ruleset, nullptr, 0,
-                                 LANDLOCK_CREATE_RULESET_VERSION);
+  const long version =
+      ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
   return version < 0 ? 0 : static_cast<int>(version);
 }
 
@@ -55,7 +55,9 @@ void allow(int ruleset, const std::string& path, std::uint64_t rights, std::uint
 
 }  // namespace
 
-bool confinement_available() { return landlock_version() > 0; }
+bool confinement_available() {
+  return landlock_version() > 0;
+}
 
 std::vector<std::string> system_folders() {
   return {"/usr", "/lib", "/lib32", "/lib64", "/libx32", "/bin", "/sbin", "/etc", "/proc", "/sys"};
@@ -72,19 +74,20 @@ ConfinementRules ConfinementRules::make(const Confinement& confinement) {
   if (version <= 0) return rules;
   landlock_ruleset_attr attributes{};
   attributes.handled_access_fs = handled_rights(version);
-  const long fd =
-      ::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0);
+  const long fd = ::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0);
   if (fd < 0) return rules;
   rules.ruleset_ = UniqueFd(static_cast<int>(fd));
   ::fcntl(rules.ruleset_.get(), F_SETFD, FD_CLOEXEC);
   const std::uint64_t handled = attributes.handled_access_fs;
-  for (const auto& path : confinement.readable) allow(rules.ruleset_.get(), path, read_rights, handled);
+  for (const auto& path : confinement.readable)
+    allow(rules.ruleset_.get(), path, read_rights, handled);
   std::uint64_t writing = read_rights | write_rights | refer_right | truncate_right;
   if (confinement.links_allowed) writing |= LANDLOCK_ACCESS_FS_MAKE_SYM;
   for (const auto& path : confinement.writable) allow(rules.ruleset_.get(), path, writing, handled);
   const std::uint64_t device_rights =
       LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_READ_DIR;
-  for (const auto& path : confinement.devices) allow(rules.ruleset_.get(), path, device_rights, handled);
+  for (const auto& path : confinement.devices)
+    allow(rules.ruleset_.get(), path, device_rights, handled);
   return rules;
 }
 

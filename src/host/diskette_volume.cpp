@@ -105,7 +105,8 @@ class DisketteVolume final : public Dos::Volume {
   }
 
   int make_directory(const Components& path) override {
-    return change(path, [&](Fat12Image& image) { return image.make_directory(path, dos_time_now()); });
+    return change(path,
+                  [&](Fat12Image& image) { return image.make_directory(path, dos_time_now()); });
   }
 
   int remove_directory(const Components& path) override {

@@ -17,8 +17,8 @@
 #include "host/dos_path.h"
 #include "host/dos_status.h"
 #include "host/dos_time.h"
-#include "host/own_files.h"
 #include "host/drive_map.h"
+#include "host/own_files.h"
 #include "host/printer.h"
 #include "platform/table/engine.h"
 
@@ -58,10 +58,10 @@ class Dos {
   Dos& operator=(const Dos&) = delete;
 
   // --- drives and directories ---
-  int curdrive() const;                // 0 = A
-  void setdrive(int drive);            // a drive that does not exist is ignored
-  std::string curdrv() const;          // "C:"
-  bool setdrv(std::string_view text);  // first character's letter; always true
+  int curdrive() const;                 // 0 = A
+  void setdrive(int drive);             // a drive that does not exist is ignored
+  std::string curdrv() const;           // "C:"
+  bool setdrv(std::string_view text);   // first character's letter; always true
   DosStatus cd(std::string_view path);  // path_not_found when no such directory
   DosStatus md(std::string_view path);
   DosStatus rd(std::string_view path);  // fails on a non-empty or current directory

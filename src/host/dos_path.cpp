@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/text.h"
 #include "platform/screen/cp437.h"
+#include "platform/text.h"
 
 namespace tarnix::host {
 namespace {
@@ -22,15 +22,24 @@ bool is_forbidden(char ch) {
 // upper-case partners.
 char fold(char ch) {
   switch (static_cast<unsigned char>(ch)) {
-    case 0x81: return '\x9A';  // ü Ü
-    case 0x82: return '\x90';  // é É
-    case 0x84: return '\x8E';  // ä Ä
-    case 0x86: return '\x8F';  // å Å
-    case 0x87: return '\x80';  // ç Ç
-    case 0x91: return '\x92';  // æ Æ
-    case 0x94: return '\x99';  // ö Ö
-    case 0xA4: return '\xA5';  // ñ Ñ
-    default: return text::upper(ch);
+    case 0x81:
+      return '\x9A';  // ü Ü
+    case 0x82:
+      return '\x90';  // é É
+    case 0x84:
+      return '\x8E';  // ä Ä
+    case 0x86:
+      return '\x8F';  // å Å
+    case 0x87:
+      return '\x80';  // ç Ç
+    case 0x91:
+      return '\x92';  // æ Æ
+    case 0x94:
+      return '\x99';  // ö Ö
+    case 0xA4:
+      return '\xA5';  // ñ Ñ
+    default:
+      return text::upper(ch);
   }
 }
 

@@ -117,8 +117,8 @@ std::string numbered_image_path(std::string_view pattern, int number) {
   const auto field = number_field(pattern);
   if (!field) return std::string(pattern);
   const auto spec = field->width;
-  const auto width =
-      std::min(spec.empty() ? 0 : std::atoi(std::string(spec.substr(0, 4)).c_str()), kMostNumberWidth);
+  const auto width = std::min(spec.empty() ? 0 : std::atoi(std::string(spec.substr(0, 4)).c_str()),
+                              kMostNumberWidth);
   const char pad = !spec.empty() && spec.front() == '0' ? '0' : ' ';
   std::string digits = std::to_string(number);
   if (static_cast<int>(digits.size()) < width)

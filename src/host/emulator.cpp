@@ -23,7 +23,6 @@ namespace {
 constexpr std::string_view batch_name = "TARNIX.BAT";
 constexpr std::string_view errorlevel_name = "ERRORLVL.TXT";
 
-
 // A private directory for the configuration, the batch file and the log; removed afterwards.
 class WorkDir {
  public:
@@ -232,8 +231,7 @@ EmulatorResult Emulator::start(const std::string& host_dir, std::string_view com
   spec.argv = settings_.program;
   spec.argv.insert(spec.argv.end(), {"-conf", work.file("dosbox.conf"), "-c", "c:"});
   if (!prompt)
-    spec.argv.insert(spec.argv.end(),
-                     {"-c", "call y:\\" + std::string(batch_name), "-c", "exit"});
+    spec.argv.insert(spec.argv.end(), {"-c", "call y:\\" + std::string(batch_name), "-c", "exit"});
   spec.output_path = work.file("emulator.log");
   spec.working_dir = host_dir;
   spec.timeout_seconds = settings_.timeout_seconds;

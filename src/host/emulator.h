@@ -66,8 +66,8 @@ class Emulator {
   static std::string batch_text(std::string_view command_line);
 
  private:
-  EmulatorResult start(const std::string& host_dir, std::string_view command_line,
-                       bool product, Console& console) const;
+  EmulatorResult start(const std::string& host_dir, std::string_view command_line, bool product,
+                       Console& console) const;
 
   EmulatorSettings settings_;
 };

@@ -21,8 +21,9 @@ struct Allowed {
 // The settings a product may choose. Left out on purpose: file names of the host (captures,
 // language, mapperfile), serial ports and IPX (they reach the network), and [autoexec].
 constexpr std::array<Allowed, 12> allowed_settings = {{
-    {"sdl", "fullscreen fulldouble fullresolution windowresolution output autolock sensitivity "
-            "waitonerror priority usescancodes"},
+    {"sdl",
+     "fullscreen fulldouble fullresolution windowresolution output autolock sensitivity "
+     "waitonerror priority usescancodes"},
     {"dosbox", "machine memsize"},
     {"render", "frameskip aspect scaler"},
     {"cpu", "core cputype cycles cycleup cycledown"},
@@ -39,10 +40,10 @@ constexpr std::array<Allowed, 12> allowed_settings = {{
 // The generated settings, in the order they are written.
 const std::vector<EmulatorSetting>& generated_settings() {
   static const std::vector<EmulatorSetting> settings = {
-      {"sdl", "fullscreen", "false"}, {"sdl", "autolock", "false"},
+      {"sdl", "fullscreen", "false"},   {"sdl", "autolock", "false"},
       {"dosbox", "machine", "svga_s3"}, {"dosbox", "memsize", "16"},
-      {"cpu", "core", "auto"},         {"cpu", "cycles", "auto"},
-      {"dos", "xms", "true"},          {"dos", "ems", "true"},
+      {"cpu", "core", "auto"},          {"cpu", "cycles", "auto"},
+      {"dos", "xms", "true"},           {"dos", "ems", "true"},
       {"dos", "umb", "true"},
   };
   return settings;
@@ -159,7 +160,9 @@ void set(std::vector<EmulatorSetting>& settings, const EmulatorSetting& setting)
   settings.push_back(setting);
 }
 
-std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string quoted(const std::string& path) {
+  return "\"" + path + "\"";
+}
 
 }  // namespace
 
@@ -174,7 +177,8 @@ ProductEmulatorSettings parse_product_settings(std::string_view text) {
     if (line.empty() || line.front() == '#' || !printable(line)) continue;
     if (line.front() == '[') {
       const auto close = line.find(']');
-      section = close == std::string_view::npos ? std::string() : lower(trim(line.substr(1, close - 1)));
+      section =
+          close == std::string_view::npos ? std::string() : lower(trim(line.substr(1, close - 1)));
       continue;
     }
     if (section == "autoexec") {

@@ -52,8 +52,12 @@ bool directory_writable(const std::filesystem::path& dir) {
   return (info.st_mode & S_IWUSR) != 0 && ::access(dir.c_str(), W_OK) == 0;
 }
 
-std::filesystem::path user_cache_folder() { return xdg_folder("XDG_CACHE_HOME", ".cache"); }
-std::filesystem::path user_data_folder() { return xdg_folder("XDG_DATA_HOME", ".local/share"); }
+std::filesystem::path user_cache_folder() {
+  return xdg_folder("XDG_CACHE_HOME", ".cache");
+}
+std::filesystem::path user_data_folder() {
+  return xdg_folder("XDG_DATA_HOME", ".local/share");
+}
 
 std::string edition_folder_name(const std::filesystem::path& table) {
   struct stat info {};

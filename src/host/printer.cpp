@@ -13,7 +13,6 @@
 namespace tarnix::host {
 namespace {
 
-
 [[noreturn]] void not_ready() {
   throw RuntimeError(ErrorKind::Print, "printer not ready", "PRN");
 }

@@ -95,8 +95,8 @@ ChildFiles child_files(const ProcessSpec& spec) {
   if (spec.stdin_bytes) {
     files.input = bytes_file(*spec.stdin_bytes);
   } else if (spec.stdin_path || !spec.inherit_stdio) {
-    files.input = UniqueFd(
-        ::open(spec.stdin_path.value_or("/dev/null").c_str(), O_RDONLY | O_CLOEXEC));
+    files.input =
+        UniqueFd(::open(spec.stdin_path.value_or("/dev/null").c_str(), O_RDONLY | O_CLOEXEC));
   } else {
     files.input = UniqueFd(::dup(STDIN_FILENO));
   }
@@ -223,7 +223,9 @@ void pass_interrupts_to_children() {
   }
 }
 
-int interrupt_passed_on() { return passed_on; }
+int interrupt_passed_on() {
+  return passed_on;
+}
 
 std::optional<std::string> find_program(std::string_view name) {
   if (name.empty()) return std::nullopt;

@@ -14,8 +14,8 @@
 #include <filesystem>
 
 #include "host/command_context.h"
-#include "host/confinement.h"
 #include "host/command_interpreter.h"
+#include "host/confinement.h"
 #include "host/dos.h"
 #include "host/dos_path.h"
 #include "host/internal_commands.h"

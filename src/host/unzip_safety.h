@@ -24,8 +24,8 @@ std::optional<std::string> check_archive(const std::vector<std::string>& names,
                                          const std::vector<std::string>& details);
 
 struct ArchiveRefusal {
-  std::string reason;        // why the archive is refused, or the unzip program's own words
-  bool unreadable = false;   // the unzip program could not list it
+  std::string reason;       // why the archive is refused, or the unzip program's own words
+  bool unreadable = false;  // the unzip program could not list it
 };
 
 // Lists `archive` with the unzip program `unzip` and checks it: nullopt when it may be unpacked.
@@ -34,7 +34,7 @@ std::optional<ArchiveRefusal> archive_refusal(const std::string& unzip, const st
 
 // What unpacking left in a directory, walked with lstat and never through a link.
 struct UnpackedTree {
-  std::vector<std::string> entries;  // every entry, relative to the directory
+  std::vector<std::string> entries;   // every entry, relative to the directory
   std::optional<std::string> unsafe;  // the first that is not a plain file or directory:
                                       // "\"NAME\": symbolic link" (device, FIFO, socket, a file
                                       // with other names elsewhere, another file system)

@@ -97,7 +97,8 @@ DriveFacts folder_facts(startup::ProgramRun& run, char letter, const host::Drive
   DriveFacts facts;
   facts.kind = DriveKind::folder;
   const auto root = real_folder(mapping.path);
-  const auto current = real_folder_of(run.dos, std::string(1, letter) + ":\\" + run.dos.curdir(letter));
+  const auto current =
+      real_folder_of(run.dos, std::string(1, letter) + ":\\" + run.dos.curdir(letter));
   facts.place_missing = !root || !current;
   std::vector<fs::path> places;
   for (const auto& place : {root, current})
@@ -136,10 +137,9 @@ DriveFacts probe_target_drive(startup::ProgramRun& run, char letter, host::Diske
                          ? folder_facts(run, letter, *mapping, sources)
                          : diskette_facts(run, letter, *mapping, chosen);
   const auto target = run.dos.diskette(letter);
-  const bool library_image =
-      !sources.library_medium.empty() &&
-      (facts.medium == sources.library_medium ||
-       (target && same_place(target->path(), sources.library_image)));
+  const bool library_image = !sources.library_medium.empty() &&
+                             (facts.medium == sources.library_medium ||
+                              (target && same_place(target->path(), sources.library_image)));
   if (facts.danger == Danger::none && (letter == sources.library_letter || library_image))
     facts.danger = Danger::library_drive;
   return facts;

@@ -26,9 +26,8 @@ struct CopierSettings {
 
 // Expects the caller to have opened a memory-variable level for the form's variables.
 // nullopt when the user left with Esc after a value was refused.
-std::optional<CopierSettings> read_copier_form(startup::ProgramRun& run,
-                                               int default_disks_per_diskette,
-                                               host::DisketteFormat chosen =
-                                                   host::DisketteFormat::HD1440);
+std::optional<CopierSettings> read_copier_form(
+    startup::ProgramRun& run, int default_disks_per_diskette,
+    host::DisketteFormat chosen = host::DisketteFormat::HD1440);
 
 }  // namespace tarnix::maintenance

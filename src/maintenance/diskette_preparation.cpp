@@ -4,15 +4,15 @@
 #include <string>
 
 #include "host/dos.h"
-#include "startup/own_variables.h"
 #include "platform/screen/form.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "services/command_runner.h"
-#include "services/error_handlers.h"
 #include "program/menu_input.h"
 #include "program/program_run.h"
+#include "services/command_runner.h"
+#include "services/error_handlers.h"
+#include "startup/own_variables.h"
 
 namespace tarnix::maintenance {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "maintenance/directory_listing.h"
 #include "host/command_line.h"
+#include "maintenance/directory_listing.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
 

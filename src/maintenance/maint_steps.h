@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "program/menu_input.h"
-#include "startup/own_variables.h"
 #include "program/program_run.h"
+#include "startup/own_variables.h"
 
 namespace tarnix::maintenance {
 
@@ -16,7 +16,6 @@ using startup::wait_for_key;
 
 // Clears the screen, writes `message` at row 5, column 5 and waits for a key.
 void tell_and_wait(startup::ProgramRun& run, std::string_view message);
-
 
 using startup::OwnVariables;
 

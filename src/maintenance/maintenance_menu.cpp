@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "maintenance/installed_list.h"
-#include "maintenance/remove_installed.h"
 #include "maintenance/maint_steps.h"
 #include "maintenance/remove_all.h"
-#include "program/menu_lines.h"
+#include "maintenance/remove_installed.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
+#include "program/menu_lines.h"
 #include "services/error_handlers.h"
 #include "startup/standard_indexes.h"
 

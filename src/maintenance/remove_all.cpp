@@ -5,8 +5,8 @@
 
 #include "host/command_line.h"
 #include "host/dos.h"
-#include "maintenance/remove_installed.h"
 #include "maintenance/maint_steps.h"
+#include "maintenance/remove_installed.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/substitute.h"
 #include "platform/table/engine.h"

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "maintenance/library_copier.h"
+#include "platform/screen/form.h"
+#include "platform/screen/screen.h"
 #include "platform/text.h"
 #include "program/frame.h"
 #include "program/title_box.h"
-#include "platform/screen/form.h"
-#include "platform/screen/screen.h"
 #include "startup/edition.h"
 #include "startup/settings_files.h"
 

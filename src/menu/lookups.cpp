@@ -51,8 +51,8 @@ void wait_not_found(startup::ProgramRun& run, int row) {
   startup::wait_for_key(run);
 }
 
-// Seeks FINDNAME (trailing blanks off, upper case) in the controlling index; "Not found" or the record
-// screen.
+// Seeks FINDNAME (trailing blanks off, upper case) in the controlling index; "Not found" or the
+// record screen.
 void seek_findname(startup::ProgramRun& run) {
   const std::string key = text::upper(text::trim_right(run.text("FINDNAME")));
   services::attempt(run, [&] { run.engine.seek(table::Value::text(key)); });

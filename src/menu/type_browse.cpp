@@ -1,12 +1,12 @@
 #include <string>
 
 #include "menu/lookups.h"
-#include "program/title_box.h"
 #include "menu/type_picker.h"
 #include "platform/screen/browse.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "program/title_box.h"
 #include "record/product_screen.h"
 #include "services/error_handlers.h"
 

@@ -18,8 +18,12 @@ enum class ErrorKind {
 struct RuntimeError : std::runtime_error {
   RuntimeError(ErrorKind kind_, std::string description_, std::string operation_ = {},
                std::string operand_ = {}, int os_error_ = 0)
-      : std::runtime_error(description_), kind(kind_), description(std::move(description_)),
-        operation(std::move(operation_)), operand(std::move(operand_)), os_error(os_error_) {}
+      : std::runtime_error(description_),
+        kind(kind_),
+        description(std::move(description_)),
+        operation(std::move(operation_)),
+        operand(std::move(operand_)),
+        os_error(os_error_) {}
 
   ErrorKind kind;
   std::string description;  // the handler's description text, e.g. "open error"

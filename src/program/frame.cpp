@@ -1,7 +1,7 @@
 #include "program/frame.h"
 
-#include "program/title_box.h"
 #include "platform/screen/screen.h"
+#include "program/title_box.h"
 
 namespace tarnix::menu {
 

@@ -10,7 +10,7 @@ namespace tarnix::query {
 namespace {
 
 constexpr std::string_view column_fields[kColumns] = {
-    "NAME",     "VENDOR",  "TYPE",   "CATNAME", "DOCFILE", "ADDRESS1",   "ADDRESS2",
+    "NAME",     "VENDOR",  "TYPE",   "CATNAME", "DOCFILE",    "ADDRESS1", "ADDRESS2",
     "ADDRESS3", "COUNTRY", "PHONES", "PRICE",   "DESCRIPTIO", "ADVERT"};
 
 // Without trailing blanks and NULs, eight at a time while the text ends in blanks (short
@@ -100,8 +100,12 @@ int Catalog::year(std::uint32_t recno) const {
 std::string_view Catalog::date(std::uint32_t recno, const table::Field* field) const {
   return field == nullptr ? std::string_view("        ") : table_.raw(recno, *field);
 }
-std::string_view Catalog::reldate(std::uint32_t recno) const { return date(recno, reldate_); }
-std::string_view Catalog::adddate(std::uint32_t recno) const { return date(recno, adddate_); }
+std::string_view Catalog::reldate(std::uint32_t recno) const {
+  return date(recno, reldate_);
+}
+std::string_view Catalog::adddate(std::uint32_t recno) const {
+  return date(recno, adddate_);
+}
 
 std::string_view Catalog::record_bytes() const {
   if (size() == 0) return {};

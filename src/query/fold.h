@@ -16,7 +16,9 @@ std::string folded(std::string_view cp437);
 extern const std::array<unsigned char, 256> kFoldTable;
 
 // The folded form of one byte when it is a single byte (every byte but ß, æ, Æ).
-inline unsigned char fold_byte(unsigned char byte) { return kFoldTable[byte]; }
+inline unsigned char fold_byte(unsigned char byte) {
+  return kFoldTable[byte];
+}
 
 // True for a byte that starts a word: a letter or digit after anything that is neither.
 bool is_word_byte(unsigned char folded_byte);

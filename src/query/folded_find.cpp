@@ -38,7 +38,8 @@ bool has_double_letters(std::string_view text) {
 
 bool matches_at(std::string_view text, std::size_t at, std::string_view word) {
   for (std::size_t k = 0; k < word.size(); ++k) {
-    if (fold_byte(static_cast<unsigned char>(text[at + k])) != static_cast<unsigned char>(word[k])) {
+    if (fold_byte(static_cast<unsigned char>(text[at + k])) !=
+        static_cast<unsigned char>(word[k])) {
       return false;
     }
   }

@@ -60,8 +60,7 @@ struct Matcher::Folded {
 
 thread_local std::array<std::string, kColumns> Matcher::Folded::text;
 
-Matcher::Matcher(const Catalog& catalog, const Query& query, const Marks& marks,
-                 bool typo_tolerant)
+Matcher::Matcher(const Catalog& catalog, const Query& query, const Marks& marks, bool typo_tolerant)
     : catalog_(catalog), query_(query), marks_(marks), typo_tolerant_(typo_tolerant) {
   for (const Term& term : query.terms) {
     words_.emplace_back(term.text);
@@ -110,8 +109,12 @@ bool Matcher::passes_marks(std::uint32_t recno) const {
   for (const Term& term : query_.terms) {
     bool yes = true;
     switch (term.kind) {
-      case TermKind::Installed: yes = marks_.installed.contains(key); break;
-      case TermKind::Favourite: yes = marks_.favourites.contains(key); break;
+      case TermKind::Installed:
+        yes = marks_.installed.contains(key);
+        break;
+      case TermKind::Favourite:
+        yes = marks_.favourites.contains(key);
+        break;
       case TermKind::Year: {
         const int year = catalog_.year(recno);
         yes = year != 0 && year >= term.low && year <= term.high;
@@ -122,7 +125,8 @@ bool Matcher::passes_marks(std::uint32_t recno) const {
         yes = disk >= term.low && disk <= term.high;
         break;
       }
-      default: continue;
+      default:
+        continue;
     }
     if (yes == term.excluded) return false;
   }
@@ -153,7 +157,8 @@ std::optional<Rank> Matcher::place(const Term& term, const FoldedWord& folded_wo
       }
       const std::string& name = product.column(Column::Name);
       if (name.starts_with(word)) return Rank::NameWord;
-      for (std::size_t at = name.find(word); at != std::string::npos; at = name.find(word, at + 1)) {
+      for (std::size_t at = name.find(word); at != std::string::npos;
+           at = name.find(word, at + 1)) {
         if (at_word_start(name, at)) return Rank::NameWord;
       }
       if (found(name, word)) return Rank::NameInside;

@@ -37,7 +37,7 @@ enum class Rank : std::uint8_t {
 enum class Reach { ShortFields, AllFields, MemosFirst };
 
 struct Hit {
-  std::uint64_t name_key = 0;  // the first 8 bytes of the folded name, for ordering
+  std::uint64_t name_key = 0;   // the first 8 bytes of the folded name, for ordering
   std::uint64_t name_key2 = 0;  // the next 8
   std::uint32_t recno = 0;
   Rank rank = Rank::NameStart;

@@ -90,7 +90,8 @@ class FoldedSearch {
 
   bool matches(std::string_view text, std::size_t at) const {
     for (std::size_t k = 0; k < word_.size(); ++k) {
-      if (fold_byte(static_cast<unsigned char>(text[at + k])) != static_cast<unsigned char>(word_[k])) {
+      if (fold_byte(static_cast<unsigned char>(text[at + k])) !=
+          static_cast<unsigned char>(word_[k])) {
         return false;
       }
     }
@@ -152,9 +153,8 @@ std::string_view scannable_core(std::string_view word) {
   if (word.empty()) return {};
   // Two letters are worth a scan only when one of them is found at full speed (a consonant no
   // accent changes, or a digit): other bytes are found everywhere, and so is any one letter.
-  if (word.size() == 1 ||
-      (word.size() == 2 &&
-       word.find_first_of("qzxjkvbpgwfmhdlrt0123456789") == std::string_view::npos)) {
+  if (word.size() == 1 || (word.size() == 2 && word.find_first_of("qzxjkvbpgwfmhdlrt0123456789") ==
+                                                   std::string_view::npos)) {
     return {};
   }
   if (word.find("ss") != std::string_view::npos || word.find("ae") != std::string_view::npos) {

@@ -26,7 +26,7 @@ class Tokenizer {
   explicit Tokenizer(std::string_view text) : text_(text) {}
 
   struct Token {
-    std::string raw;     // as typed, quotes removed
+    std::string raw;      // as typed, quotes removed
     bool quoted = false;  // some part was in quotes
   };
   std::optional<Token> next() {

@@ -21,7 +21,7 @@ enum class TermKind { Text, Name, Vendor, Type, File, Year, Disk, Installed, Fav
 struct Term {
   TermKind kind = TermKind::Text;
   bool excluded = false;
-  std::string text;  // folded (text kinds)
+  std::string text;       // folded (text kinds)
   int low = 0, high = 0;  // Year, Disk: inclusive range
   bool text_kind() const { return kind <= TermKind::File; }
   friend bool operator==(const Term&, const Term&) = default;
@@ -31,8 +31,8 @@ struct Query {
   std::vector<Term> terms;
   bool include_deleted = false;
   std::vector<std::string> problems;  // terms that could not be read, as typed
-  // The plain words, phrases and name: terms in the order typed, folded and joined by one blank: what a
-  // name must start with to rank first.
+  // The plain words, phrases and name: terms in the order typed, folded and joined by one blank:
+  // what a name must start with to rank first.
   std::string leading_text;
 
   bool empty() const { return terms.empty(); }

@@ -16,7 +16,7 @@
 namespace tarnix::query {
 
 struct Results {
-  std::vector<Hit> hits;      // best first
+  std::vector<Hit> hits;       // best first
   bool typo_tolerant = false;  // nothing matched as typed; these hits are within one error
   bool complete = false;       // descriptions searched too
   std::size_t ordered = 0;     // hits.front() .. hits[ordered-1] are in their final order

@@ -58,7 +58,8 @@ bool UserData::save(const char* name, const std::vector<std::string>& lines) {
   const std::filesystem::path temporary = folder_ / (std::string(name) + ".new");
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  const int fd =
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   bool ok = fd >= 0;
   for (std::size_t done = 0; ok && done < text.size();) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);

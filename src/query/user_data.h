@@ -38,7 +38,6 @@ class UserData {
 
 // Library file names (mark keys) of the products whose subdirectory of `home` exists as a
 // real directory (links do not count).
-std::set<std::string> installed_products(const std::filesystem::path& home,
-                                         const Catalog& catalog);
+std::set<std::string> installed_products(const std::filesystem::path& home, const Catalog& catalog);
 
 }  // namespace tarnix::query

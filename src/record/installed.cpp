@@ -6,10 +6,10 @@
 #include "host/dos.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
-#include "record/writable_directory.h"
+#include "program/program_run.h"
 #include "record/record_fields.h"
 #include "record/record_text.h"
-#include "program/program_run.h"
+#include "record/writable_directory.h"
 
 namespace tarnix::record {
 

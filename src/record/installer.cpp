@@ -11,15 +11,15 @@
 #include "platform/table/engine.h"
 #include "platform/text.h"
 #include "program/menu_input.h"
-#include "record/library_location.h"
+#include "program/program_run.h"
 #include "record/installed.h"
-#include "record/writable_directory.h"
+#include "record/library_location.h"
 #include "record/prompts.h"
 #include "record/record_fields.h"
 #include "record/record_text.h"
+#include "record/writable_directory.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
-#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {
@@ -110,10 +110,10 @@ bool unpack(startup::ProgramRun& run, const std::string& location, std::string_v
   // Unpacking anywhere but the subdirectory would spill the archive into the program directory.
   InSubdirectory in_subdirectory(run, fn);
   if (!in_subdirectory.entered()) return false;
-  return unpacked(run, fn,
-                  run.runner.parkexcl("", 256,
-                                      run.text("EXEDIR") + "\\unzip " + location + "\\" +
-                                          std::string(fn) + " >nul"));
+  return unpacked(
+      run, fn,
+      run.runner.parkexcl(
+          "", 256, run.text("EXEDIR") + "\\unzip " + location + "\\" + std::string(fn) + " >nul"));
 }
 
 // A failed installation that unpacked nothing takes away the subdirectory it made, so the
@@ -128,7 +128,8 @@ void fail_installation(startup::ProgramRun& run, std::string_view fn, bool made_
 // line, where a redirection or pipe character would change what the command does.
 bool refuse_unsafe_location(startup::ProgramRun& run, const std::string& location) {
   if (host::fits_one_argument(location)) return false;
-  row24_message(run, "The library location cannot be used in a command! Strike any key to continue.");
+  row24_message(run,
+                "The library location cannot be used in a command! Strike any key to continue.");
   return true;
 }
 

@@ -7,10 +7,10 @@
 #include "platform/screen/screen.h"
 #include "platform/text.h"
 #include "program/menu_input.h"
+#include "program/program_run.h"
 #include "record/prompts.h"
 #include "record/record_text.h"
 #include "services/error_handlers.h"
-#include "program/program_run.h"
 #include "startup/settings_files.h"
 
 namespace tarnix::record {

@@ -7,13 +7,13 @@
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "program/menu_input.h"
+#include "program/program_run.h"
 #include "record/prompts.h"
 #include "record/record_commands.h"
 #include "record/record_screen.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "startup/own_variables.h"
-#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {

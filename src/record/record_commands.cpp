@@ -1,5 +1,4 @@
 // Delete, run, install, help and the additional information of the record screen.
-#include "program/menu_input.h"
 #include "record/record_commands.h"
 
 #include "host/dos.h"
@@ -7,16 +6,17 @@
 #include "platform/screen/memo_viewer.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "record/text_file_list.h"
-#include "record/installer.h"
+#include "program/menu_input.h"
+#include "program/program_run.h"
 #include "record/installed.h"
+#include "record/installer.h"
 #include "record/product_removal.h"
 #include "record/prompts.h"
 #include "record/record_fields.h"
 #include "record/record_text.h"
+#include "record/text_file_list.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
-#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {

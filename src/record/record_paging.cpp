@@ -3,9 +3,9 @@
 
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "program/program_run.h"
 #include "record/record_commands.h"
 #include "services/error_handlers.h"
-#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {

@@ -2,13 +2,13 @@
 
 #include "platform/screen/form.h"
 #include "platform/screen/memo_line.h"
-#include "program/title_box.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "program/program_run.h"
+#include "program/title_box.h"
 #include "record/installed.h"
 #include "record/record_fields.h"
 #include "record/record_text.h"
-#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {
@@ -19,7 +19,10 @@ constexpr int kBandWidth = 74;
 class RecordPainter {
  public:
   explicit RecordPainter(startup::ProgramRun& run)
-      : run_(run), screen_(run.screen), form_(run.screen, run.engine), fields_(run.engine.fields()) {}
+      : run_(run),
+        screen_(run.screen),
+        form_(run.screen, run.engine),
+        fields_(run.engine.fields()) {}
 
   // Label at (row, col), field one blank after it.
   void labelled(int row, int col, std::string_view label, std::string_view field) {

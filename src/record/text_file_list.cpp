@@ -7,11 +7,11 @@
 #include "platform/screen/keys.h"
 #include "platform/screen/pick_list.h"
 #include "platform/screen/screen.h"
+#include "program/program_run.h"
 #include "record/installed.h"
 #include "record/prompts.h"
-#include "services/text_viewer.h"
 #include "services/error_handlers.h"
-#include "program/program_run.h"
+#include "services/text_viewer.h"
 
 namespace tarnix::record {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "program/title_box.h"
 #include "platform/screen/screen.h"
+#include "program/title_box.h"
 #include "reports/publisher.h"
 #include "reports/report_steps.h"
 #include "services/error_handlers.h"

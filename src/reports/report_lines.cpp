@@ -6,9 +6,7 @@
 #include "reports/publisher.h"
 
 namespace tarnix::reports {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string str3(double number) {
   const double rounded = std::round(number);

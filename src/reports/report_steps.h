@@ -6,15 +6,14 @@
 #include <string_view>
 
 #include "program/menu_input.h"
-#include "startup/own_variables.h"
 #include "program/program_run.h"
 #include "services/error_handlers.h"
+#include "startup/own_variables.h"
 
 namespace tarnix::reports {
 
 using startup::read_letter;
 using startup::wait_for_key;
-
 
 // Opens `name` (a DOS name in the current directory) anew as the alternate file, switches it
 // on and the console off.

@@ -4,14 +4,14 @@
 #include <string_view>
 
 #include "host/dos.h"
-#include "program/menu_lines.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/memo_viewer.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "reports/type_report.h"
+#include "program/menu_lines.h"
 #include "reports/report_lines.h"
 #include "reports/report_steps.h"
+#include "reports/type_report.h"
 #include "services/error_handlers.h"
 
 namespace tarnix::reports {

@@ -74,9 +74,13 @@ int CommandRunner::parkexcl(std::string_view locations, std::optional<double> me
   return park(command, false);
 }
 
-int CommandRunner::run_product(std::string_view command) { return park(command, true); }
+int CommandRunner::run_product(std::string_view command) {
+  return park(command, true);
+}
 
-const std::string& CommandRunner::failure() const { return interpreter_.failure(); }
+const std::string& CommandRunner::failure() const {
+  return interpreter_.failure();
+}
 
 int CommandRunner::park(std::string_view command, bool product) {
   std::optional<screen::SavedScreen> saved;

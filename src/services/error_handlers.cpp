@@ -64,8 +64,7 @@ void end_if_out_of_memory(const RuntimeError& error) {
 
 }  // namespace
 
-ProcedureScope::ProcedureScope(startup::ProgramRun& run, std::string_view name,
-                               SourceLine where)
+ProcedureScope::ProcedureScope(startup::ProgramRun& run, std::string_view name, SourceLine where)
     : run_(run), line_(where.line()), uncaught_(std::uncaught_exceptions()) {
   run_.procedures.emplace_back(name);
 }

@@ -81,8 +81,7 @@ bool handle_error(startup::ProgramRun& run, const ErrorSite& site, const Runtime
 
 template <class Operation>
 auto attempt(startup::ProgramRun& run, Operation&& operation,
-             SourceLine where = SourceLine::current())
-    -> std::invoke_result_t<Operation&> {
+             SourceLine where = SourceLine::current()) -> std::invoke_result_t<Operation&> {
   const ErrorSite site{run.procedure(), where.line()};
   for (;;) {
     try {

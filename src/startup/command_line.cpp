@@ -14,8 +14,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       // mistyped command, which would otherwise open the screens unasked.
       if (line.color) continue;
       if (!arg.starts_with("/") && options_ended) {
-        return line.error = "'" + arg + "' after -- is no argument of the screens (a command goes "
-                                        "before --)",
+        return line.error = "'" + arg +
+                            "' after -- is no argument of the screens (a command goes "
+                            "before --)",
                line;
       }
       if (!arg.starts_with("/")) return line.error = "'" + arg + "' is not a tarnix command", line;
@@ -27,7 +28,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     } else if (arg == "--version" || arg == "-V") {
       line.version = true;
     } else if (arg == "--home") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return line.error = "--home needs a folder", line;
+      if (i + 1 >= args.size() || args[i + 1].empty())
+        return line.error = "--home needs a folder", line;
       line.home = args[++i];
     } else if (arg.starts_with("--home=")) {
       if (arg.size() == 7) return line.error = "--home needs a folder", line;

@@ -9,10 +9,10 @@
 #include "platform/table/engine.h"
 #include "platform/text.h"
 #include "services/error_handlers.h"
-#include "startup/standard_indexes.h"
 #include "startup/command_line.h"
 #include "startup/edition.h"
 #include "startup/settings_files.h"
+#include "startup/standard_indexes.h"
 
 namespace tarnix::startup {
 namespace {

@@ -10,6 +10,8 @@ OwnVariables::OwnVariables(ProgramRun& run, std::initializer_list<std::string_vi
   for (std::string_view name : names) run_.engine.vars().declare_private(name);
 }
 
-OwnVariables::~OwnVariables() { run_.engine.vars().leave_level(); }
+OwnVariables::~OwnVariables() {
+  run_.engine.vars().leave_level();
+}
 
 }  // namespace tarnix::startup

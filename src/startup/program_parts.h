@@ -10,15 +10,15 @@
 #include "host/dos.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "services/command_runner.h"
 #include "program/program_run.h"
+#include "services/command_runner.h"
 
 namespace tarnix::startup {
 
 struct ProgramParts {
   // The program file is taken to lie in `home` (argument 0 of the run).
-  ProgramParts(const std::filesystem::path& home, screen::Backend& backend,
-               host::DriveMap drives, bool follow_cwd = true);
+  ProgramParts(const std::filesystem::path& home, screen::Backend& backend, host::DriveMap drives,
+               bool follow_cwd = true);
   ProgramParts(const ProgramParts&) = delete;
   ProgramParts& operator=(const ProgramParts&) = delete;
 

@@ -60,8 +60,8 @@ bool indexes_stale(ProgramRun& run, bool missing_too) {
 std::vector<table::IndexJob> standard_index_jobs(ProgramRun& run, bool keep_keys) {
   std::vector<table::IndexJob> jobs;
   for (const IndexStep& step : index_steps)
-    jobs.push_back({std::string(keep_keys ? rebuild_key(run, step) : step.key),
-                    std::string(step.file), {}});
+    jobs.push_back(
+        {std::string(keep_keys ? rebuild_key(run, step) : step.key), std::string(step.file), {}});
   return jobs;
 }
 
@@ -116,9 +116,13 @@ void heal_index(ProgramRun& run, std::string_view file, std::string_view key_tex
 
 }  // namespace
 
-void cindex(ProgramRun& run) { build_all(run, false); }
+void cindex(ProgramRun& run) {
+  build_all(run, false);
+}
 
-void rebuild_indexes(ProgramRun& run) { build_all(run, true); }
+void rebuild_indexes(ProgramRun& run) {
+  build_all(run, true);
+}
 
 bool index_needs_rebuild(ProgramRun& run, std::string_view file) {
   return run.dos.file_exists(std::string(file) + ".ntx") && !run.engine.index_matches_table(file);
@@ -130,10 +134,10 @@ void remove_leftover_temporaries(ProgramRun& run) {
 }
 
 void heal_indexes_when_damaged(ProgramRun& run, std::function<void()> rebuild_six) {
-  run.engine.set_index_healer([&run, rebuild = std::move(rebuild_six)](std::string_view file,
-                                                                       std::string_view key) {
-    heal_index(run, file, key, rebuild);
-  });
+  run.engine.set_index_healer(
+      [&run, rebuild = std::move(rebuild_six)](std::string_view file, std::string_view key) {
+        heal_index(run, file, key, rebuild);
+      });
 }
 
 }  // namespace tarnix::startup

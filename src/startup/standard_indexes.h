@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/table/engine.h"
-
 #include "program/program_run.h"
 
 namespace tarnix::startup {

@@ -16,10 +16,22 @@ namespace {
 EditionSpec catalog() {
   EditionSpec spec;
   spec.products = {
-      {.name = "Zebra Paint", .vendor = "Stripe Works", .type = "GAM", .reldate = "19930115",
-       .adddate = "19940301", .disknum = 2, .catname = "ZEBRA", .descriptio = "Paints stripes"},
-      {.name = "Apple Cart", .vendor = "Orchard", .type = "ARC", .reldate = "19920610",
-       .adddate = "19940110", .disknum = 1, .catname = "APPLE", .descriptio = "Packs files"},
+      {.name = "Zebra Paint",
+       .vendor = "Stripe Works",
+       .type = "GAM",
+       .reldate = "19930115",
+       .adddate = "19940301",
+       .disknum = 2,
+       .catname = "ZEBRA",
+       .descriptio = "Paints stripes"},
+      {.name = "Apple Cart",
+       .vendor = "Orchard",
+       .type = "ARC",
+       .reldate = "19920610",
+       .adddate = "19940110",
+       .disknum = 1,
+       .catname = "APPLE",
+       .descriptio = "Packs files"},
   };
   return spec;
 }
@@ -39,7 +51,10 @@ TEST(CliConventions, OptionsHelpAndExitStatuses) {
       {{"search", "--name", "ZEB", "--home", home}, 0, "ZEBRA", ""},
       {{"--home=" + home, "show", "APPLE"}, 0, "Apple Cart", ""},
       // "--" ends the options: what follows is a plain word even when it begins with "-".
-      {{"--home", home, "show", "--", "-ZEBRA"}, 1, "", "no product has the library file name -ZEBRA"},
+      {{"--home", home, "show", "--", "-ZEBRA"},
+       1,
+       "",
+       "no product has the library file name -ZEBRA"},
       // Help everywhere, on standard output with status 0.
       {{"search", "-h"}, 0, "Usage: tarnix search", ""},
       {{"install", "--help"}, 0, "Usage: tarnix install", ""},
@@ -68,10 +83,14 @@ TEST(CliConventions, OptionsHelpAndExitStatuses) {
     SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
     const CommandResult result = edition.tarnix_exact(c.args);
     EXPECT_EQ(result.status, c.status) << result.err;
-    if (c.out.empty()) EXPECT_TRUE(result.out.empty()) << result.out;
-    else EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
-    if (c.err.empty()) EXPECT_TRUE(result.err.empty()) << result.err;
-    else EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    if (c.out.empty())
+      EXPECT_TRUE(result.out.empty()) << result.out;
+    else
+      EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+    if (c.err.empty())
+      EXPECT_TRUE(result.err.empty()) << result.err;
+    else
+      EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
   }
 }
 
@@ -83,9 +102,12 @@ TEST(CliConventions, StandardOutputThatCannotBeWrittenIsAFailure) {
   const std::string home = edition.home().string();
   const std::filesystem::path err = edition.home() / "err.txt";
   const std::vector<std::vector<std::string>> cases = {
-      {"search", "--name", "ZEB", "--home", home}, {"export", "csv", "--home", home},
-      {"show", "ZEBRA", "--home", home},          {"search", "--help"},
-      {"--help"},                                 {"-V"},
+      {"search", "--name", "ZEB", "--home", home},
+      {"export", "csv", "--home", home},
+      {"show", "ZEBRA", "--home", home},
+      {"search", "--help"},
+      {"--help"},
+      {"-V"},
   };
   for (const auto& args : cases) {
     std::string line = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";

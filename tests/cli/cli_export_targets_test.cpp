@@ -1,7 +1,7 @@
 // tarnix export -o writes where the user points: into devices and FIFOs, through symbolic
 // links, in place for hard links, keeping a replaced file's mode; "-" is standard output.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -16,10 +16,15 @@ EditionSpec catalog_of_a_few_kilobytes() {
   EditionSpec spec;
   for (int i = 0; i < 40; ++i) {
     const std::string n = std::to_string(100 + i);
-    spec.products.push_back({.name = "Product " + n, .vendor = "Maker", .type = i % 2 ? "ARC" : "GAM",
-                             .reldate = "19930115", .adddate = "19940301", .disknum = 1.0 + i / 10,
-                             .catname = "PROD" + n,
-                             .descriptio = "A description long enough to fill the report line " + n});
+    spec.products.push_back(
+        {.name = "Product " + n,
+         .vendor = "Maker",
+         .type = i % 2 ? "ARC" : "GAM",
+         .reldate = "19930115",
+         .adddate = "19940301",
+         .disknum = 1.0 + i / 10,
+         .catname = "PROD" + n,
+         .descriptio = "A description long enough to fill the report line " + n});
   }
   return spec;
 }
@@ -41,9 +46,12 @@ TEST(CliFullDisk, EveryWriteRouteFailsAndLeavesNoFinishedLookingFile) {
   ASSERT_EQ(edition.tarnix({"reindex"}).status, 0);  // start-up has nothing left to write
   const std::string out = (edition.home() / "out.txt").string();
   const WriteRoute routes[] = {
-      {{"report", "typelist"}, "TYPELIST.TXT"},  {{"report", "disklist"}, "DISKLIST.TXT"},
-      {{"export", "col"}, "DATABASE.COL"},       {{"export", "del", "--all"}, "DATABASE.DEL"},
-      {{"export", "csv", "-o", out}, "out.txt"}, {{"export", "json", "-o", out}, "out.txt"},
+      {{"report", "typelist"}, "TYPELIST.TXT"},
+      {{"report", "disklist"}, "DISKLIST.TXT"},
+      {{"export", "col"}, "DATABASE.COL"},
+      {{"export", "del", "--all"}, "DATABASE.DEL"},
+      {{"export", "csv", "-o", out}, "out.txt"},
+      {{"export", "json", "-o", out}, "out.txt"},
       {{"reindex"}, "NAME.NTX"},  // the first of the six that outgrows the limit
   };
   for (const WriteRoute& route : routes) {

@@ -22,7 +22,9 @@ class CliInstall : public ::testing::Test {
   CliInstall()
       : edition_([] {
           EditionSpec spec;
-          spec.products = {{.name = "Zebra Paint", .disknum = 2, .catname = "ZEBRA",
+          spec.products = {{.name = "Zebra Paint",
+                            .disknum = 2,
+                            .catname = "ZEBRA",
                             .docfile = "ZEBRA.DOC README.TXT"},
                            {.name = "Sneaky", .disknum = 2, .catname = "..\\UP"},
                            {.name = "Plain", .disknum = 2, .catname = "PLAIN", .docfile = ""}};
@@ -39,8 +41,11 @@ class CliInstall : public ::testing::Test {
                                     edition_.home() / "UNZIP.EXE");
     drives_ = "TARNIX_DRIVES=L=" + edition_.home().string();
   }
-  CommandResult tarnix(const std::vector<std::string>& args) { return edition_.tarnix(args, drives_); }
-  CommandResult tarnix_with_drives(const std::string& drives, const std::vector<std::string>& args) {
+  CommandResult tarnix(const std::vector<std::string>& args) {
+    return edition_.tarnix(args, drives_);
+  }
+  CommandResult tarnix_with_drives(const std::string& drives,
+                                   const std::vector<std::string>& args) {
     return edition_.tarnix(args, "TARNIX_DRIVES='" + drives + "'");
   }
   CliEdition edition_;
@@ -87,7 +92,9 @@ TEST_F(CliInstall, AnyProgramDirectoryInstallsAndRemoves) {
       {"my edition", drives_},
       {"a,b=c", drives_},
       {"semi;plus+[x]", drives_},
-      {"\xC3\xA9" "dition", drives_},  // UTF-8 name: code page 437 to DOS
+      {"\xC3\xA9"
+       "dition",
+       drives_},                                               // UTF-8 name: code page 437 to DOS
       {"mapped", "TARNIX_DRIVES='C=" + other.string() + "'"},  // the library goes by a host path
   };
   for (const Case& c : cases) {
@@ -118,10 +125,12 @@ TEST_F(CliInstall, TheDriveMapSaysWhatItRefuses) {
       "L:/path;1=/x;N=" + missing + ";P=/tmp/L%2000000000d.IMG;L=" + edition_.home().string(),
       {"installed"});
   EXPECT_EQ(result.status, 0) << result.err;
-  for (const std::string& line : std::vector<std::string>{
-           "tarnix: TARNIX_DRIVES: L:/path: not LETTER=PATH", "tarnix: TARNIX_DRIVES: 1=/x: 1 is not a drive letter",
-        "tarnix: TARNIX_DRIVES: N=" + missing + ": no such folder",
-        "tarnix: TARNIX_DRIVES: P=/tmp/L%2000000000d.IMG: the number in an image name takes at most three digits of width"}) {
+  for (const std::string& line :
+       std::vector<std::string>{"tarnix: TARNIX_DRIVES: L:/path: not LETTER=PATH",
+                                "tarnix: TARNIX_DRIVES: 1=/x: 1 is not a drive letter",
+                                "tarnix: TARNIX_DRIVES: N=" + missing + ": no such folder",
+                                "tarnix: TARNIX_DRIVES: P=/tmp/L%2000000000d.IMG: the number in an "
+                                "image name takes at most three digits of width"}) {
     EXPECT_NE(result.err.find(line + "\n"), std::string::npos) << line << "\n" << result.err;
   }
 }
@@ -130,7 +139,8 @@ TEST_F(CliInstall, TheDriveMapSaysWhatItRefuses) {
 TEST_F(CliInstall, AProductWithoutTextFilesInstalls) {
   const auto library = edition_.home() / "LIBRARY";
   std::ofstream(library / "PLAIN.EXE") << "program";
-  ASSERT_EQ(std::system(("cd " + library.string() + " && zip -q -m plain.zip PLAIN.EXE").c_str()), 0);
+  ASSERT_EQ(std::system(("cd " + library.string() + " && zip -q -m plain.zip PLAIN.EXE").c_str()),
+            0);
   const CommandResult installed = tarnix({"install", "PLAIN", "--from", from_});
   EXPECT_EQ(installed.status, 0) << installed.err;
   EXPECT_TRUE(std::filesystem::exists(edition_.home() / "PLAIN" / "PLAIN.EXE"));
@@ -148,11 +158,14 @@ TEST_F(CliInstall, FailuresCarryTheInstallersMessages) {
       << missing.err;
   EXPECT_EQ(missing.err.find("Strike any key"), std::string::npos) << missing.err;
 
-  const std::string evil = "python3 -c \"import zipfile; z = zipfile.ZipFile('" +
-                           (edition_.home() / "LIBRARY" / "ZEBRA.ZIP").string() +
-                           "', 'w'); z.writestr('README.TXT', 'r'); z.writestr('../EVIL.TXT', 'e')\"";
-  ASSERT_EQ(std::system(("rm -f " + (edition_.home() / "LIBRARY" / "zebra.zip").string() + " && " +
-                         evil).c_str()), 0);
+  const std::string evil =
+      "python3 -c \"import zipfile; z = zipfile.ZipFile('" +
+      (edition_.home() / "LIBRARY" / "ZEBRA.ZIP").string() +
+      "', 'w'); z.writestr('README.TXT', 'r'); z.writestr('../EVIL.TXT', 'e')\"";
+  ASSERT_EQ(
+      std::system(("rm -f " + (edition_.home() / "LIBRARY" / "zebra.zip").string() + " && " + evil)
+                      .c_str()),
+      0);
   const CommandResult refused = tarnix({"install", "ZEBRA", "--from", from_});
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("ZEBRA.ZIP is refused: "), std::string::npos) << refused.err;
@@ -176,8 +189,9 @@ TEST_F(CliInstall, ADamagedOrMissingLibraryDisketteGivesTheDosMessage) {
   const auto sub = fat.find({"SUB"})->first_cluster;
   host::fat12::fat_set(bytes, layout, sub, sub);  // the directory's chain points at itself
   const auto image = edition_.home() / "LIB.IMG";
-  std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(image, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   const std::string damaged = "A=" + image.string();
   const std::string missing = "A=" + (edition_.home() / "NONE.IMG").string();
   struct Case {
@@ -189,7 +203,8 @@ TEST_F(CliInstall, ADamagedOrMissingLibraryDisketteGivesTheDosMessage) {
       {damaged, {"install", "ZEBRA", "--from", "A:\\SUB"}, "General failure reading drive A"},
       {damaged, {"contents", "ZEBRA", "--from", "A:\\SUB"}, "General failure reading drive A"},
       {missing, {"contents", "ZEBRA", "--from", "A:"}, "Not ready reading drive A"},
-      {missing, {"install", "ZEBRA", "--from", "A:"},
+      {missing,
+       {"install", "ZEBRA", "--from", "A:"},
        "Diskette drive door is open or diskette is upside-down."},
   };
   for (const Case& c : cases) {
@@ -336,7 +351,9 @@ TEST_F(CliInstall, AFullDiskFailsTheInstallationAndTheRemoval) {
   const std::string big = (edition_.home() / "BIG.DAT").string();
   std::ofstream(big) << std::string(37705, 'x');
   ASSERT_EQ(std::system(("cd " + edition_.home().string() + " && zip -q -0 LIBRARY/zebra.zip " +
-                         "BIG.DAT && rm BIG.DAT").c_str()), 0);
+                         "BIG.DAT && rm BIG.DAT")
+                            .c_str()),
+            0);
   const CommandResult full = edition_.tarnix_on_full_disk(16, {"install", "ZEBRA", "--from", from_},
                                                           drives_);  // 8,192 bytes a file
   EXPECT_EQ(full.status, 1);
@@ -413,9 +430,10 @@ TEST(CliHostileNames, InstallRunAndRemoveRefuseThem) {
     }
     const auto before = tree_of(edition.home());
     const std::string typed = screen::cp437_to_utf8(name);  // as a shell user types it
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"remove", typed}, {"install", typed, "--from", "C:\\"},
-          {"contents", typed, "--from", "C:\\"}, {"run", typed}}) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"remove", typed},
+                                                    {"install", typed, "--from", "C:\\"},
+                                                    {"contents", typed, "--from", "C:\\"},
+                                                    {"run", typed}}) {
       const CommandResult result = edition.tarnix(command);
       EXPECT_EQ(result.status, 1) << command[0] << ": " << result.err;
       EXPECT_NE(result.err.find("not a plain file name"), std::string::npos)
@@ -440,8 +458,9 @@ TEST(CliHostileNames, ALeadingBlankNeverNamesTheFolderAfterIt) {
   std::ofstream(edition.home() / "UNZIP.EXE") << "not run";
   std::filesystem::create_directories(edition.home() / "AB");
   std::ofstream(edition.home() / "AB" / "KEEP.DAT") << "keep";
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"remove", "AB"}, {"run", "AB"}, {"install", "AB", "--from", "C:\\"}}) {
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"remove", "AB"},
+                                                  {"run", "AB"},
+                                                  {"install", "AB", "--from", "C:\\"}}) {
     const CommandResult result = edition.tarnix(command);
     EXPECT_EQ(result.status, 1) << command[0] << ": " << result.err;
     EXPECT_NE(result.err.find("not a plain file name"), std::string::npos) << result.err;

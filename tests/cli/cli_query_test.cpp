@@ -11,12 +11,26 @@ namespace {
 EditionSpec catalog() {
   EditionSpec spec;
   spec.products = {
-      {.name = "Caf\x82 Racer", .vendor = "M\x94ll Games", .type = "GAM", .reldate = "19930115",
-       .disknum = 2, .catname = "CAFERACE", .descriptio = "Fast bikes"},
-      {.name = "Bike Shed", .vendor = "Orchard", .type = "ARC", .reldate = "19920610",
-       .disknum = 1, .catname = "BIKESHED", .descriptio = "A caf\x82 for bikes"},
-      {.name = "Old Bike", .vendor = "Orchard", .type = "ARC", .disknum = 1,
-       .catname = "OLDBIKE", .deleted = true},
+      {.name = "Caf\x82 Racer",
+       .vendor = "M\x94ll Games",
+       .type = "GAM",
+       .reldate = "19930115",
+       .disknum = 2,
+       .catname = "CAFERACE",
+       .descriptio = "Fast bikes"},
+      {.name = "Bike Shed",
+       .vendor = "Orchard",
+       .type = "ARC",
+       .reldate = "19920610",
+       .disknum = 1,
+       .catname = "BIKESHED",
+       .descriptio = "A caf\x82 for bikes"},
+      {.name = "Old Bike",
+       .vendor = "Orchard",
+       .type = "ARC",
+       .disknum = 1,
+       .catname = "OLDBIKE",
+       .deleted = true},
   };
   return spec;
 }

@@ -35,14 +35,19 @@ std::string slurp(const fs::path& path) {
 class ReadOnlyEdition : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (::geteuid() != 0 ||
-        std::system("unshare -m true >/dev/null 2>&1") != 0) {
+    if (::geteuid() != 0 || std::system("unshare -m true >/dev/null 2>&1") != 0) {
       GTEST_SKIP() << "needs root and mount namespaces (unshare -m) for a read-only mount";
     }
     spec_.products = {
-        {.name = "Zebra Paint", .vendor = "Stripe Works", .type = "GAM", .disknum = 2,
+        {.name = "Zebra Paint",
+         .vendor = "Stripe Works",
+         .type = "GAM",
+         .disknum = 2,
          .catname = "ZEBRA"},
-        {.name = "Apple Cart", .vendor = "Orchard", .type = "ARC", .disknum = 1,
+        {.name = "Apple Cart",
+         .vendor = "Orchard",
+         .type = "ARC",
+         .disknum = 1,
          .catname = "APPLE"},
     };
     edition_ = std::make_unique<CliEdition>(spec_);
@@ -102,8 +107,7 @@ TEST_F(ReadOnlyEdition, KeepsIndexesAndSettingsInTheUsersFoldersAndSaysSoOnce) {
   EXPECT_NE(first.out.find("ZEBRA"), std::string::npos) << first.out;
   EXPECT_NE(first.err.find("cannot be written"), std::string::npos) << first.err;
 
-  const std::string folder =
-      host::edition_folder_name(edition_->home() / "TARNIX.DBF");
+  const std::string folder = host::edition_folder_name(edition_->home() / "TARNIX.DBF");
   EXPECT_TRUE(fs::exists(user_ / "cache" / "tarnix" / folder / "NAME.NTX"));
   EXPECT_TRUE(fs::exists(user_ / "data" / "tarnix" / folder));
 

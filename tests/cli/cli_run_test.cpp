@@ -24,7 +24,9 @@ class CliRun : public ::testing::Test {
   CliRun()
       : edition_([] {
           EditionSpec spec;
-          spec.products = {{.name = "Game", .catname = "GAME", .joystick = "R",
+          spec.products = {{.name = "Game",
+                            .catname = "GAME",
+                            .joystick = "R",
                             .runcommand = "DEL C:\\ALL\\*.* >NUL"}};
           return spec;
         }()) {

@@ -14,13 +14,30 @@ namespace {
 EditionSpec catalog() {
   EditionSpec spec;
   spec.products = {
-      {.name = "Zebra Paint", .vendor = "Stripe Works", .type = "GAM", .reldate = "19930115",
-       .adddate = "19940301", .disknum = 2, .catname = "ZEBRA", .descriptio = "Paints stripes"},
-      {.name = "apple cart", .vendor = "Orchard", .type = "ARC", .reldate = "19920610",
-       .adddate = "19940110", .disknum = 1, .catname = "APPLE",
-       .descriptio = "Packs files, \"fast\", with commas", .advert = "Line one\r\nLine two"},
-      {.name = "Apricot Zip", .vendor = "Orchard", .type = "ARC", .reldate = "",
-       .adddate = "19931201", .disknum = 0, .catname = "APRICOT",
+      {.name = "Zebra Paint",
+       .vendor = "Stripe Works",
+       .type = "GAM",
+       .reldate = "19930115",
+       .adddate = "19940301",
+       .disknum = 2,
+       .catname = "ZEBRA",
+       .descriptio = "Paints stripes"},
+      {.name = "apple cart",
+       .vendor = "Orchard",
+       .type = "ARC",
+       .reldate = "19920610",
+       .adddate = "19940110",
+       .disknum = 1,
+       .catname = "APPLE",
+       .descriptio = "Packs files, \"fast\", with commas",
+       .advert = "Line one\r\nLine two"},
+      {.name = "Apricot Zip",
+       .vendor = "Orchard",
+       .type = "ARC",
+       .reldate = "",
+       .adddate = "19931201",
+       .disknum = 0,
+       .catname = "APRICOT",
        .descriptio = "Caf\x82 edition"},
   };
   return spec;
@@ -118,8 +135,11 @@ TEST(CliErrors, ACutMemoFileIsNamedByEveryCommandThatReadsMemos) {
   const std::string expected =
       (edition.home() / "TARNIX.DBT").string() + ": damaged, or not a file of the kind expected";
   const std::vector<std::vector<std::string>> commands = {
-      {"show", "apple"}, {"show", "apple", "--json"}, {"search", "--text", "stripes"},
-      {"search", "stripes"}, {"export", "json", "-o", (edition.home() / "out.json").string()}};
+      {"show", "apple"},
+      {"show", "apple", "--json"},
+      {"search", "--text", "stripes"},
+      {"search", "stripes"},
+      {"export", "json", "-o", (edition.home() / "out.json").string()}};
   for (const auto& args : commands) {
     const CommandResult result = edition.tarnix(args);
     EXPECT_EQ(result.status, 1) << args[0];
@@ -147,7 +167,8 @@ TEST(CliExport, CsvReadsBackThroughAnIndependentReader) {
   const auto result = edition.home() / "query.txt";
   const std::string command = "sqlite3 :memory: -cmd '.import --csv " + csv.string() +
                               " p' \"select CATNAME, DESCRIPTIO, RELDATE, DISKNUM from p order by "
-                              "CATNAME\" >" + result.string();
+                              "CATNAME\" >" +
+                              result.string();
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(edition.read("query.txt"),
             "APPLE|Packs files, \"fast\", with commas|1992-06-10|1\n"

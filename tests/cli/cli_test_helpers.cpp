@@ -48,9 +48,9 @@ CommandResult CliEdition::tarnix_on_full_disk(int limit_blocks,
   const std::filesystem::path status = home_ / ".status", err = home_ / ".err";
   // Only the program runs under the limit; its standard error reaches the file through a pipe.
   const std::string line = "cd / && ( ( trap '' XFSZ; ulimit -f " + std::to_string(limit_blocks) +
-                           "; exec " + command_line(args, env) + " --home " + quoted(home_.string()) +
-                           " 2>&1 >/dev/null </dev/null ); echo $? >" + quoted(status.string()) +
-                           " ) | cat >" + quoted(err.string());
+                           "; exec " + command_line(args, env) + " --home " +
+                           quoted(home_.string()) + " 2>&1 >/dev/null </dev/null ); echo $? >" +
+                           quoted(status.string()) + " ) | cat >" + quoted(err.string());
   if (std::system(line.c_str()) != 0) return {};
   CommandResult result{std::stoi(slurp(status)), "", slurp(err)};
   std::filesystem::remove(status);
@@ -79,6 +79,8 @@ CommandResult CliEdition::tarnix_exact(const std::vector<std::string>& args, con
   return result;
 }
 
-std::string CliEdition::read(const std::string& name) const { return slurp(home_ / name); }
+std::string CliEdition::read(const std::string& name) const {
+  return slurp(home_ / name);
+}
 
 }  // namespace tarnix::testkit

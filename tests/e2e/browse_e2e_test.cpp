@@ -48,8 +48,8 @@ std::optional<Product> distinct_product(const fs::path& edition) {
     names.push_back(trimmed(engine.field("NAME").as_text()));
     if (engine.deleted() || engine.field("DISKNUM").as_number() == 0) continue;
     if (trimmed(engine.field("DOCFILE").as_text()).empty()) continue;
-    all.push_back({trimmed(engine.field("NAME").as_text()),
-                   trimmed(engine.field("CATNAME").as_text())});
+    all.push_back(
+        {trimmed(engine.field("NAME").as_text()), trimmed(engine.field("CATNAME").as_text())});
   }
   for (const Product& p : all) {
     const std::string word = p.name.substr(0, p.name.find(' '));
@@ -65,7 +65,8 @@ class BrowseEdition : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    tools::make_sample_edition(dir_ / "edition", {.seed = 11, .products = 60, .with_library = true});
+    tools::make_sample_edition(dir_ / "edition",
+                               {.seed = 11, .products = 60, .with_library = true});
     product_ = distinct_product(dir_ / "edition");
     ASSERT_TRUE(product_) << "no product with a name of its own";
   }
@@ -74,16 +75,16 @@ class BrowseEdition : public ::testing::Test {
     testkit::TmuxSession::Options options;
     options.width = width;
     options.height = height;
-    options.environment = {{"TARNIX_DRIVES", std::string(1, tools::kLibraryDrive) + "=" +
-                                                 (dir_ / "edition" / tools::kLibraryFolder).string()},
-                           {"XDG_DATA_HOME", (dir_ / "data").string()},
-                           {"TARNIX_MOUSE", "1"},
-                           {"TARNIX_GAMEPORT", "1"},
-                           {"TARNIX_MONITOR", "ANALOG"}};
+    options.environment = {
+        {"TARNIX_DRIVES", std::string(1, tools::kLibraryDrive) + "=" +
+                              (dir_ / "edition" / tools::kLibraryFolder).string()},
+        {"XDG_DATA_HOME", (dir_ / "data").string()},
+        {"TARNIX_MOUSE", "1"},
+        {"TARNIX_GAMEPORT", "1"},
+        {"TARNIX_MONITOR", "ANALOG"}};
     const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
     return std::make_unique<testkit::TmuxSession>(
-        std::vector<std::string>{binary, "browse", "--home", (dir_ / "edition").string()},
-        options);
+        std::vector<std::string>{binary, "browse", "--home", (dir_ / "edition").string()}, options);
   }
 
   std::string word() const { return product_->name.substr(0, product_->name.find(' ')); }

@@ -86,8 +86,7 @@ TEST(ProgramEndToEnd, ATerminalTooSmallIsLeftWithEscQOrCtrlC) {
     EXPECT_NE(tmux.screen().find("press Esc, q or Ctrl+C to leave"), std::string::npos);
     tmux.press(key);
     ASSERT_TRUE(tmux.wait_for_text("EXIT=1")) << key << "\n" << tmux.screen();
-    EXPECT_NE(tmux.screen().find("tarnix: the terminal has 80 x 24 characters"),
-              std::string::npos)
+    EXPECT_NE(tmux.screen().find("tarnix: the terminal has 80 x 24 characters"), std::string::npos)
         << tmux.screen();
     ASSERT_TRUE(tmux.wait_for_text("icanon echo")) << key << "\n" << tmux.screen();
   }
@@ -105,7 +104,8 @@ TEST(ProgramEndToEnd, MonochromeHighlightIsUnderlined) {
     const std::string shown = tmux.screen_with_attributes();
     const auto title = shown.find("Tarnix Product Directory");
     ASSERT_NE(title, std::string::npos) << shown;
-    EXPECT_EQ(shown.rfind("\x1b[1;4m", title), title - 6) << argument << ": " << shown.substr(0, 300);
+    EXPECT_EQ(shown.rfind("\x1b[1;4m", title), title - 6)
+        << argument << ": " << shown.substr(0, 300);
     tmux.press("Escape");
     ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
   }
@@ -222,24 +222,31 @@ TEST(ProgramEndToEnd, AReportOnALargeTableShowsItsProgressWhileItRuns) {
 TEST(ProgramEndToEnd, AFatalMessageOnStandardErrorKeepsTheLettersOfItsPath) {
   if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   TempEdition edition;
-  const fs::path home = edition.dir() / "\xC3\xA9" "dition";  // UTF-8 on the host
+  const fs::path home = edition.dir() /
+                        "\xC3\xA9"
+                        "dition";  // UTF-8 on the host
   fs::create_directory(home);
-  testkit::write_edition(home, {.products = {{.name = "Alpha", .catname = "ALPHA"}},
-                                .write_types = false});
+  testkit::write_edition(
+      home, {.products = {{.name = "Alpha", .catname = "ALPHA"}}, .write_types = false});
   const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
-  const std::string script = "'" + binary + "' --home '" + home.string() +
-                             "' 2>&1; echo \"EXIT=$?\"; sleep 60";
+  const std::string script =
+      "'" + binary + "' --home '" + home.string() + "' 2>&1; echo \"EXIT=$?\"; sleep 60";
   testkit::TmuxSession::Options options;
   options.environment["TARNIX_DRIVES"] = "";
   testkit::TmuxSession tmux({"/bin/sh", "-c", script}, options);
   ASSERT_TRUE(tmux.wait_for_text("Retry? (Y/N)")) << tmux.screen();
-  EXPECT_NE(tmux.screen().find("\xC3\xA9" "dition\\DB"), std::string::npos) << tmux.screen();
+  EXPECT_NE(tmux.screen().find("\xC3\xA9"
+                               "dition\\DB"),
+            std::string::npos)
+      << tmux.screen();
   tmux.type("N");
   ASSERT_TRUE(tmux.wait_for_text("EXIT=1")) << tmux.screen();
   std::string joined;  // the message is wider than the terminal: its rows joined again
   for (const std::string& row : tmux.rows()) joined += row;
   EXPECT_NE(joined.find("tarnix: Proc GAME line "), std::string::npos) << tmux.screen();
-  EXPECT_NE(joined.find("\xC3\xA9" "dition\\DBTYPES.DBF (2)"), std::string::npos)
+  EXPECT_NE(joined.find("\xC3\xA9"
+                        "dition\\DBTYPES.DBF (2)"),
+            std::string::npos)
       << tmux.screen();
 }
 

@@ -34,13 +34,19 @@ class RefusedThreads : public ::testing::Test {
                               .c_str()),
               0);
   }
-  fs::path edition() const { return dir_ / "ed"; }
-  fs::path log() const { return dir_ / "refused.log"; }
+  fs::path edition() const {
+    return dir_ / "ed";
+  }
+  fs::path log() const {
+    return dir_ / "refused.log";
+  }
   std::string environment() const {
     return "LD_PRELOAD='" + std::string(TARNIX_REFUSE_THREADS) + "' TARNIX_REFUSED_THREADS='" +
            log().string() + "' TARNIX_DRIVES= ";
   }
-  std::string binary() const { return std::string(TARNIX_BINARY_DIR) + "/src/tarnix"; }
+  std::string binary() const {
+    return std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+  }
 
   // Runs a scripting command; its exit status, with standard output in `out`.
   int command(const std::string& arguments, std::string& out) {
@@ -74,7 +80,8 @@ TEST_F(RefusedThreads, ScriptingCommandsFinishOnTheCallingThread) {
 
 TEST_F(RefusedThreads, ScreensFinishOnTheCallingThread) {
   if (!testkit::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-  const std::string start = environment() + "'" + binary() + "' --home '" + edition().string() + "'";
+  const std::string start =
+      environment() + "'" + binary() + "' --home '" + edition().string() + "'";
   {  // start-up builds the indexes; then the free-text search
     testkit::TmuxSession tmux({"/bin/sh", "-c", start + "; echo EXIT=$?; sleep 60"});
     ASSERT_TRUE(tmux.wait_for_text("Enter selection:", seconds(60))) << tmux.screen();

@@ -70,8 +70,8 @@ TEST(ChildPrograms, NeverWaitOnTheTerminalAndLeaveItsModesAsTheyWere) {
   std::filesystem::create_directories(tmp / "ed/GAME");
   std::filesystem::create_directories(tmp / "lib");
   testing::write_host_file(tmp / "lib/DOC.TXT", "read me\r\n");
-  ASSERT_EQ(testing::run_tool({"zip", "-q", "-j", "-P", "secret", tmp / "lib/SECRET.ZIP",
-                               tmp / "lib/DOC.TXT"})
+  ASSERT_EQ(testing::run_tool(
+                {"zip", "-q", "-j", "-P", "secret", tmp / "lib/SECRET.ZIP", tmp / "lib/DOC.TXT"})
                 .status,
             0);
   std::filesystem::remove(tmp / "lib/DOC.TXT");

@@ -2,18 +2,17 @@
 // own ("ECHO is on", "        1 file(s) copied", "Required parameter missing"); the emulator's
 // shell words several of them differently (checked headless: "1 File(s) copied.", "ECHO is
 // on."), so it is not the reference here.
-#include "host/command_context.h"
 #include "host/command_interpreter.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <sys/stat.h>
-
 #include <filesystem>
 
+#include "host/command_context.h"
 #include "host/console.h"
 #include "host/dos.h"
 #include "host_test_support.h"

@@ -123,8 +123,8 @@ TEST_F(DisketteCommands, DamagedImagesGiveDosMessagesNotAnExitOrAnEmptyListing) 
       {"all zeros", zeros, "dir a:\\*.zip", general},
       {"truncated image", truncate, "fd a:*.* /d01-02-03", general},
       {"missing image", nullptr, "dir a:", "Not ready reading drive A\r\n"},
-      {"missing image", nullptr, "copy y.$$$ a:",
-       "Not ready writing drive A\r\n        0 file(s) copied\r\n"},
+      {"missing image", nullptr,
+       "copy y.$$$ a:", "Not ready writing drive A\r\n        0 file(s) copied\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage + ": " + c.command);
@@ -159,9 +159,9 @@ TEST_F(DisketteCommands, TheRootOfAnImageWithADamagedSubdirectoryIsStillListed) 
 }
 
 TEST_F(DisketteCommands, DelTakesLongNamesWithTheFilesOnImagesMadeByMtools) {
-  ASSERT_EQ(testing::run_tool({"mformat", "-C", "-f", "1440", "-i", image(), "::"}, mtools_env)
-                .status,
-            0);
+  ASSERT_EQ(
+      testing::run_tool({"mformat", "-C", "-f", "1440", "-i", image(), "::"}, mtools_env).status,
+      0);
   testing::write_host_file(tmp / "Read me first please.txt", "text");
   testing::write_host_file(tmp / "a much longer name for a file.dat", std::string(3000, 'd'));
   mtool({"mmd", "::Long Folder Name"});
@@ -205,7 +205,7 @@ TEST_F(DisketteCommands, FdReadsTheFormsCenturyAndClampsToTheFatRange) {
       {"03-15-49", {2049, 3, 15}},
       {"03-15-85", {1985, 3, 15}},
       {"3-5-1999", {1999, 3, 5}},
-      {"03-15-75", {1980, 1, 1}},             // 1975: before FAT dates begin
+      {"03-15-75", {1980, 1, 1}},                  // 1975: before FAT dates begin
       {"03-15-2150", {2107, 12, 31, 23, 59, 58}},  // after they end
   };
   ASSERT_EQ(dos.format_diskette('A', std::nullopt, ""), 0);
@@ -228,7 +228,7 @@ TEST_F(DisketteCommands, EntriesCarryTheirCreationDate) {
   const auto at = root_slot(bytes, "DISK    001");
   const std::uint16_t date = (2024 - 1980) << 9 | 11 << 5 | 2;
   const std::uint16_t time = 13 << 11 | 45 << 5 | 31 / 2;
-  EXPECT_EQ(bytes[at + 13], 100);                 // the odd second, in hundredths
+  EXPECT_EQ(bytes[at + 13], 100);                  // the odd second, in hundredths
   EXPECT_EQ(fat12::read16(bytes, at + 14), time);  // created
   EXPECT_EQ(fat12::read16(bytes, at + 16), date);
   EXPECT_EQ(fat12::read16(bytes, at + 18), date);  // last access
@@ -240,7 +240,8 @@ TEST_F(DisketteCommands, EntriesCarryTheirCreationDate) {
 // The emulator's DIR shows the date FD gave a marker, on an image our code formatted and
 // wrote (headless, the listing redirected into a file on a mounted folder).
 TEST_F(DisketteCommands, TheEmulatorListsTheMarkerDateFdSet) {
-  if (!find_program("dosbox") || !find_program("timeout")) GTEST_SKIP() << "dosbox is not installed";
+  if (!find_program("dosbox") || !find_program("timeout"))
+    GTEST_SKIP() << "dosbox is not installed";
   ASSERT_EQ(dos.format_diskette('A', DisketteFormat::DD360, ""), 0);
   EXPECT_EQ(run("ren >a:disk.007"), "");
   EXPECT_EQ(run("fd a:disk.* /d11-02-24 /t00:00:00"), "");
@@ -297,7 +298,8 @@ TEST_F(DisketteCommands, FormatCompletesOnlyAfterTheImageIsWritten) {
 TEST_F(DisketteCommands, WhatIsNoDisketteImageIsNeitherFormattedNorWaitedOn) {
   testing::write_host_file(tmp / "TARNIX.DBF", "a table, not a diskette");
   ASSERT_EQ(::mkfifo((tmp / "pipe.img").c_str(), 0600), 0);
-  for (const std::string& target : {tmp / "TARNIX.DBF", tmp / "pipe.img", std::string("/dev/null")}) {
+  for (const std::string& target :
+       {tmp / "TARNIX.DBF", tmp / "pipe.img", std::string("/dev/null")}) {
     SCOPED_TRACE(target);
     Dos other(DriveMap::parse("D=" + tmp / "ed" + ";A=" + target), {}, false);
     other.setdrv("D:");

@@ -119,13 +119,14 @@ TEST(NameRule, PlainNamesAndFileNames) {
   };
   using namespace std::string_view_literals;
   const Case cases[] = {
-      {"GAME10", true, true}, {"lowerx", true, true}, {"A_B-C$~!", true, true},
+      {"GAME10", true, true},      {"lowerx", true, true},      {"A_B-C$~!", true, true},
       {"\x8EPFEL", true, true},  // code page 437 letters are DOS letters
-      {"README.TXT", false, true}, {"X.1", false, true}, {"EIGHTCHR", true, true},
+      {"README.TXT", false, true}, {"X.1", false, true},        {"EIGHTCHR", true, true},
       {"NINECHARS", false, false}, {"NAME.EXTN", false, false}, {"NAME.", false, false},
-      {"A.B.C", false, false}, {"", false, false}, {".", false, false}, {"..", false, false},
-      {".TXT", false, false}, {"..\\X", false, false}, {"\xFF", false, false},
-      {"A\x7F", false, false}, {"A\x01", false, false}, {"\0"sv, false, false},
+      {"A.B.C", false, false},     {"", false, false},          {".", false, false},
+      {"..", false, false},        {".TXT", false, false},      {"..\\X", false, false},
+      {"\xFF", false, false},      {"A\x7F", false, false},     {"A\x01", false, false},
+      {"\0"sv, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_plain_dos_name(c.name), c.plain) << c.name;
@@ -152,8 +153,8 @@ TEST(NameRule, PlainNamesAndFileNames) {
 // What the rule is for: a plain name put into a command line stays one argument of one path,
 // whatever bytes are around it. Random names over an alphabet of separators and specials.
 TEST(NameRule, APlainNameIsAlwaysOneArgumentOfOnePath) {
-  const std::string alphabet = std::string("AZaz09.$_~-,;=+[]\"/\\:|<>*? \t\x01\x7F\x81\xFF") +
-                               std::string(1, '\0');
+  const std::string alphabet =
+      std::string("AZaz09.$_~-,;=+[]\"/\\:|<>*? \t\x01\x7F\x81\xFF") + std::string(1, '\0');
   std::mt19937 random(12);
   int plain = 0;
   for (int i = 0; i < 20000; ++i) {

@@ -9,8 +9,8 @@
 #include "host/command_interpreter.h"
 #include "host/confinement.h"
 #include "host/console.h"
-#include "host/emulator_conf.h"
 #include "host/dos.h"
+#include "host/emulator_conf.h"
 #include "host/process.h"
 #include "host_test_support.h"
 
@@ -186,8 +186,7 @@ TEST(EmulatorConfiguration, AProductsSettingReachesTheEmulator) {
   testing::write_host_file(dir + "/GET.BAT",
                            "@echo off\r\nconfig -get cpu cycles > OUT.TXT\r\n"
                            "type d:\\ON.TXT >> OUT.TXT\r\n");
-  EXPECT_EQ(Emulator(headless()).run_product(dir, "GET", console).status,
-            emulator_status::started);
+  EXPECT_EQ(Emulator(headless()).run_product(dir, "GET", console).status, emulator_status::started);
   const std::string out = testing::read_host_file(dir + "/OUT.TXT");
   EXPECT_NE(out.find("4321"), std::string::npos) << out;
   EXPECT_NE(out.find("on the cd"), std::string::npos) << out;
@@ -202,10 +201,9 @@ TEST(EmulatorConfinement, TheEmulatorWritesOnlyIntoTheProductsSubdirectory) {
   std::filesystem::create_directories(tmp / "victim");
   testing::write_host_file(tmp / "victim/KEEP.TXT", "keep");
   testing::write_host_file(
-      tmp / "fake",
-      "#!/bin/sh\necho inside > INSIDE.TXT\necho x > " + tmp / "victim/NEW.TXT" +
-          "\nrm -f " + tmp / "victim/KEEP.TXT" + "\ncat " + tmp / "victim/KEEP.TXT" +
-          " > STOLEN.TXT\nln -s / LINK\nmkfifo FIFO\necho x > /dev/tarnix-probe\n");
+      tmp / "fake", "#!/bin/sh\necho inside > INSIDE.TXT\necho x > " + tmp / "victim/NEW.TXT" +
+                        "\nrm -f " + tmp / "victim/KEEP.TXT" + "\ncat " + tmp / "victim/KEEP.TXT" +
+                        " > STOLEN.TXT\nln -s / LINK\nmkfifo FIFO\necho x > /dev/tarnix-probe\n");
   std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
   EmulatorSettings fake = headless();
   fake.program = {tmp / "fake"};

@@ -28,7 +28,8 @@ TEST(DriveMapProblems, EachUnusableEntryIsNamedWithItsReason) {
       {"1=/x", "1=/x: 1 is not a drive letter", 0},
       {"M=", "M=: no path", 0},
       {"N=" + tmp / "missing", "N=" + tmp / "missing" + ": no such folder", 'N'},
-      {"O=" + tmp / "nowhere/x.img", "O=" + tmp / "nowhere/x.img" + ": no such folder for the image", 'O'},
+      {"O=" + tmp / "nowhere/x.img",
+       "O=" + tmp / "nowhere/x.img" + ": no such folder for the image", 'O'},
       {"P=" + tmp / "LIB%2000000000d.IMG",
        "P=" + tmp / "LIB%2000000000d.IMG" +
            ": the number in an image name takes at most three digits of width",
@@ -48,7 +49,8 @@ TEST(DriveMapProblems, EachUnusableEntryIsNamedWithItsReason) {
     EXPECT_NE(map.find('Z'), nullptr);
   }
   const DriveMap twice = DriveMap::parse("A=" + tmp / "a.img;B=" + tmp / "a.img");
-  EXPECT_EQ(twice.problems(), std::vector<std::string>{"B=" + tmp / "a.img" + ": the same image as A:"});
+  EXPECT_EQ(twice.problems(),
+            std::vector<std::string>{"B=" + tmp / "a.img" + ": the same image as A:"});
   EXPECT_NE(twice.find('B'), nullptr);
   EXPECT_EQ(numbered_image_path("x%0999d", 7).size(), 1000u);  // the widest number allowed
 }
@@ -58,8 +60,10 @@ TEST(HostNames, Utf8NamesAreMatchedShownAndMadeAsCodePage437) {
   TempDir tmp;
   std::filesystem::create_directories(tmp / "l/müller");
   std::filesystem::create_directories(tmp / "l/édition");
-  std::filesystem::create_directories(tmp / "l/\x8E" "RAW");  // not UTF-8: keeps its bytes
-  std::filesystem::create_directories(tmp / "l/日本");          // no code page 437 form
+  std::filesystem::create_directories(tmp /
+                                      "l/\x8E"
+                                      "RAW");           // not UTF-8: keeps its bytes
+  std::filesystem::create_directories(tmp / "l/日本");  // no code page 437 form
   std::ofstream(tmp / "l/müller/ÄPFEL.ZIP") << "zip";
   Dos dos(DriveMap::parse("L=" + tmp / "l"), {}, false);
 
@@ -67,8 +71,13 @@ TEST(HostNames, Utf8NamesAreMatchedShownAndMadeAsCodePage437) {
   EXPECT_TRUE(dos.file_exists("L:\\M\x81LLER\\\x84pfel.zip"));  // either case, as DOS matches
   EXPECT_TRUE(dos.file_exists("l:\\m\x81ller\\*.ZIP"));
   EXPECT_EQ(dos.directory("L:\\m\x81ller\\*.*").back().name, "\x8EPFEL.ZIP");
-  EXPECT_EQ(dos.to_dos(tmp / "l/édition"), "L:\\\x82" "dition");
-  EXPECT_EQ(dos.shown_path("L:\\\x82" "DITION"), "L:\\\x82" "dition");
+  EXPECT_EQ(dos.to_dos(tmp / "l/édition"),
+            "L:\\\x82"
+            "dition");
+  EXPECT_EQ(dos.shown_path("L:\\\x82"
+                           "DITION"),
+            "L:\\\x82"
+            "dition");
 
   EXPECT_EQ(dos.md("L:\\\x8EPFEL"), 0);  // made as UTF-8
   EXPECT_TRUE(std::filesystem::is_directory(tmp / "l/ÄPFEL"));
@@ -76,7 +85,11 @@ TEST(HostNames, Utf8NamesAreMatchedShownAndMadeAsCodePage437) {
   EXPECT_TRUE(std::filesystem::exists(tmp / "l/ÄPFEL/SÜSS.TXT"));
 
   // Names that do not map keep working with their own bytes.
-  EXPECT_EQ(dos.to_host("L:\\\x8E" "RAW"), tmp / "l/\x8E" "RAW");
+  EXPECT_EQ(dos.to_host("L:\\\x8E"
+                        "RAW"),
+            tmp /
+                "l/\x8E"
+                "RAW");
   EXPECT_EQ(dos.to_host("L:\\日本"), tmp / "l/日本");
   EXPECT_EQ(dos.to_dos(tmp / "l/日本"), "L:\\日本");
 }

@@ -19,9 +19,7 @@ using table::Value;
 
 class FloppyReady : public ::testing::Test {
  protected:
-  FloppyReady() {
-    host::Diskette((dir_ / "b.img").string()).format(host::DisketteFormat::DD360);
-  }
+  FloppyReady() { host::Diskette((dir_ / "b.img").string()).format(host::DisketteFormat::DD360); }
 
   // A: holds no diskette, B: a writable one.
   host::Dos dos() const {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <ctime>
 #include <chrono>
+#include <ctime>
 #include <fstream>
-#include <thread>
 #include <iterator>
+#include <thread>
 
 #include "copier_fixture.h"
 #include "host/diskette.h"
@@ -233,10 +233,10 @@ TEST_F(GappedLibrary, WithoutRebuildingAStaleOrDamagedIndexIsRebuiltFirst) {
   EXPECT_THAT(headings(fixture_.listing()),
               ElementsAre("******  TARNIX Disk#   5  ******", "******  TARNIX Disk#   9  ******"));
   // The second run's diskettes are images 3 and 4.
-  expect_diskette(fixture_, image(3),
-                  {"DISK.002", "BRAVO.ZIP", "CHARLIE.ZIP", "DISK.003", "DELTA.ZIP", "DISK.005",
-                   "ECHO.ZIP"},
-                  "2025-03-15");
+  expect_diskette(
+      fixture_, image(3),
+      {"DISK.002", "BRAVO.ZIP", "CHARLIE.ZIP", "DISK.003", "DELTA.ZIP", "DISK.005", "ECHO.ZIP"},
+      "2025-03-15");
   expect_diskette(fixture_, image(4), {"DISK.006", "FOXTROT.ZIP", "DISK.007", "ALPHA.ZIP"},
                   "2025-03-15");
 
@@ -415,9 +415,12 @@ TEST(CopierForm, RefusesDrivesThatWouldDestroyASourceOrCanNeverTakeTheDiskettes)
        "Drive T: holds the program or the library files; use another drive."},
       // The library on a diskette image, reached through its own letter or another one, or
       // through a hard link to it.
-      {"L={out}/lib.img;M={out}/lib.img", "AL", 'Y', "Drive L: holds the library; use another drive."},
-      {"L={out}/lib.img;M={out}/lib.img", "M", 'N', "Drive M: holds the library; use another drive."},
-      {"L={out}/lib.img;H={out}/hard.img", "H", 'N', "Drive H: holds the library; use another drive."},
+      {"L={out}/lib.img;M={out}/lib.img", "AL", 'Y',
+       "Drive L: holds the library; use another drive."},
+      {"L={out}/lib.img;M={out}/lib.img", "M", 'N',
+       "Drive M: holds the library; use another drive."},
+      {"L={out}/lib.img;H={out}/hard.img", "H", 'N',
+       "Drive H: holds the library; use another drive."},
       {"W={images}/w.img", "W", 'Y', "Drive W: holds a 1.44M image, not 360K; use another drive."},
       {"N={out}/gone/LIB%02d.IMG", "N", 'Y',
        "The folder of drive N:'s images does not exist; use another drive."},
@@ -474,7 +477,8 @@ TEST(CopierEsc, EscAtEitherRequestForAnotherDisketteEndsTheRun) {
     host::Diskette(image).format(host::DisketteFormat::HD1440);
     std::ofstream(fixture.out() / "keep.txt") << "keep";
     ASSERT_EQ(std::system(("mcopy -i '" + image + "' '" + (fixture.out() / "keep.txt").string() +
-                           "' ::KEEP.TXT").c_str()),
+                           "' ::KEEP.TXT")
+                              .c_str()),
               0);
     const std::string spoil = c.spoil == "chmod 444" ? "chmod 444 '" + image + "'"
                                                      : "mattrib -i '" + image + "' +h ::KEEP.TXT";

@@ -24,9 +24,7 @@ namespace fs = std::filesystem;
 
 class FormRules : public ::testing::Test {
  public:
-  void SetUp() override {
-    ASSERT_FALSE(h.start().program_ended);
-  }
+  void SetUp() override { ASSERT_FALSE(h.start().program_ended); }
 
   // Runs `routine` on `typed` keys and returns how it ended.
   testkit::Ended run_with(const std::string& typed, const std::function<void()>& routine) {
@@ -169,7 +167,8 @@ TEST_F(FormRules, TrimmingSitesRemoveTheBlanksTheirRoutineRemoves) {
   for (const Sought& s : sought) {
     h.screen().clear();
     run_with(s.keys, [&] { s.routine(run); });
-    const bool not_found = h.text_at(s.not_found_row < 0 ? 23 : s.not_found_row, 5, 9) == "Not found";
+    const bool not_found =
+        h.text_at(s.not_found_row < 0 ? 23 : s.not_found_row, 5, 9) == "Not found";
     EXPECT_EQ(not_found, s.not_found_row >= 0) << s.keys;
     EXPECT_EQ(h.text_at(1, 3, 10) == "Name Alpha", s.not_found_row < 0) << s.keys;
   }

@@ -1,9 +1,10 @@
+#include "menu/main_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "host/dos.h"
-#include "menu/main_menu.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"

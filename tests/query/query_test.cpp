@@ -59,8 +59,8 @@ class QueryEdition : public ::testing::Test {
     }
     writer.write(*dir_ / "TARNIX");
     const std::string base = *dir_ / "TARNIX";
-    catalog_ = new Catalog(table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT",
-                                             "TARNIX.DBT"});
+    catalog_ =
+        new Catalog(table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT", "TARNIX.DBT"});
   }
   static void TearDownTestSuite() {
     delete catalog_;
@@ -145,15 +145,15 @@ TEST_F(QueryEdition, OneTypingErrorIsForgivenOnlyWhenNothingMatches) {
     Names expected;
     bool typo;
   } cases[] = {
-      {"galaxx", {"QUESTFOR"}, true},          // one letter wrong
-      {"galxy", {"QUESTFOR"}, true},           // one left out
-      {"galaaxy", {"QUESTFOR"}, true},         // one too many
-      {"glaaxy", {"QUESTFOR"}, true},          // two swapped
+      {"galaxx", {"QUESTFOR"}, true},   // one letter wrong
+      {"galxy", {"QUESTFOR"}, true},    // one left out
+      {"galaaxy", {"QUESTFOR"}, true},  // one too many
+      {"glaaxy", {"QUESTFOR"}, true},   // two swapped
       {"megastra", {"MEGASTAR"}, true},
       {"starr", {"MEGASTAR", "QUESTFOR", "STARQST", "ZIPTOOL"}, true},
-      {"stxr", {}, false},                     // four letters: no second try
-      {"gxlxxy", {}, false},                   // two errors
-      {"galaxy", {"QUESTFOR"}, false},         // an exact match needs no second try
+      {"stxr", {}, false},              // four letters: no second try
+      {"gxlxxy", {}, false},            // two errors
+      {"galaxy", {"QUESTFOR"}, false},  // an exact match needs no second try
   };
   for (const auto& c : cases) {
     bool typo = false;
@@ -202,15 +202,36 @@ TEST(QueryFolding, EveryAccentedLetterFoldsToItsPlainLetter) {
 }
 
 TEST(QueryFolding, WordsAreFoundInStoredTextAsInFoldedText) {
-  const std::string long_text = "A long description that runs past sixteen bytes: Quixotic ZEBRA 42";
+  const std::string long_text =
+      "A long description that runs past sixteen bytes: Quixotic ZEBRA 42";
   const struct {
     std::string text, word;
   } cases[] = {
-      {long_text, "zebra"},  {long_text, "quixotic"}, {long_text, "42"},   {long_text, "zebra 4"},
-      {long_text, "zebrax"}, {long_text, "a long"},   {long_text, "ee"},   {"Caf\x82", "cafe"},
-      {"CAF\x90!", "cafe"},  {"Stra\xE1" "e", "strasse"}, {"Stra\xE1" "e", "strase"},
-      {"a\xE1t", "ast"},     {"\x91" "b", "ab"},         {"\x92ther", "aether"}, {"", "x"},
-      {"q", "q"},            {"Q", "q"},                  {"xq", "qx"},   {"\x91", "ae"},
+      {long_text, "zebra"},
+      {long_text, "quixotic"},
+      {long_text, "42"},
+      {long_text, "zebra 4"},
+      {long_text, "zebrax"},
+      {long_text, "a long"},
+      {long_text, "ee"},
+      {"Caf\x82", "cafe"},
+      {"CAF\x90!", "cafe"},
+      {"Stra\xE1"
+       "e",
+       "strasse"},
+      {"Stra\xE1"
+       "e",
+       "strase"},
+      {"a\xE1t", "ast"},
+      {"\x91"
+       "b",
+       "ab"},
+      {"\x92ther", "aether"},
+      {"", "x"},
+      {"q", "q"},
+      {"Q", "q"},
+      {"xq", "qx"},
+      {"\x91", "ae"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(folded_contains(c.text, c.word), folded(c.text).find(c.word) != std::string::npos)

@@ -15,10 +15,10 @@
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "program/program_run.h"
 #include "record/product_screen.h"
 #include "record/record_text.h"
 #include "record_fixture.h"
-#include "program/program_run.h"
 #include "testkit/program_harness.h"
 #include "testkit/temp_dir.h"
 
@@ -361,8 +361,14 @@ TEST(InstallerHostNames, NamesInUtf8OrCodePage437AreShownFoundAndMade) {
     std::string product_directory;           // where the files are unpacked
   };
   const Form forms[] = {
-      {"UTF-8", "\xC3\xA9" "dition", "m\xC3\xBCller", "\xC3\x84PFEL.ZIP", "", "\xC3\x84PFEL"},
-      {"code page 437", "\x82" "dition", "m\x81ller", "\x8EPFEL.ZIP", "\x8EPFEL", "\x8EPFEL"},
+      {"UTF-8",
+       "\xC3\xA9"
+       "dition",
+       "m\xC3\xBCller", "\xC3\x84PFEL.ZIP", "", "\xC3\x84PFEL"},
+      {"code page 437",
+       "\x82"
+       "dition",
+       "m\x81ller", "\x8EPFEL.ZIP", "\x8EPFEL", "\x8EPFEL"},
   };
   testkit::Product apfel;
   apfel.name = "Apfel";
@@ -378,9 +384,13 @@ TEST(InstallerHostNames, NamesInUtf8OrCodePage437AreShownFoundAndMade) {
         {.products = {apfel}, .drives = "L=" + drive_l.string(), .folder = f.program_directory});
     ASSERT_FALSE(h.start().program_ended);
     const std::string exedir = h.run().text("EXEDIR");
-    ASSERT_TRUE(exedir.ends_with("\\\x82" "dition")) << exedir;
+    ASSERT_TRUE(
+        exedir.ends_with("\\\x82"
+                         "dition"))
+        << exedir;
     write_stored_zip(drive_l / f.library / f.archive, {{"README.TXT", "read me\r\n"}});
-    if (!f.existing_product_directory.empty()) fs::create_directory(h.home() / f.existing_product_directory);
+    if (!f.existing_product_directory.empty())
+      fs::create_directory(h.home() / f.existing_product_directory);
     const std::string location = "l:\\m\x81ller";  // as typed; the prompt upper-cases ASCII
     const auto install = [&] {
       h.run().set_text("DEFLIBLOC", location);
@@ -396,7 +406,8 @@ TEST(InstallerHostNames, NamesInUtf8OrCodePage437AreShownFoundAndMade) {
     EXPECT_FALSE(install().keys_ran_out) << h.row(24);
     EXPECT_EQ(read_file(h.home() / f.product_directory / "README.TXT"), "read me\r\n");
     std::size_t entries = 0;
-    for (const auto& entry : fs::directory_iterator(h.home())) entries += entry.is_directory() ? 1 : 0;
+    for (const auto& entry : fs::directory_iterator(h.home()))
+      entries += entry.is_directory() ? 1 : 0;
     EXPECT_EQ(entries, 1u) << "one product directory";
     h.keys("");
     EXPECT_TRUE(h.call([&] { gameedit(h.run()); }).keys_ran_out);
@@ -480,8 +491,9 @@ TEST_F(DisketteInstall, ADamagedDisketteGivesTheDosMessageAndInstallsNothing) {
     auto image = dos_.diskette('A')->load();
     auto bytes = image.bytes();
     const auto layout = host::fat12::read_layout(bytes);
-    const std::vector<std::string> looped =
-        c.location == "A:" ? std::vector<std::string>{"ALPHA.ZIP"} : std::vector<std::string>{"SUB"};
+    const std::vector<std::string> looped = c.location == "A:"
+                                                ? std::vector<std::string>{"ALPHA.ZIP"}
+                                                : std::vector<std::string>{"SUB"};
     const auto cluster = image.find(looped)->first_cluster;
     host::fat12::fat_set(bytes, layout, cluster, cluster);
     dos_.diskette('A')->save(host::Fat12Image(bytes));

@@ -4,7 +4,6 @@
 #include "record/product_removal.h"
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -16,9 +15,9 @@
 #include "host/command_line.h"
 #include "host/dos.h"
 #include "platform/table/engine.h"
+#include "program/program_run.h"
 #include "record/product_screen.h"
 #include "record_fixture.h"
-#include "program/program_run.h"
 #include "testkit/hostile_names.h"
 #include "testkit/program_harness.h"
 #include "testkit/temp_dir.h"

@@ -12,9 +12,9 @@
 #include "host/emulator.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/table/engine.h"
+#include "program/program_run.h"
 #include "record/record_text.h"
 #include "record_fixture.h"
-#include "program/program_run.h"
 #include "testkit/fake_emulator.h"
 #include "testkit/program_harness.h"
 

@@ -97,7 +97,8 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 void link_unzip(const std::filesystem::path& home) {
-  std::filesystem::create_symlink(host::find_program("unzip").value_or("unzip"), home / "UNZIP.EXE");
+  std::filesystem::create_symlink(host::find_program("unzip").value_or("unzip"),
+                                  home / "UNZIP.EXE");
 }
 
 std::string dos_path(testkit::ProgramHarness& h, const std::filesystem::path& path) {

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "platform/table/engine.h"
+#include "program/program_run.h"
 #include "record/product_screen.h"
 #include "record/record_text.h"
 #include "record_fixture.h"
-#include "program/program_run.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::record {

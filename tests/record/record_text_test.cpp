@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "record/text_file_list.h"
 #include "record/record_fields.h"
+#include "record/text_file_list.h"
 
 namespace tarnix::record {
 namespace {

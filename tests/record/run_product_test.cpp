@@ -14,10 +14,10 @@
 #include "host/emulator.h"
 #include "host/process.h"
 #include "platform/table/engine.h"
+#include "program/program_run.h"
 #include "record/record_commands.h"
 #include "record_fixture.h"
 #include "services/command_runner.h"
-#include "program/program_run.h"
 #include "testkit/fake_emulator.h"
 #include "testkit/program_harness.h"
 
@@ -78,7 +78,8 @@ class HostileRunCommand : public ::testing::Test {
     }
     harness_ = std::make_unique<testkit::ProgramHarness>(spec);
     harness_->start();
-    for (std::size_t i = 0; i < commands_.size(); ++i) fill(harness_->home() / ("HOST" + std::to_string(i)));
+    for (std::size_t i = 0; i < commands_.size(); ++i)
+      fill(harness_->home() / ("HOST" + std::to_string(i)));
     harness_->run().engine.set_index("");
     harness_->run().runner.setrestscr(true);
     harness_->run().runner.setrestdir(true);
@@ -89,7 +90,8 @@ class HostileRunCommand : public ::testing::Test {
   // keep them, and a batch file that tries the emulator's own ways out.
   void fill(const fs::path& dir) {
     for (const char* name : {"X.EXE", "UNZIP.EXE"}) {
-      write_file(dir / name, "#!/bin/sh\necho native > " + (victim_ / "NATIVE.TXT").string() + "\n");
+      write_file(dir / name,
+                 "#!/bin/sh\necho native > " + (victim_ / "NATIVE.TXT").string() + "\n");
       ::chmod((dir / name).c_str(), 0755);
     }
     write_file(dir / "ESCAPE.BAT",
@@ -124,7 +126,8 @@ class HostileRunCommand : public ::testing::Test {
 
 // Whatever its first word, the whole line reaches the emulator's batch file.
 TEST_F(HostileRunCommand, EveryLineGoesWholeToTheEmulator) {
-  harness_->run().interpreter.set_emulator(host::Emulator(testkit::fake_emulator(harness_->home())));
+  harness_->run().interpreter.set_emulator(
+      host::Emulator(testkit::fake_emulator(harness_->home())));
   run_all([](const fs::path& dir, const std::string& command) {
     EXPECT_NE(read_file(dir / "EMU.BAT").find("CALL " + command + "\r\n"), std::string::npos);
     // C: is the product's own subdirectory; the emulator is told to lock its mounts.

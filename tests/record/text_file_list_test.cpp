@@ -11,9 +11,9 @@
 #include "host/printer.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
+#include "program/program_run.h"
 #include "record/product_screen.h"
 #include "record_fixture.h"
-#include "program/program_run.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::record {

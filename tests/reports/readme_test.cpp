@@ -5,8 +5,8 @@
 
 #include "host/dos.h"
 #include "platform/screen/keys.h"
-#include "reports/reports_menu.h"
 #include "reports/report_fixture.h"
+#include "reports/reports_menu.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::reports {

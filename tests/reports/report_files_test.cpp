@@ -7,9 +7,9 @@
 
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
+#include "reports/report_fixture.h"
 #include "reports/reports_menu.h"
 #include "reports/type_report.h"
-#include "reports/report_fixture.h"
 #include "testkit/program_harness.h"
 
 namespace tarnix::reports {

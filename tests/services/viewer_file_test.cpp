@@ -16,9 +16,7 @@ namespace {
 
 class TempFile {
  public:
-  explicit TempFile(const std::string& bytes) {
-    std::ofstream(path_, std::ios::binary) << bytes;
-  }
+  explicit TempFile(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
   std::string path() const { return path_.string(); }
 
  private:

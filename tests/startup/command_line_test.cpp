@@ -1,7 +1,6 @@
 #include "startup/command_line.h"
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
@@ -44,7 +43,11 @@ TEST(CommandLine, OptionsAndTheScreensOneArgument) {
       // An empty folder is no folder; a command word after "--" is named as misplaced.
       {{"--home="}, {}, {}, false, false, "--home needs a folder"},
       {{"--home", ""}, {}, {}, false, false, "--home needs a folder"},
-      {{"--", "search"}, {}, {}, false, false,
+      {{"--", "search"},
+       {},
+       {},
+       false,
+       false,
        "'search' after -- is no argument of the screens (a command goes before --)"},
   };
   for (const Case& c : cases) {
@@ -60,8 +63,10 @@ TEST(CommandLine, OptionsAndTheScreensOneArgument) {
 
 // The terminal and the colour set both go by this: any switch beginning with /M, in any case.
 TEST(CommandLine, TheMonochromeSwitch) {
-  for (const char* yes : {"/M", "/m", "/MONO", "/mono"}) EXPECT_TRUE(monochrome_argument(yes)) << yes;
-  for (const char* no : {"", "/", "M", "/X", "-M", " /M"}) EXPECT_FALSE(monochrome_argument(no)) << no;
+  for (const char* yes : {"/M", "/m", "/MONO", "/mono"})
+    EXPECT_TRUE(monochrome_argument(yes)) << yes;
+  for (const char* no : {"", "/", "M", "/X", "-M", " /M"})
+    EXPECT_FALSE(monochrome_argument(no)) << no;
 }
 
 class ProgramHomeTest : public ::testing::Test {
@@ -117,9 +122,9 @@ TEST_F(ProgramHomeTest, ALinkToTheProgramBesideTheTablesFindsTheEdition) {
   const std::string quiet = " installed >/dev/null 2>&1";
   const std::string env = "cd / && env -u TARNIX_HOME TARNIX_DRIVES= ";
   EXPECT_EQ(std::system((env + "'" + (edition / "tarnix").string() + "'" + quiet).c_str()), 0);
-  EXPECT_EQ(std::system((env + "PATH='" + edition.string() + ":/usr/bin:/bin' tarnix" + quiet)
-                            .c_str()),
-            0);
+  EXPECT_EQ(
+      std::system((env + "PATH='" + edition.string() + ":/usr/bin:/bin' tarnix" + quiet).c_str()),
+      0);
   EXPECT_NE(std::system((env + "'" + binary.string() + "'" + quiet).c_str()), 0);
 }
 
@@ -147,7 +152,7 @@ TEST_F(ProgramHomeTest, TheProgramDirectoryKeepsItsPlaceWhateverTheDriveMapSays)
       {with, "C=" + (root_ / "without").string() + ";Y=" + (root_ / "without").string(), "X:\\"},
       {root_ / "a,b=c", "", "Y:\\"},
       {with, "Z=" + root_.string(), "Z:\\with"},  // the deepest drive that holds it
-      {with, every_letter_elsewhere, "Y:\\"},  // no letter free: Y: is taken over
+      {with, every_letter_elsewhere, "Y:\\"},     // no letter free: Y: is taken over
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drives + " " + c.home.string());

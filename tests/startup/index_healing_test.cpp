@@ -1,8 +1,7 @@
 // Index files that no longer match the product table are rebuilt at start-up, with the same
 // progress line as a missing NAME index.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -55,10 +54,11 @@ TEST(IndexHealing, DamagedIndexIsRebuilt) {
   }
   std::string header_byte = good;
   header_byte[24] ^= 0x01;  // the table size it was built from, its sum left as it was
-  const std::pair<const char*, std::string> damage[] = {{"foreign", "not an index"},
-                                                        {"cut short", good.substr(0, good.size() - 3)},
-                                                        {"header byte", header_byte},
-                                                        {"empty", ""}};
+  const std::pair<const char*, std::string> damage[] = {
+      {"foreign", "not an index"},
+      {"cut short", good.substr(0, good.size() - 3)},
+      {"header byte", header_byte},
+      {"empty", ""}};
   for (const auto& [what, bytes] : damage) {
     SCOPED_TRACE(what);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -154,7 +154,8 @@ std::uint64_t cached_bytes(const std::filesystem::path& file) {
     std::vector<unsigned char> resident((size + static_cast<std::size_t>(page) - 1) /
                                         static_cast<std::size_t>(page));
     if (mincore(map, size, resident.data()) == 0)
-      for (const unsigned char r : resident) cached += (r & 1u) ? static_cast<std::uint64_t>(page) : 0;
+      for (const unsigned char r : resident)
+        cached += (r & 1u) ? static_cast<std::uint64_t>(page) : 0;
     munmap(map, size);
   }
   ::close(fd);
@@ -173,15 +174,16 @@ void drop_from_cache(const std::filesystem::path& file) {
 // start-up brings in the same few pages of each at any catalog size, not the whole file nor
 // the megabytes that reading straight through would fetch ahead.
 TEST(IndexHealing, StartUpBringsInAFewPagesOfEachIndexFromDisk) {
-  const char* files[] = {"TYPE.NTX", "NAME.NTX", "VENDOR.NTX", "LIBNAME.NTX", "RELDATE.NTX",
-                         "ADDDATE.NTX"};
+  const char* files[] = {"TYPE.NTX",    "NAME.NTX",    "VENDOR.NTX",
+                         "LIBNAME.NTX", "RELDATE.NTX", "ADDDATE.NTX"};
   for (const int count : {2000, 100000}) {
     testkit::ProgramHarness h(numbered_products(count));
     ASSERT_FALSE(h.start().program_ended);
     h.run().engine.close_all();
     for (const char* file : files) {
       drop_from_cache(h.home() / file);
-      if (cached_bytes(h.home() / file) > 0) GTEST_SKIP() << "the system keeps " << file << " cached";
+      if (cached_bytes(h.home() / file) > 0)
+        GTEST_SKIP() << "the system keeps " << file << " cached";
     }
     restart(h);
     EXPECT_NE(h.text_at(5, 0, 12), "Indexing by:");

@@ -8,7 +8,8 @@ namespace tarnix::testkit {
 
 std::vector<std::string> hostile_library_names() {
   std::vector<std::string> names;
-  for (const char ch : std::string(",;=+[]\"/\\:|<>*? \t")) names.push_back(std::string("AB") + ch + "CD");
+  for (const char ch : std::string(",;=+[]\"/\\:|<>*? \t"))
+    names.push_back(std::string("AB") + ch + "CD");
   for (const char* device : {"CON", "PRN", "AUX", "NUL", "COM1", "COM9", "LPT1", "LPT9", "CLOCK$",
                              "prn", "Nul.zip", "CON.TXT"}) {
     names.emplace_back(device);

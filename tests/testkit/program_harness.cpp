@@ -13,8 +13,8 @@
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "startup/game_opening.h"
-#include "startup/program_start.h"
 #include "startup/program_parts.h"
+#include "startup/program_start.h"
 
 namespace tarnix::testkit {
 namespace {

@@ -36,8 +36,7 @@ class TempDir {
     namespace fs = std::filesystem;
     std::error_code ignored;
     const auto writable = [&](const fs::path& dir) {
-      fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add,
-                      ignored);
+      fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
     };
     if (fs::is_directory(fs::symlink_status(root, ignored))) {
       writable(root);

@@ -57,8 +57,7 @@ Run run_program(const std::vector<std::string>& argv) {
 TmuxSession::TmuxSession(std::vector<std::string> argv) : TmuxSession(std::move(argv), Options{}) {}
 
 TmuxSession::TmuxSession(std::vector<std::string> argv, Options options)
-    : socket_(directory_ / "socket"),
-      options_(std::move(options)) {
+    : socket_(directory_ / "socket"), options_(std::move(options)) {
   const auto config = directory_ / "tmux.conf";
   std::ofstream(config) << "set -g status off\nset -g remain-on-exit on\nset -sg escape-time 0\n"
                         << "set -g default-terminal \"" << options_.terminal << "\"\n";

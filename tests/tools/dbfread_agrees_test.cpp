@@ -1,9 +1,8 @@
 // An independent reader of dBASE III tables, dbfread from the Debian archive, reads the tables
 // that the sample maker and the table writer make as tarnix-dump reads them, value for value.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +19,8 @@ namespace tarnix::tools {
 namespace {
 
 const std::string dump_tool = std::string(TARNIX_BINARY_DIR) + "/tools/tarnix-dump";
-const std::string reading_script = std::string(TARNIX_SOURCE_DIR) + "/tests/tools/dbfread_reading.py";
+const std::string reading_script =
+    std::string(TARNIX_SOURCE_DIR) + "/tests/tools/dbfread_reading.py";
 
 std::string shell_quoted(std::string_view text) {
   std::string out = "'";
@@ -38,7 +38,8 @@ Run run(const std::string& command) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    result.output.append(buffer, n);
   const int status = ::pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -54,7 +55,8 @@ std::optional<std::string> python_with_dbfread() {
     const std::string candidate = std::string(dirs.substr(0, colon)) + "/python3";
     dirs.remove_prefix(colon == std::string_view::npos ? dirs.size() : colon + 1);
     if (::access(candidate.c_str(), X_OK) != 0) continue;
-    if (run(shell_quoted(candidate) + " -c 'import dbfread' 2>/dev/null").status == 0) return candidate;
+    if (run(shell_quoted(candidate) + " -c 'import dbfread' 2>/dev/null").status == 0)
+      return candidate;
   }
   return std::nullopt;
 }
@@ -62,7 +64,10 @@ std::optional<std::string> python_with_dbfread() {
 void expect_same_reading(const std::string& python, const std::filesystem::path& table) {
   SCOPED_TRACE(table.filename().string());
   const std::string csv = table.string() + ".csv";
-  ASSERT_EQ(run(shell_quoted(dump_tool) + " " + shell_quoted(table.string()) + " > " + shell_quoted(csv)).status, 0);
+  ASSERT_EQ(
+      run(shell_quoted(dump_tool) + " " + shell_quoted(table.string()) + " > " + shell_quoted(csv))
+          .status,
+      0);
   const Run check = run(shell_quoted(python) + " " + shell_quoted(reading_script) + " " +
                         shell_quoted(table.string()) + " " + shell_quoted(csv));
   EXPECT_EQ(check.status, 0) << check.output;

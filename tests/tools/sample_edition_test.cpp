@@ -159,8 +159,7 @@ TEST(SampleEditionMaker, SameSeedSameBytesOtherSeedOtherData) {
   for (const auto& entry : std::filesystem::directory_iterator(root / "a" / kLibraryFolder))
     EXPECT_EQ(read_bytes(entry.path()),
               read_bytes(root / "b" / kLibraryFolder / entry.path().filename()));
-  EXPECT_NE(read_bytes(root / "a" / "TARNIX.DBT"),
-            read_bytes(root / "c" / "TARNIX.DBT"));
+  EXPECT_NE(read_bytes(root / "a" / "TARNIX.DBT"), read_bytes(root / "c" / "TARNIX.DBT"));
   EXPECT_FALSE(std::filesystem::exists(root / "c" / kLibraryFolder));
 }
 

@@ -18,8 +18,8 @@ struct ColourSetting {
 };
 
 // One group "fg/bg": letters N B G R W (joined, so GR is brown), "+" bright, U underline (the
-// foreground 1 that the monochrome adapter underlines, blue on a colour display), I inverse, X blank, "*" blink (ignored). Returns nullopt-like
-// `false` when the text is not a colour group.
+// foreground 1 that the monochrome adapter underlines, blue on a colour display), I inverse, X
+// blank, "*" blink (ignored). Returns nullopt-like `false` when the text is not a colour group.
 bool parse_colour_group(std::string_view group, std::uint8_t& attribute);
 
 // Applies a colour text to `current`: groups separated by ","; an omitted or empty group keeps

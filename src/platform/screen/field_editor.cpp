@@ -134,8 +134,7 @@ void FieldEditor::move_left() {
 void FieldEditor::last_position() {
   const std::size_t last = field_.shown.size() - 1;
   const std::size_t text_end = field_.shown.find_last_not_of(' ');
-  const std::size_t after_text =
-      text_end == std::string::npos ? 0 : std::min(text_end + 1, last);
+  const std::size_t after_text = text_end == std::string::npos ? 0 : std::min(text_end + 1, last);
   pos_ = pos_ == after_text ? last : after_text;
   while (pos_ > 0 && !editable(picture_, field_.type, pos_)) --pos_;
 }

@@ -27,8 +27,7 @@ std::string with_default_extension(std::string_view path) {
 
 }  // namespace
 
-Screen::Screen(Backend& backend)
-    : backend_(backend), keyboard_(backend, [this] { refresh(); }) {
+Screen::Screen(Backend& backend) : backend_(backend), keyboard_(backend, [this] { refresh(); }) {
   for (auto& cell : cells_.cells) cell = Cell{' ', colours_.standard};
 }
 
@@ -260,8 +259,7 @@ void Screen::changed() {
 }
 
 void Screen::refresh_if_due() {
-  if (unshown_ && std::chrono::steady_clock::now() - unshown_since_ >= kProgressInterval)
-    refresh();
+  if (unshown_ && std::chrono::steady_clock::now() - unshown_since_ >= kProgressInterval) refresh();
 }
 
 void Screen::put(int row, int col, std::uint8_t ch, std::uint8_t attribute) {

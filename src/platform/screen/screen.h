@@ -91,7 +91,6 @@ class Screen {
   // error) when the file cannot be finished, and leaves no file of its own then.
   void close_alternate();
 
-
   bool is_colour() const { return backend_.has_colour(); }
   // Shows the buffer (only the changed cells reach the terminal).
   void refresh();

@@ -303,8 +303,9 @@ void TerminalBackend::Impl::write_all(std::string_view bytes) const {
 // The message, wrapped to the terminal's width; keys typed meanwhile are dropped, since the
 // user cannot see what they would act on.
 void TerminalBackend::Impl::paint_too_small() {
-  const std::string text = std::string(grid_mode ? kGridTooSmall : kTooSmall) + "\r\nIt has " + std::to_string(COLS) + " x " +
-                           std::to_string(LINES) + " now.\r\n" + kHowToLeave;
+  const std::string text = std::string(grid_mode ? kGridTooSmall : kTooSmall) + "\r\nIt has " +
+                           std::to_string(COLS) + " x " + std::to_string(LINES) + " now.\r\n" +
+                           kHowToLeave;
   std::string message = "\x1b[0m\x1b[H\x1b[2J";
   for (const auto& line : memo_lines(text, std::max(COLS, 1), 4, true)) {
     message += line + "\r\n";

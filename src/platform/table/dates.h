@@ -36,7 +36,8 @@ std::string format_mmddyy(Date date);
 // "MM/DD/YY" (blanks allowed around the numbers) or "  /  /  " (the empty date);
 // nullopt for an impossible date or a malformed text.
 std::optional<Date> parse_mmddyy(std::string_view text, int century_start = default_century_start);
-// "YYYYMMDD"; the empty date (and a day outside the calendar) is eight blanks (as stored in tables and index keys).
+// "YYYYMMDD"; the empty date (and a day outside the calendar) is eight blanks (as stored in tables
+// and index keys).
 std::string format_yyyymmdd(Date date);
 // "YYYYMMDD" as stored in a table; blanks or an impossible date give the empty date.
 Date parse_yyyymmdd(std::string_view text);

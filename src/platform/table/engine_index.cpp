@@ -68,10 +68,11 @@ void Engine::index_together(std::span<const IndexJob> jobs, std::size_t visible_
   // Unmapping that memory and freeing the replaced files' pages take tens of milliseconds at
   // a million records: another thread does it while the caller goes on.
   try {
-    state_->release = std::jthread([memory = std::move(scratch), files = std::move(built)]() mutable {
-      memory.reset();
-      files.clear();
-    });
+    state_->release =
+        std::jthread([memory = std::move(scratch), files = std::move(built)]() mutable {
+          memory.reset();
+          files.clear();
+        });
   } catch (const std::system_error&) {
     // released here instead
   }
@@ -138,8 +139,7 @@ bool Engine::index_matches_table(std::string_view file) const {
   }
 }
 
-std::vector<bool> Engine::index_headers_match_table(
-    std::span<const std::string_view> files) const {
+std::vector<bool> Engine::index_headers_match_table(std::span<const std::string_view> files) const {
   std::vector<bool> matches(files.size(), false);
   const Area& a = state_->current();
   if (!a.open()) return matches;

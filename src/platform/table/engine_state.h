@@ -5,9 +5,9 @@
 #include <optional>
 #include <thread>
 
+#include "platform/table/atomic_file.h"
 #include "platform/table/engine.h"
 #include "platform/table/expression_nodes.h"
-#include "platform/table/atomic_file.h"
 #include "platform/table/index_builder.h"
 #include "platform/table/index_file.h"
 
@@ -33,7 +33,7 @@ struct Area {
   std::string alias;
   std::unique_ptr<IndexFile> index;
   std::string index_shown_path;
-  std::string index_name;  // as given to set_index
+  std::string index_name;                                 // as given to set_index
   std::unique_ptr<detail::CompiledExpression> index_key;  // compiled when first needed
   std::unique_ptr<detail::CompiledExpression> filter;
   std::vector<std::unique_ptr<FilterWorker>> filter_workers;
@@ -82,8 +82,7 @@ struct Engine::State {
   std::uint32_t locate(Area& a);  // the current record's place in index order
 
   std::unique_ptr<AtomicFile> build_unseen(std::string_view key_text, std::string_view file,
-                                           IndexProgress progress,
-                                           IndexScratch* scratch = nullptr);
+                                           IndexProgress progress, IndexScratch* scratch = nullptr);
   // Runs a move of the current area; when it finds the controlling index damaged and a
   // healer is set, rebuilds the index, opens it again and runs the move once more.
   template <typename Move>

@@ -228,7 +228,7 @@ class ByteRadixSort {
   void sort(Item<Words>* items, Item<Words>* room, std::size_t n, std::size_t byte = 0) const {
     if (n <= small_run) return insertion_sort(items, n);
     byte = first_differing_byte(items, n, byte);
-    if (byte == width_) return;  // one key: record order already
+    if (byte == width_) return;             // one key: record order already
     std::array<std::uint32_t, 256> next{};  // where each byte value's items go next
     for (std::size_t i = 0; i < n; ++i) ++next[digit(items[i], byte)];
     std::uint32_t at = 0;
@@ -361,7 +361,8 @@ template <std::size_t Words>
 std::unique_ptr<AtomicFile> build_with(const IndexBuild& build, const KeyLayout& layout,
                                        IndexScratch& scratch) {
   const std::uint32_t count = build.table->record_count();
-  auto side = scratch.side.take<char>(layout.width > Words * 8 ? std::size_t{count} * layout.width : 0);
+  auto side =
+      scratch.side.take<char>(layout.width > Words * 8 ? std::size_t{count} * layout.width : 0);
   auto items = scratch.items.take<Item<Words>>(count);
   extract_keys(build, layout, side, items);
   if (build.progress) build.progress(count / 2, count);

@@ -13,7 +13,9 @@ constexpr std::uint64_t checksum_prime1 = 0x9E3779B185EBCA87ULL;
 constexpr std::uint64_t checksum_prime2 = 0xC2B2AE3D27D4EB4FULL;
 constexpr std::uint64_t checksum_prime3 = 0x165667B19E3779F9ULL;
 
-inline std::uint64_t rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+inline std::uint64_t rotl(std::uint64_t x, int r) {
+  return (x << r) | (x >> (64 - r));
+}
 inline std::uint64_t mix_lane(std::uint64_t lane, std::uint64_t word) {
   return rotl(lane + word * checksum_prime2, 31) * checksum_prime1;
 }

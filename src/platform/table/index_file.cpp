@@ -107,8 +107,7 @@ std::string encode_index_header(IndexHeader& h) {
 }
 
 std::optional<IndexHeader> decode_index_header(std::string_view in, std::uint64_t file_size) {
-  if (in.size() < fixed_header || in.substr(0, 8) != index_magic ||
-      get(in, 8, 2) != index_version)
+  if (in.size() < fixed_header || in.substr(0, 8) != index_magic || get(in, 8, 2) != index_version)
     return std::nullopt;
   IndexHeader h;
   h.key_type = in[10];
@@ -159,8 +158,8 @@ std::uint32_t IndexFile::raw_recno(std::uint32_t i) const {
 
 std::string_view IndexFile::page_bytes(std::uint32_t page) const {
   const std::size_t first = std::size_t{page} * header_.entries_per_page;
-  const std::size_t count = std::min<std::size_t>(header_.entries_per_page,
-                                                  header_.entry_count - first);
+  const std::size_t count =
+      std::min<std::size_t>(header_.entries_per_page, header_.entry_count - first);
   return bytes_.substr(header_.entries_offset + first * entry_size_, count * entry_size_);
 }
 
@@ -237,7 +236,8 @@ bool index_header_matches(const std::string& host_path, const TableStamp& stamp,
   struct stat st {};
   std::string first(index_header_limit, '\0');
   ssize_t got = -1;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, first.data(), first.size(), 0);
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    got = ::pread(fd, first.data(), first.size(), 0);
   ::close(fd);
   if (got < 0) return false;
   if (bytes_read) *bytes_read += static_cast<std::uint64_t>(got);

@@ -45,8 +45,8 @@ TEST(ColourText, MonochromeUnderlinesWhatTheAdapterUnderlines) {
     const char* sequence;
   };
   const Case cases[] = {
-      {"+wu/n", "\x1b[0;1;4m"}, {"u/n", "\x1b[0;4m"},   {"w/n", "\x1b[0m"},
-      {"+w/n", "\x1b[0;1m"},    {"n/w", "\x1b[0;7m"},   {"u/w", "\x1b[0;7m"},
+      {"+wu/n", "\x1b[0;1;4m"}, {"u/n", "\x1b[0;4m"}, {"w/n", "\x1b[0m"},
+      {"+w/n", "\x1b[0;1m"},    {"n/w", "\x1b[0;7m"}, {"u/w", "\x1b[0;7m"},
   };
   for (const auto& c : cases) {
     const ColourSetting s = apply_colour_text(c.text, ColourSetting{});

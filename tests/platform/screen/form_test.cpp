@@ -59,8 +59,8 @@ TEST_F(FormTest, PicturesFilterAndConvertWhatIsTyped) {
       {"", "abcd", "{Right}X{Enter}", "aXcd"},
       {"", "abcd", "{Del}{Enter}", "bcd "},
       {"", "abcd", "{End}{Backspace}{Enter}", "abd "},
-      {"", "ab    ", "{End}z{Enter}", "abz   "},     // End goes just past the text
-      {"", "ab    ", "{End}{End}z", "ab   z"},       // and again to the last position
+      {"", "ab    ", "{End}z{Enter}", "abz   "},  // End goes just past the text
+      {"", "ab    ", "{End}{End}z", "ab   z"},    // and again to the last position
       {"", "abcd", "{Ins}z{Enter}", "zabc"},
       {"", "ab", "xyz", "xy"},           // filled after two: the read ends, the third key stays
       {"!!", "a", "{Enter}", "a "},      // a template sets the width
@@ -100,11 +100,11 @@ TEST_F(FormTest, EscAbandonsTheFieldBeingEdited) {
   };
   const Case cases[] = {
       {"ab{Esc}", "     ", "old"},                // the first field is abandoned
-      {"ab{Enter}xy{Esc}", "ab   ", "old"},        // A was left with Enter: assigned
-      {"ab{Enter}xy{Up}z{Esc}", "ab   ", "xyd"},   // B assigned on Up; A re-entered as ab
-      {"ab{Enter}{Up}{Esc}", "ab   ", "old"},      // re-entered after being assigned
-      {"abcde{Esc}", "abcde", "old"},              // filled: assigned, Esc in B
-      {"q{Enter}{Esc}", "     ", "old"},           // refused by the valid text, then Esc
+      {"ab{Enter}xy{Esc}", "ab   ", "old"},       // A was left with Enter: assigned
+      {"ab{Enter}xy{Up}z{Esc}", "ab   ", "xyd"},  // B assigned on Up; A re-entered as ab
+      {"ab{Enter}{Up}{Esc}", "ab   ", "old"},     // re-entered after being assigned
+      {"abcde{Esc}", "abcde", "old"},             // filled: assigned, Esc in B
+      {"q{Enter}{Esc}", "     ", "old"},          // refused by the valid text, then Esc
   };
   for (const auto& c : cases) {
     vars().set("A", Value::text("     "));

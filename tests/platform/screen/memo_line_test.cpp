@@ -38,7 +38,12 @@ TEST(MemoLine, LayoutCases) {
       {"soft return after a blank adds none", "one \x8D\ntwo", 74, 1, 4, true, "one two"},
       {"soft returns rewrap to the width", "aa bb\x8D\ncc dd", 8, 1, 4, true, "aa bb cc"},
       {"soft return at the end adds nothing", "one\x8D\n", 74, 1, 4, true, "one"},
-      {"8D alone is a character", "a\x8D" "b", 74, 1, 4, true, "a\x8D" "b"},
+      {"8D alone is a character",
+       "a\x8D"
+       "b",
+       74, 1, 4, true,
+       "a\x8D"
+       "b"},
       {"empty line between CR LFs", "a\r\n\r\nb", 74, 2, 4, true, ""},
       {"tab to next multiple of 4", "a\tb", 74, 1, 4, true, "a   b"},
       {"tab at a multiple moves a full stop", "abcd\te", 74, 1, 4, true, "abcd    e"},

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <thread>
-#include <chrono>
 
 #include "platform/runtime_error.h"
 #include "platform/table/index_file.h"
@@ -171,7 +171,8 @@ TEST_F(TableBadInput, FifosInPlaceOfEditionFilesAreRefusedWithoutWaiting) {
       {"PRODUCTS.DBF", [&] { engine.use("PRODUCTS"); }},
       {"PRODUCTS.DBT", [&] { engine.use("PRODUCTS"); }},
       {"DEFAULTS.MEM", [&] { engine.restore_vars("DEFAULTS"); }},
-      {"NAME.NTX", [&] {
+      {"NAME.NTX",
+       [&] {
          EXPECT_FALSE(index_header_matches(dir / "NAME.NTX", {}));
          throw RuntimeError(ErrorKind::Open, "open error", "", "", EINVAL);
        }},
@@ -207,13 +208,14 @@ TEST(TableCutShort, FilesShortenedWhileOpenAreOpenErrors) {
     const char* file;
     bool indexed;
   };
-  for (const Case c : {Case{"PRODUCTS.DBF", false}, Case{"PRODUCTS.DBT", false},
-                       Case{"NAME.NTX", true}}) {
+  for (const Case c :
+       {Case{"PRODUCTS.DBF", false}, Case{"PRODUCTS.DBT", false}, Case{"NAME.NTX", true}}) {
     SCOPED_TRACE(c.file);
     testing::TempDir dir;
     std::vector<testing::Row> rows;
     for (int i = 0; i < 3000; ++i) {
-      rows.push_back({.name = "Product " + std::to_string(i), .disknum = i % 100,
+      rows.push_back({.name = "Product " + std::to_string(i),
+                      .disknum = i % 100,
                       .descriptio = std::string(600, 'a' + static_cast<char>(i % 26))});
     }
     testing::write_products(dir, rows);

@@ -1,14 +1,12 @@
 // Index files trusted cheaply: opening reads only the header; each page of entries is checked
 // when first read, and damage found there is healed (or raised) before any entry is used.
 #include <gtest/gtest.h>
-
 #include <sys/file.h>
 #include <sys/resource.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-
 #include <filesystem>
 #include <fstream>
 

@@ -221,7 +221,9 @@ TEST(IndexBuildOrder, IsAStableSortOfTheKeyBytes) {
       {"name+catname+name",
        [&](const Row& r) { return pad(r.name, 12) + pad(r.catname, 8) + pad(r.name, 12); }},
       {"name+type+catname+name",
-       [&](const Row& r) { return pad(r.name, 12) + pad(r.type, 4) + pad(r.catname, 8) + pad(r.name, 12); }},
+       [&](const Row& r) {
+         return pad(r.name, 12) + pad(r.type, 4) + pad(r.catname, 8) + pad(r.name, 12);
+       }},
   };
   for (const std::uint32_t count : {300u, 70000u}) {
     std::vector<Row> rows;

@@ -26,13 +26,14 @@ struct LimitedStart {
 TEST(Parallel, PartsWhoseThreadCannotStartRunOnTheCallingThread) {
   for (const int allowed : {0, 1, 3, 100}) {
     std::vector<std::atomic<int>> runs(8);
-    run_parallel(8, [&](unsigned part) { ++runs[part]; }, LimitedStart{allowed});
+    run_parallel(
+        8, [&](unsigned part) { ++runs[part]; }, LimitedStart{allowed});
     for (unsigned part = 0; part < runs.size(); ++part)
       EXPECT_EQ(runs[part], 1) << "allowed " << allowed << ", part " << part;
 
     std::vector<std::atomic<int>> chunks(50);
-    for_each_chunk(6, chunks.size(), [&](unsigned, std::size_t c) { ++chunks[c]; },
-                   LimitedStart{allowed});
+    for_each_chunk(
+        6, chunks.size(), [&](unsigned, std::size_t c) { ++chunks[c]; }, LimitedStart{allowed});
     for (std::size_t c = 0; c < chunks.size(); ++c)
       EXPECT_EQ(chunks[c], 1) << "allowed " << allowed << ", chunk " << c;
   }
