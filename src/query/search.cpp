@@ -153,6 +153,25 @@ void order(const Catalog& catalog, Results& results, std::size_t from, const Sta
   results.ordered = results.hits.size();
 }
 
+// Puts every hit in order when the names in order are at hand: a hit's place there stands for
+// its name, so the sort compares two integers and never reads a name.
+void order_by_places(const NameOrder& names, Results& results) {
+  struct Placed {
+    std::uint64_t key;  // rank, then place
+    Hit hit;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(results.hits.size());
+  for (const Hit& hit : results.hits) {
+    placed.push_back(
+        {std::uint64_t{static_cast<std::uint8_t>(hit.rank)} << 32 | names.place(hit.recno), hit});
+  }
+  std::sort(placed.begin(), placed.end(),
+            [](const Placed& a, const Placed& b) { return a.key < b.key; });
+  for (std::size_t i = 0; i < placed.size(); ++i) results.hits[i] = placed[i].hit;
+  results.ordered = results.hits.size();
+}
+
 // The first screen before any scan, from the names in order. The best rank a product can have
 // is a name that begins with the query's words (every product, for a query without words), and
 // those names lie together: they are walked first. When they are too few, the next rank, a
@@ -173,14 +192,27 @@ bool report_first_screen(const Catalog& catalog, const Query& query, const Match
   if (cancelled.load()) return false;
   const bool every_name_start = last == end;
   if (early.hits.size() < first_screens && every_name_start && !query.leading_text.empty()) {
+    // The walk is cut in parts walked on their own threads, their hits joined in order.
     const std::size_t walk = std::min(names.records().size(), early_walk);
-    for (std::size_t i = 0; i < walk && early.hits.size() < first_screens; ++i) {
-      const std::uint32_t recno = names.records()[i];
-      if (!matcher.may_rank_by_name(recno, false)) continue;
-      const auto hit = matcher.hit(recno, Reach::ShortFields);
-      if (hit && hit->rank == Rank::NameWord) early.hits.push_back(*hit);
-    }
+    const std::size_t wanted = first_screens - early.hits.size();
+    constexpr std::size_t parts = 8;
+    std::array<std::vector<Hit>, parts> found;
+    table::for_each_chunk(
+        std::min<unsigned>(parts, table::worker_limit()), parts, [&](unsigned, std::size_t part) {
+          for (std::size_t i = walk * part / parts;
+               i < walk * (part + 1) / parts && found[part].size() < wanted; ++i) {
+            const std::uint32_t recno = names.records()[i];
+            if (!matcher.may_rank_by_name(recno, false)) continue;
+            const auto hit = matcher.hit(recno, Reach::ShortFields);
+            if (hit && hit->rank == Rank::NameWord) found[part].push_back(*hit);
+          }
+        });
     if (cancelled.load()) return false;
+    for (const auto& hits : found) {
+      for (std::size_t i = 0; i < hits.size() && early.hits.size() < first_screens; ++i) {
+        early.hits.push_back(hits[i]);
+      }
+    }
   }
   filled = early.hits.size() >= first_screens;
   if (!early.hits.empty()) {
@@ -204,7 +236,7 @@ bool report_name_and_vendor_hits(const Catalog& catalog, const Matcher& matcher,
     return false;
   }
   for (const Hit& hit : results.hits) taken[hit.recno] = 1;
-  order(catalog, results, 0, nullptr);
+  order_by_places(catalog.name_order(), results);
   Results head;
   for (const Hit& hit : results.hits) {
     if (hit.rank > Rank::Vendor) break;
