@@ -153,7 +153,7 @@ void order(const Catalog& catalog, Results& results, std::size_t from, const Sta
   results.ordered = results.hits.size();
 }
 
-// Puts every hit in order when the names in order are at hand: a hit's place there stands for
+// Puts a few hits in order when the names in order are at hand: a hit's place there stands for
 // its name, so the sort compares two integers and never reads a name.
 void order_by_places(const NameOrder& names, Results& results) {
   struct Placed {
@@ -236,7 +236,11 @@ bool report_name_and_vendor_hits(const Catalog& catalog, const Matcher& matcher,
     return false;
   }
   for (const Hit& hit : results.hits) taken[hit.recno] = 1;
-  order_by_places(catalog.name_order(), results);
+  if (results.hits.size() >= by_name_order) {
+    order(catalog, results, 0, nullptr);
+  } else {
+    order_by_places(catalog.name_order(), results);
+  }
   Results head;
   for (const Hit& hit : results.hits) {
     if (hit.rank > Rank::Vendor) break;
