@@ -192,21 +192,26 @@ bool report_first_screen(const Catalog& catalog, const Query& query, const Match
   if (cancelled.load()) return false;
   const bool every_name_start = last == end;
   if (early.hits.size() < first_screens && every_name_start && !query.leading_text.empty()) {
-    // The walk is cut in parts walked on their own threads, their hits joined in order.
+    // The first part is walked here, as it often holds enough; the others, when it does not,
+    // on their own threads, their hits joined in order.
     const std::size_t walk = std::min(names.records().size(), early_walk);
     const std::size_t wanted = first_screens - early.hits.size();
     constexpr std::size_t parts = 8;
     std::array<std::vector<Hit>, parts> found;
-    table::for_each_chunk(
-        std::min<unsigned>(parts, table::worker_limit()), parts, [&](unsigned, std::size_t part) {
-          for (std::size_t i = walk * part / parts;
-               i < walk * (part + 1) / parts && found[part].size() < wanted; ++i) {
-            const std::uint32_t recno = names.records()[i];
-            if (!matcher.may_rank_by_name(recno, false)) continue;
-            const auto hit = matcher.hit(recno, Reach::ShortFields);
-            if (hit && hit->rank == Rank::NameWord) found[part].push_back(*hit);
-          }
-        });
+    const auto walk_part = [&](std::size_t part) {
+      for (std::size_t i = walk * part / parts;
+           i < walk * (part + 1) / parts && found[part].size() < wanted; ++i) {
+        const std::uint32_t recno = names.records()[i];
+        if (!matcher.may_rank_by_name(recno, false)) continue;
+        const auto hit = matcher.hit(recno, Reach::ShortFields);
+        if (hit && hit->rank == Rank::NameWord) found[part].push_back(*hit);
+      }
+    };
+    walk_part(0);
+    if (found[0].size() < wanted) {
+      table::for_each_chunk(std::min<unsigned>(parts - 1, table::worker_limit()), parts - 1,
+                            [&](unsigned, std::size_t part) { walk_part(part + 1); });
+    }
     if (cancelled.load()) return false;
     for (const auto& hits : found) {
       for (std::size_t i = 0; i < hits.size() && early.hits.size() < first_screens; ++i) {
