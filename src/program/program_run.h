@@ -54,6 +54,9 @@ struct ProgramRun {
   // Where the hardware probes read their overrides (TARNIX_MOUSE, ...); empty: the process
   // environment.
   std::function<std::optional<std::string>(std::string_view)> environment;
+  // Told the name of each operation as it starts ("install", "remove", ...), so that a test
+  // can see which operation a key or a scripting command reached; empty: nobody listens.
+  std::function<void(std::string_view)> operation_started;
 
   // The routine that row-0 error messages name: the innermost one, or "<startup>".
   std::string procedure() const;

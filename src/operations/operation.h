@@ -1,0 +1,17 @@
+#pragma once
+// What every operation shares. An operation is one thing the program does for the user
+// (install, remove, run, a report), written once as a function over the program-run state: a
+// typed request in, a typed outcome out, no keys read and no screen drawn. The screens put
+// their prompts and messages around it; the scripting commands call it directly.
+#include <string_view>
+
+namespace tarnix::startup {
+struct ProgramRun;
+}
+
+namespace tarnix::operations {
+
+// Tells whoever listens on the run (tests) that the operation `name` starts.
+void announce(startup::ProgramRun& run, std::string_view name);
+
+}  // namespace tarnix::operations
