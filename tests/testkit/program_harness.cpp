@@ -64,6 +64,17 @@ void write_edition(const std::filesystem::path& dir, const EditionSpec& spec) {
   if (spec.write_types) write_types(dir, spec.types);
 }
 
+// The headless backend, keeping each flushed screen when asked to.
+class FrameKeepingBackend : public screen::HeadlessBackend {
+ public:
+  void flush(const screen::CellBuffer& buffer, screen::CursorState cursor) override {
+    HeadlessBackend::flush(buffer, cursor);
+    if (keeping) frames.push_back(buffer);
+  }
+  bool keeping = false;
+  std::vector<screen::CellBuffer> frames;
+};
+
 // The run's objects over a headless screen; the process directory is never changed, so
 // several harnesses can live side by side.
 struct ProgramHarness::Parts {
@@ -74,7 +85,7 @@ struct ProgramHarness::Parts {
         run(objects.run) {
     run.environment = [](std::string_view) { return std::optional<std::string>(); };
   }
-  screen::HeadlessBackend backend;
+  FrameKeepingBackend backend;
   startup::ProgramParts objects;
   host::Dos& dos;
   screen::Screen& screen;
@@ -86,7 +97,10 @@ ProgramHarness::ProgramHarness(const EditionSpec& spec)
                                 : std::filesystem::path(root_ / spec.folder)) {
   std::filesystem::create_directories(home_);
   write_edition(home_, spec);
-  parts_ = std::make_unique<Parts>(home_, spec.drives);
+  const std::string drives =
+      spec.temporary_drive_c ? "C=" + root_.path() + (spec.drives.empty() ? "" : ";") + spec.drives
+                             : spec.drives;
+  parts_ = std::make_unique<Parts>(home_, drives);
 }
 
 ProgramHarness::~ProgramHarness() = default;
@@ -146,6 +160,26 @@ std::string ProgramHarness::text_at(int r, int c, int length) const {
 }
 int ProgramHarness::attribute(int r, int c) const {
   return parts_->screen.attribute_at(r, c);
+}
+
+void ProgramHarness::keep_frames() {
+  parts_->backend.keeping = true;
+}
+
+const std::vector<screen::CellBuffer>& ProgramHarness::frames() const {
+  return parts_->backend.frames;
+}
+
+const screen::CellBuffer* ProgramHarness::first_frame_showing(int row, int col,
+                                                              std::string_view text) const {
+  for (const screen::CellBuffer& frame : parts_->backend.frames) {
+    bool shown = col + static_cast<int>(text.size()) <= screen::kCols;
+    for (int i = 0; shown && i < static_cast<int>(text.size()); ++i)
+      shown =
+          frame.at(row, col + i).ch == static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]);
+    if (shown) return &frame;
+  }
+  return nullptr;
 }
 
 std::string ProgramHarness::screen_text() const {

@@ -22,6 +22,7 @@
 namespace tarnix::screen {
 class HeadlessBackend;
 class Screen;
+struct CellBuffer;
 }  // namespace tarnix::screen
 
 namespace tarnix::testkit {
@@ -59,6 +60,9 @@ struct EditionSpec {
   // The program directory's own name, a folder inside the temporary one (host bytes, such as
   // "\xC3\xA9dition"); "" for the temporary folder itself.
   std::string folder{};
+  // Drive C: is the temporary folder instead of the host root, so that the program directory
+  // is "C:\" + folder on every run and screens that show it can be compared with a fixture.
+  bool temporary_drive_c = false;
 };
 
 // Writes TARNIX.DBF (+ .DBT) and DBTYPES.DBF into `dir`.
@@ -100,6 +104,13 @@ class ProgramHarness {
   std::string text_at(int r, int c, int length) const;
   int attribute(int r, int c) const;
   std::string screen_text() const;  // 25 lines joined by '\n'
+
+  // Every screen flushed to the terminal from now on is kept, so that a test can see what was
+  // in view during work that draws nothing afterwards (a message shown while a child runs).
+  void keep_frames();
+  const std::vector<screen::CellBuffer>& frames() const;
+  // The first kept frame with `text` at (row, col), or nullptr.
+  const screen::CellBuffer* first_frame_showing(int row, int col, std::string_view text) const;
 
  private:
   struct Parts;
