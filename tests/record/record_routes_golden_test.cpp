@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "host/command_interpreter.h"
 #include "host/dos.h"
 #include "host/emulator.h"
 #include "host/fat12_image.h"
 #include "host/fat12_layout.h"
-#include "host/command_interpreter.h"
 #include "platform/screen/screen.h"
 #include "program/program_run.h"
 #include "record/product_screen.h"
@@ -63,7 +63,7 @@ struct World {
 struct RouteCase {
   const char* golden;  // tests/record/golden/<golden>.screen
   const char* keys;
-  void (*setup)(World&) = nullptr;          // after start-up, before the keys
+  void (*setup)(World&) = nullptr;            // after start-up, before the keys
   void (*edit)(testkit::Product&) = nullptr;  // the product as stored
   const char* during = nullptr;  // the first flushed screen with this text at (row, col)
   int row = 0, col = 0;
@@ -123,9 +123,7 @@ const RouteCase kCases[] = {
     {.golden = "install_diskette_prompt",
      .keys = "I{Enter}",
      .setup = [](World& w) { location(w, "A"); }},
-    {.golden = "record_not_installed",
-     .keys = "I  ",
-     .setup = [](World& w) { location(w, "A"); }},
+    {.golden = "record_not_installed", .keys = "I  ", .setup = [](World& w) { location(w, "A"); }},
     {.golden = "record_not_installed",
      .keys = "I{Enter}{Enter}",
      .setup = [](World& w) { location(w, "Z"); }},
@@ -134,39 +132,44 @@ const RouteCase kCases[] = {
      .setup = [](World& w) { location(w, "A:"); }},
     {.golden = "install_not_found",
      .keys = "I{Enter}",
-     .setup = [](World& w) {
-       location(w, "C:\\LIB");
-       fs::create_directory(w.library());
-     }},
+     .setup =
+         [](World& w) {
+           location(w, "C:\\LIB");
+           fs::create_directory(w.library());
+         }},
     {.golden = "install_unreadable_diskette", .keys = "I{Enter}", .setup = looping_diskette},
     {.golden = "install_no_unzip",
      .keys = "I{Enter}",
-     .setup = [](World& w) {
-       location(w, "C:\\LIB");
-       good_archive(w);
-     }},
+     .setup =
+         [](World& w) {
+           location(w, "C:\\LIB");
+           good_archive(w);
+         }},
     {.golden = "install_subdirectory_not_created",
      .keys = "I{Enter}",
-     .setup = [](World& w) {
-       ready_to_install(w);
-       write_file(w.home() / "ALPHA", "a file where the subdirectory should go");
-     }},
+     .setup =
+         [](World& w) {
+           ready_to_install(w);
+           write_file(w.home() / "ALPHA", "a file where the subdirectory should go");
+         }},
     {.golden = "install_unsafe_name",
      .keys = "I",
      .setup = ready_to_install,
      .edit = [](testkit::Product& p) { p.catname = "A/B"; }},
     {.golden = "install_unsafe_location",
      .keys = "I{Enter}",
-     .setup = [](World& w) {
-       ready_to_install(w);
-       location(w, "C:\\LIB>OUT");
-     }},
+     .setup =
+         [](World& w) {
+           ready_to_install(w);
+           location(w, "C:\\LIB>OUT");
+         }},
     {.golden = "install_unzip_failed",
      .keys = "I{Enter}",
-     .setup = [](World& w) {
-       ready_to_install(w);
-       write_stored_zip(w.library() / "ALPHA.ZIP", {{"README.TXT", "read me\r\n"}});
-     }},
+     .setup =
+         [](World& w) {
+           ready_to_install(w);
+           write_stored_zip(w.library() / "ALPHA.ZIP", {{"README.TXT", "read me\r\n"}});
+         }},
     {.golden = "install_wait",
      .keys = "I{Enter}",
      .setup = ready_to_install,
@@ -176,10 +179,11 @@ const RouteCase kCases[] = {
     {.golden = "record_installed",
      .keys = "I{Enter}",
      .setup = ready_to_install,
-     .check = [](World& w) {
-       EXPECT_TRUE(fs::exists(w.home() / "ALPHA" / "ORDER.TXT"));
-       EXPECT_FALSE(fs::exists(w.home() / "ALPHA" / "ALPHA.ZIP"));
-     }},
+     .check =
+         [](World& w) {
+           EXPECT_TRUE(fs::exists(w.home() / "ALPHA" / "ORDER.TXT"));
+           EXPECT_FALSE(fs::exists(w.home() / "ALPHA" / "ALPHA.ZIP"));
+         }},
 
     // Delete.
     {.golden = "delete_not_installed", .keys = "D"},
@@ -194,10 +198,11 @@ const RouteCase kCases[] = {
     {.golden = "record_not_installed",
      .keys = "DY",
      .setup = installed,
-     .check = [](World& w) {
-       EXPECT_FALSE(fs::exists(w.home() / "ALPHA"));
-       EXPECT_TRUE(fs::exists(w.home() / "Y.$$$"));  // the answer file DEL read
-     }},
+     .check =
+         [](World& w) {
+           EXPECT_FALSE(fs::exists(w.home() / "ALPHA"));
+           EXPECT_TRUE(fs::exists(w.home() / "Y.$$$"));  // the answer file DEL read
+         }},
 
     // Run: the hardware warnings one after the other, then the start.
     {.golden = "run_joystick_warning",
@@ -222,19 +227,21 @@ const RouteCase kCases[] = {
      .setup = [](World& w) { bare_machine(w, "ANALOG"); }},
     {.golden = "run_emulator_missing",
      .keys = "RYY",
-     .setup = [](World& w) {
-       host::EmulatorSettings settings;
-       settings.program = {"tarnix-no-such-emulator"};
-       emulator(w, settings);
-     }},
+     .setup =
+         [](World& w) {
+           host::EmulatorSettings settings;
+           settings.program = {"tarnix-no-such-emulator"};
+           emulator(w, settings);
+         }},
     {.golden = "run_no_display",
      .keys = "RYY",
-     .setup = [](World& w) {
-       host::EmulatorSettings settings = testkit::fake_emulator(w.outside);
-       settings.headless = false;
-       settings.display_available = false;
-       emulator(w, settings);
-     }},
+     .setup =
+         [](World& w) {
+           host::EmulatorSettings settings = testkit::fake_emulator(w.outside);
+           settings.headless = false;
+           settings.display_available = false;
+           emulator(w, settings);
+         }},
     {.golden = "run_wait",
      .keys = "RYY",
      .setup = [](World& w) { emulator(w, testkit::fake_emulator(w.outside)); },
@@ -271,9 +278,8 @@ TEST(RecordRoutes, MatchGoldenScreens) {
     const screen::CellBuffer* shown =
         c.during ? h.first_frame_showing(c.row, c.col, c.during) : &h.screen().cells();
     ASSERT_NE(shown, nullptr) << "never in view: " << c.during;
-    EXPECT_TRUE(testkit::matches_screen_fixture(*shown, std::string(TARNIX_SOURCE_DIR) +
-                                                            "/tests/record/golden/" + c.golden +
-                                                            ".screen"));
+    EXPECT_TRUE(testkit::matches_screen_fixture(
+        *shown, std::string(TARNIX_SOURCE_DIR) + "/tests/record/golden/" + c.golden + ".screen"));
     if (c.check) c.check(world);
   }
 }
