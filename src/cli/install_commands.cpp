@@ -1,5 +1,5 @@
-// Installing, running and removing a product: the record screen's own commands, run on the
-// screen nobody sees with the answers a user would type, so every check and message is theirs.
+// Installing a product: the record screen's own command, run on the screen nobody sees with
+// the answers a user would type, so every check and message is its own.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -40,15 +40,6 @@ void prepare_record_screen(Session& session) {
   runner.setrestscr(true);
   runner.setrestdir(true);
   runner.setems(true);
-}
-
-record::Machine machine_of(const startup::ProgramRun& run) {
-  return {run.flag("GAMEPORT"), run.flag("RODENT"), run.text("MONITOR")};
-}
-
-record::Needs needs_of(const startup::ProgramRun& run) {
-  return {record::field_text(run.engine, "JOYSTICK"), record::field_text(run.engine, "MOUSE"),
-          record::field_text(run.engine, "DISPLAY")};
 }
 
 // The installer hides the unzip program's words; say here why an archive would be refused.
@@ -113,16 +104,6 @@ void fail_with_unzip_status(Session& session, const std::function<void()>& insta
   }
 }
 
-// "Warning! This program requires a mouse to play properly. If you continue" without the
-// parts that lead into the screen's question: "This program requires a mouse to play properly."
-std::string warning_sentence(std::string text) {
-  constexpr std::string_view lead = "Warning! ";
-  constexpr std::string_view tail = " If you continue";
-  if (text.starts_with(lead)) text.erase(0, lead.size());
-  if (text.ends_with(tail)) text.erase(text.size() - tail.size());
-  return text;
-}
-
 }  // namespace
 
 void install_command(Session& session, const Arguments& args) {
@@ -144,38 +125,6 @@ void install_command(Session& session, const Arguments& args) {
   fail_with_unzip_status(session, [&] { session.guarded([&] { record::install_product(run); }); });
   if (!record::installed(run, fn)) throw CommandFailed{fn + " was not installed"};
   settings.keep();
-}
-
-void run_command(Session& session, const Arguments& args) {
-  find_product(session, args.single_word("library file name"));
-  startup::ProgramRun& run = session.run();
-  const std::string fn = checked_fn(session);
-  if (!record::installed(run, fn)) throw CommandFailed{fn + " is not installed"};
-  if (record::field_text(run.engine, "RUNCOMMAND").empty()) {
-    throw CommandFailed{fn + " has no run command"};
-  }
-  const host::Emulator& emulator = run.interpreter.emulator();
-  if (const int ready = emulator.readiness(); ready != host::emulator_status::started) {
-    throw CommandFailed{emulator.unavailable_reason(ready)};
-  }
-  for (const std::string& warning : record::hardware_warnings(needs_of(run), machine_of(run))) {
-    std::fprintf(stderr, "tarnix run: warning: %s\n",
-                 screen::cp437_to_utf8(warning_sentence(warning)).c_str());
-    session.type_keys("Y");
-  }
-  prepare_record_screen(session);
-  session.guarded([&] { record::run_product(run); });
-}
-
-void remove_command(Session& session, const Arguments& args) {
-  find_product(session, args.single_word("library file name"));
-  startup::ProgramRun& run = session.run();
-  const std::string fn = checked_fn(session);
-  if (!record::installed(run, fn)) throw CommandFailed{fn + " is not installed"};
-  session.type_keys("Y");
-  prepare_record_screen(session);
-  session.guarded([&] { record::delete_product(run); });
-  if (record::installed(run, fn)) throw CommandFailed{fn + " could not be removed completely"};
 }
 
 }  // namespace tarnix::cli

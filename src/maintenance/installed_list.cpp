@@ -3,8 +3,8 @@
 #include <string>
 
 #include "host/dos.h"
-#include "maintenance/directory_listing.h"
 #include "maintenance/maint_steps.h"
+#include "operations/directory_listing.h"
 #include "platform/screen/screen.h"
 #include "services/error_handlers.h"
 
@@ -29,8 +29,8 @@ void glist(startup::ProgramRun& run) {
   run.colour("NORM");
   screen.qout("");
   screen.qout("");
-  const auto listing = list_current_directory(run.dos);
-  for (const ListedEntry& entry : listing) {
+  const auto listing = operations::list_current_directory(run.dos);
+  for (const operations::ListedEntry& entry : listing) {
     if (entry.attributes.starts_with('D')) screen.qqout(padded_name(entry.name));
   }
   screen.qout("");

@@ -1,41 +1,29 @@
 #include "maintenance/remove_all.h"
 
-#include <optional>
 #include <string>
 
-#include "host/command_line.h"
-#include "host/dos.h"
 #include "maintenance/maint_steps.h"
 #include "maintenance/remove_installed.h"
+#include "operations/removal.h"
 #include "platform/screen/screen.h"
-#include "platform/screen/substitute.h"
-#include "platform/table/engine.h"
-#include "services/command_runner.h"
 #include "services/error_handlers.h"
-#include "startup/answer_file.h"
 
 namespace tarnix::maintenance {
 namespace {
 
 constexpr std::string_view kPressAnyKey = " Press any key to continue.";
 
-// Why the program directory must not be emptied, or nullopt when it may be: never a drive's
-// root, never a folder without the edition's product table, and only a directory whose name
-// the delete command can take as one argument.
-bool fits_delete_command(std::string_view exedir) {
-  return exedir.starts_with('\\') && host::fits_one_argument(exedir) &&
-         exedir.find("..") == std::string_view::npos;
-}
-
-std::optional<std::string> refusal(startup::ProgramRun& run) {
-  const std::string exedir = run.text("EXEDIR");
-  if (exedir.empty()) return "Sorry, can't delete the root directory.";
-  if (!fits_delete_command(exedir)) return "Sorry, can't delete a directory with this name.";
-  const std::string table = run.text("DATABASE") + ".DBF";
-  if (!run.dos.file_exists(run.text("EXEDRIVE") + exedir + "\\" + table)) {
-    return "Sorry, can't find the " + table + " file.";
+// The screen's words for a refusal of the removal.
+std::string refusal_message(const operations::ProgramDirectoryOutcome& refused) {
+  using operations::ProgramDirectoryFailure;
+  switch (*refused.failure) {
+    case ProgramDirectoryFailure::root_directory:
+      return "Sorry, can't delete the root directory.";
+    case ProgramDirectoryFailure::no_product_table:
+      return "Sorry, can't find the " + refused.cause + " file.";
+    default:
+      return "Sorry, can't delete a directory with this name.";
   }
-  return std::nullopt;
 }
 
 bool warned_and_confirmed(startup::ProgramRun& run) {
@@ -50,30 +38,20 @@ bool warned_and_confirmed(startup::ProgramRun& run) {
   return read_letter(run, "ANSR", "N", "YN") == "Y";
 }
 
-// Deletes the program's files (the answer file among them) from the root directory, so that
-// the program directory is no one's current directory, then removes the directory itself.
+// The alternate file is closed first: the program's files go, that one among them.
 void delete_program_directory(startup::ProgramRun& run) {
-  run.engine.close_all();
   run.screen.set_alternate(false);
   run.screen.close_alternate();
-  startup::write_command_answers(run, "Y.$$$", "\r\nY\r\n");
-  (void)run.dos.cd("\\");  // the root is always there
-  const auto& vars = run.engine.vars();
-  run.runner.parkexcl("", std::nullopt,
-                      screen::substitute("del &exedir\\*.* <&exedir.\\y.$$$ >nul", vars));
-  const std::string exedir = run.text("EXEDIR");
-  const std::string startdir = run.text("STARTDIR");
-  // Where the start directory is gone, the root stays current, which is no obstacle to RD.
-  if (startdir != exedir) (void)run.dos.cd(startdir);
-  // A directory that files the program cannot delete keep stays, as after DOS's own RD.
-  (void)run.dos.rd(exedir);
+  // Files the program cannot delete keep the directory, as after DOS's own RD; the program
+  // ends either way.
+  (void)operations::remove_program_directory(run);
 }
 
 }  // namespace
 
 RemoveAllResult remove_all(startup::ProgramRun& run) {
-  if (const auto why = refusal(run)) {
-    tell_and_wait(run, *why + std::string(kPressAnyKey));
+  if (const auto refused = operations::program_directory_refusal(run)) {
+    tell_and_wait(run, refusal_message(*refused) + std::string(kPressAnyKey));
     return RemoveAllResult::Refused;
   }
   gremove(run);

@@ -2,16 +2,10 @@
 
 #include <string>
 
-#include "host/dos.h"
-#include "maintenance/directory_listing.h"
-#include "maintenance/installed_products.h"
 #include "maintenance/maint_steps.h"
+#include "operations/removal.h"
 #include "platform/screen/screen.h"
-#include "platform/table/engine.h"
-#include "platform/text.h"
-#include "record/installed.h"
 #include "record/product_removal.h"
-#include "services/command_runner.h"
 #include "services/error_handlers.h"
 
 namespace tarnix::maintenance {
@@ -26,44 +20,17 @@ bool confirmed(startup::ProgramRun& run) {
   return read_letter(run, "ANSR", "N", "YN") == "Y";
 }
 
-// Turns exact comparison on for the look-ups and back to what it was afterwards.
-class ExactMode {
- public:
-  explicit ExactMode(table::Engine& engine) : engine_(engine), was_(engine.exact()) {
-    engine_.set_exact(true);
-  }
-  ~ExactMode() { engine_.set_exact(was_); }
-  ExactMode(const ExactMode&) = delete;
-  ExactMode& operator=(const ExactMode&) = delete;
-
- private:
-  table::Engine& engine_;
-  bool was_;
-};
-
-bool is_installed_product(startup::ProgramRun& run, const ListedEntry& entry) {
-  if (!may_be_installed(entry) || record::is_link(run, entry.name)) return false;
-  return services::attempt(run, [&] { return is_product_name(run.engine, entry.name); });
-}
-
-void remove_product_directory(startup::ProgramRun& run, const ListedEntry& entry) {
-  run.set_text("FNF", entry.name);
-  run.set_text("FN", text::trim_right(entry.name));
-  record::remove_installed_product(run, run.text("FN"));
-}
-
 }  // namespace
 
 void gremove(startup::ProgramRun& run) {
   services::ProcedureScope scope(run, "GREMOVE");
   OwnVariables own(run, {"ANSR", "GAMECOUNT", "ITEM", "FN", "FNF"});
   if (!confirmed(run)) return;
-  const auto listing = list_current_directory(run.dos);
-  services::attempt(run, [&] { open_libname(run.engine, run.dos.file_exists("libname.ntx")); });
-  ExactMode exact(run.engine);
-  for (const ListedEntry& entry : listing) {
-    if (is_installed_product(run, entry)) remove_product_directory(run, entry);
-  }
+  // The answer file goes before each product's files, as it always has; a product that keeps
+  // a file it cannot delete stays, without a message.
+  const operations::RemoveAllRequest request{
+      .removing = [&run](std::string_view) { record::write_removal_answers(run); }};
+  services::attempt(run, [&] { (void)operations::remove_all_products(run, request); });
 }
 
 }  // namespace tarnix::maintenance

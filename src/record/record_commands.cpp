@@ -1,8 +1,8 @@
 // Delete, run, install, help and the additional information of the record screen.
 #include "record/record_commands.h"
 
-#include "host/dos.h"
-#include "host/dos_path.h"
+#include "operations/removal.h"
+#include "operations/run.h"
 #include "platform/screen/memo_viewer.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -15,7 +15,6 @@
 #include "record/record_fields.h"
 #include "record/record_text.h"
 #include "record/text_file_list.h"
-#include "services/command_runner.h"
 #include "services/error_handlers.h"
 
 namespace tarnix::record {
@@ -28,7 +27,10 @@ void remove_installation(startup::ProgramRun& run, const std::string& fn) {
   run.screen.clear();
   run.screen.say(10, 5, "Wait while program is removed from hard disk.");
   run.screen.refresh();
-  remove_installed_product(run, fn);
+  write_removal_answers(run);
+  // What stays (a read-only or hidden file) keeps the product installed, which the record
+  // screen shows when it is drawn again.
+  (void)operations::remove_product(run, {fn});
 }
 
 Machine machine_of(const startup::ProgramRun& run) {
@@ -50,25 +52,31 @@ bool accept_warnings(startup::ProgramRun& run) {
   return true;
 }
 
+// The failures of the runner itself; the others (the subdirectory gone meanwhile) end silently.
+bool shown_as_swap_failure(operations::RunFailure failure) {
+  using operations::RunFailure;
+  return failure == RunFailure::emulator_unavailable || failure == RunFailure::refused ||
+         failure == RunFailure::not_started;
+}
+
 void start_product(startup::ProgramRun& run, const std::string& fn) {
+  const operations::RunOutcome outcome = operations::run_product(
+      run, {.fn = fn,
+            .command = field_text(run.engine, "RUNCOMMAND"),
+            .blank_opens_prompt = true,
+            .starting = [&run] {
+              run.screen.clear();
+              run.screen.say(12, 5, "Wait while program is loaded.");
+              run.screen.say(13, 5, " ");
+              run.screen.refresh();  // the message stays in view while the product runs
+            }});
+  if (!outcome.failure || !shown_as_swap_failure(*outcome.failure)) return;
+  // A missing emulator or display, or a subdirectory that reaches outside itself, is named
+  // instead of the swap message.
   run.screen.clear();
-  run.screen.say(12, 5, "Wait while program is loaded.");
-  run.screen.say(13, 5, " ");
-  run.screen.refresh();  // the message stays in view while the product runs
-  InSubdirectory in_subdirectory(run, fn);
-  // The emulator's C: is the current directory: when the subdirectory went away meanwhile, the
-  // product is not installed any more and nothing runs (the program directory would be C:).
-  if (!host::equals_ignore_case(run.dos.curdir(), install_directory(run, fn).substr(1))) return;
-  // The product's command line goes whole to the DOS emulator, which sees only this
-  // subdirectory; a missing emulator or display is named instead of the swap message.
-  const int merror = run.runner.run_product(field_text(run.engine, "RUNCOMMAND"));
-  if (merror != 0) {
-    const std::string& cause = run.runner.failure();
-    run.screen.clear();
-    run.screen.say(5, 5, cause.empty() ? kSwapException : cause);
-    run.screen.say(6, 5, "Press any key to continue...");
-    startup::wait_for_key(run);
-  }
+  run.screen.say(5, 5, outcome.cause.empty() ? kSwapException : outcome.cause);
+  run.screen.say(6, 5, "Press any key to continue...");
+  startup::wait_for_key(run);
 }
 
 }  // namespace

@@ -1,16 +1,9 @@
 #pragma once
-// The directory test: true when a file can be created in the directory, found out by creating
-// and deleting the scratch file "deleteme.!!!" there. Shows nothing.
-#include <string_view>
-
-namespace tarnix::host {
-class Dos;
-}
+// The directory test, shared with the operations (see operations/writable_directory.h).
+#include "operations/writable_directory.h"
 
 namespace tarnix::record {
 
-// `pathname`: relative or absolute, with or without drive and trailing backslash; "" tests the
-// root of the current drive.
-bool isdir(host::Dos& dos, std::string_view pathname);
+using operations::isdir;
 
 }  // namespace tarnix::record

@@ -344,9 +344,9 @@ TEST_F(CliInstall, AnInterruptedInstallationEndsTheUnzipProgramAndSavesNothing) 
 }
 
 // On a full disk the unzip program fails part way: the installation is reported as failed
-// with the unzip program's status, and the location is not saved; the answer file of a removal
-// or the settings file of an installation cannot be written, so nothing is deleted or made, and
-// the system's reason is given.
+// with the unzip program's status, and the location is not saved; the settings file of an
+// installation cannot be written, so nothing is made, and the system's reason is given. The
+// scripting removal writes nothing, so it succeeds there.
 TEST_F(CliInstall, AFullDiskFailsTheInstallationAndTheRemoval) {
   const std::string big = (edition_.home() / "BIG.DAT").string();
   std::ofstream(big) << std::string(37705, 'x');
@@ -364,14 +364,10 @@ TEST_F(CliInstall, AFullDiskFailsTheInstallationAndTheRemoval) {
   std::filesystem::remove_all(edition_.home() / "ZEBRA");
   ASSERT_EQ(tarnix({"install", "ZEBRA", "--from", from_}).status, 0);
   const CommandResult removal = edition_.tarnix_on_full_disk(0, {"remove", "ZEBRA"}, drives_);
-  EXPECT_EQ(removal.status, 1);
-  EXPECT_NE(removal.err.find((edition_.home() / "Y.$$$").string() + ": File too large"),
-            std::string::npos)
-      << removal.err;
-  EXPECT_TRUE(std::filesystem::exists(edition_.home() / "ZEBRA" / "BIG.DAT"));
+  EXPECT_EQ(removal.status, 0) << removal.err;
+  EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA"));
   EXPECT_FALSE(std::filesystem::exists(edition_.home() / "Y.$$$"));
 
-  ASSERT_EQ(tarnix({"remove", "ZEBRA"}).status, 0);
   const std::string saved = edition_.read("DEFAULTS.MEM");
   const CommandResult unsaved =
       edition_.tarnix_on_full_disk(0, {"install", "ZEBRA", "--from", from_}, drives_);

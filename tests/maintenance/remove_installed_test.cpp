@@ -6,9 +6,9 @@
 #include <set>
 
 #include "host/dos.h"
-#include "maintenance/directory_listing.h"
-#include "maintenance/installed_products.h"
 #include "maintenance/maint_fixture.h"
+#include "operations/directory_listing.h"
+#include "operations/installed_products.h"
 #include "platform/table/engine.h"
 #include "testkit/hostile_names.h"
 
@@ -16,6 +16,8 @@ namespace tarnix::maintenance {
 namespace {
 
 namespace fs = std::filesystem;
+using operations::ListedEntry;
+using operations::may_be_installed;
 using testing::make_dir;
 
 TEST(RemovalCandidates, OnlyPlainDirectoriesOtherThanAds) {

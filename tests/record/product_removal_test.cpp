@@ -1,8 +1,6 @@
 // Removing a product touches its own subdirectory only, whatever its library file name: the
-// shared removal over random names, and the record screen's delete and install over the
+// removal over random names, and the record screen's delete and install over the
 // hostile names, each with a victim product installed beside it.
-#include "record/product_removal.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,6 +12,7 @@
 
 #include "host/command_line.h"
 #include "host/dos.h"
+#include "operations/removal.h"
 #include "platform/table/engine.h"
 #include "program/program_run.h"
 #include "record/product_screen.h"
@@ -103,7 +102,7 @@ TEST(ProductRemoval, TouchesNothingButTheProductsOwnSubdirectory) {
         testkit::can_be_host_name(name) && name.find_first_of("\\:") == std::string::npos;
     if (creatable && fs::create_directory(own, error)) write_file(own / "OWN.TXT", "own");
     auto expected = n.trees();
-    const bool gone = remove_installed_product(run, name);
+    const bool gone = operations::remove_product(run, {name}).ok();
     if (gone) {
       ++removed;
       EXPECT_TRUE(host::is_plain_dos_name(name));

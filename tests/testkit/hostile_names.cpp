@@ -30,7 +30,9 @@ std::map<std::string, std::string> tree_of(const std::filesystem::path& root) {
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);
        it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
     const auto relative = std::filesystem::relative(it->path(), root).string();
-    if (it->is_directory(error) && !it->is_symlink(error)) {
+    if (it->is_symlink(error)) {
+      tree[relative] = "-> " + std::filesystem::read_symlink(it->path(), error).string();
+    } else if (it->is_directory(error)) {
       tree[relative] = "";
     } else {
       std::ifstream in(it->path(), std::ios::binary);

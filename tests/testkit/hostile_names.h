@@ -18,8 +18,8 @@ std::vector<std::string> hostile_library_names();
 // Whether a name can be created as a host directory at all (no "/", no NUL, not "." or "..").
 bool can_be_host_name(const std::string& name);
 
-// Every file and directory below `root` with its contents ("" for a directory), for comparing
-// a tree before and after a command.
+// Every file and directory below `root` with its contents ("" for a directory, "-> TARGET" for
+// a symbolic link, never followed), for comparing a tree before and after a command.
 std::map<std::string, std::string> tree_of(const std::filesystem::path& root);
 
 }  // namespace tarnix::testkit

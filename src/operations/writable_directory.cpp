@@ -1,11 +1,11 @@
-#include "record/writable_directory.h"
+#include "operations/writable_directory.h"
 
 #include <string>
 
 #include "host/dos.h"
 #include "platform/text.h"
 
-namespace tarnix::record {
+namespace tarnix::operations {
 namespace {
 
 std::string scratch_name(std::string_view pathname) {
@@ -25,4 +25,4 @@ bool isdir(host::Dos& dos, std::string_view pathname) {
   return made;
 }
 
-}  // namespace tarnix::record
+}  // namespace tarnix::operations

@@ -10,7 +10,7 @@ namespace tarnix::host {
 class Dos;
 }
 
-namespace tarnix::maintenance {
+namespace tarnix::operations {
 
 inline constexpr std::size_t listing_capacity = 250;
 
@@ -24,4 +24,4 @@ struct ListedEntry {
 std::vector<ListedEntry> list_current_directory(host::Dos& dos,
                                                 std::size_t capacity = listing_capacity);
 
-}  // namespace tarnix::maintenance
+}  // namespace tarnix::operations

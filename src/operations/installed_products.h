@@ -7,7 +7,7 @@ namespace tarnix::table {
 class Engine;
 }
 
-namespace tarnix::maintenance {
+namespace tarnix::operations {
 
 struct ListedEntry;
 
@@ -24,4 +24,4 @@ void open_libname(table::Engine& engine, bool index_exists);
 // (a key that merely begins with it, such as GAME10 for GAME, does not count).
 bool is_product_name(table::Engine& engine, std::string_view name);
 
-}  // namespace tarnix::maintenance
+}  // namespace tarnix::operations

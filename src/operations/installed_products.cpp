@@ -1,13 +1,13 @@
-#include "maintenance/installed_products.h"
+#include "operations/installed_products.h"
 
 #include <string>
 
 #include "host/command_line.h"
-#include "maintenance/directory_listing.h"
+#include "operations/directory_listing.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
 
-namespace tarnix::maintenance {
+namespace tarnix::operations {
 bool may_be_installed(const ListedEntry& entry) {
   if (entry.attributes != "D") return false;
   const std::string fn = text::trim_right(entry.name);
@@ -32,4 +32,4 @@ bool is_product_name(table::Engine& engine, std::string_view name) {
   return false;
 }
 
-}  // namespace tarnix::maintenance
+}  // namespace tarnix::operations

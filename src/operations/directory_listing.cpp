@@ -1,8 +1,8 @@
-#include "maintenance/directory_listing.h"
+#include "operations/directory_listing.h"
 
 #include "host/dos.h"
 
-namespace tarnix::maintenance {
+namespace tarnix::operations {
 
 std::vector<ListedEntry> list_current_directory(host::Dos& dos, std::size_t capacity) {
   const std::vector<host::DirEntry> entries = dos.directory("*.*");
@@ -14,4 +14,4 @@ std::vector<ListedEntry> list_current_directory(host::Dos& dos, std::size_t capa
   return listing;
 }
 
-}  // namespace tarnix::maintenance
+}  // namespace tarnix::operations
