@@ -8,8 +8,8 @@
 #include "operations/run.h"
 #include "platform/screen/cp437.h"
 #include "program/program_run.h"
-#include "record/record_text.h"
 #include "record/record_fields.h"
+#include "record/record_text.h"
 #include "services/command_runner.h"
 
 namespace tarnix::cli {

@@ -13,13 +13,13 @@ struct ProgramRun;
 namespace tarnix::operations {
 
 struct RunRequest {
-  std::string fn;       // the library file name: the subdirectory FN of the program directory
-  std::string command;  // the product's run command, as stored
+  std::string fn{};       // the library file name: the subdirectory FN of the program directory
+  std::string command{};  // the product's run command, as stored
   // A blank command starts the emulator's own prompt (the record screen); otherwise it is
   // refused as no_run_command.
   bool blank_opens_prompt = false;
   // Called once every check has passed, just before the product starts.
-  std::function<void()> starting;
+  std::function<void()> starting{};
 };
 
 enum class RunFailure {
@@ -34,8 +34,8 @@ enum class RunFailure {
 
 struct RunOutcome {
   std::optional<RunFailure> failure;
-  std::string cause;  // code page 437 text; "" when there is none
-  int status = 0;     // the runner's result: 0 or a runner_status code
+  std::string cause;   // code page 437 text; "" when there is none
+  int status = 0;      // the runner's result: 0 or a runner_status code
   int errorlevel = 0;  // what the product left when it ran
   bool ok() const { return !failure; }
 };

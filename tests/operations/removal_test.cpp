@@ -75,17 +75,28 @@ TEST_F(Removal, OneProductsOutcomesAndTheFilesTheyLeave) {
     std::vector<std::string> kept;  // below the subdirectory, what must stay
   };
   const Case cases[] = {
-      {"GAME", [](const fs::path& d) { write(d / "GAME.EXE"), write(d / "README.TXT"); },
-       std::nullopt, "", {}},
+      {"GAME",
+       [](const fs::path& d) { write(d / "GAME.EXE"), write(d / "README.TXT"); },
+       std::nullopt,
+       "",
+       {}},
       {"game", [](const fs::path& d) { write(d / "GAME.EXE"); }, std::nullopt, "", {}},
       {"RONLY",
        [](const fs::path& d) { write(d / "RUN.EXE"), make_read_only(d / "KEEP.TXT"); },
-       RemoveFailure::files_left, "KEEP.TXT", {"KEEP.TXT"}},
-      {"ALPHA", [](const fs::path& d) { write(d / "ALPHA.EXE"), write(d / "SUB" / "DATA.DAT"); },
-       RemoveFailure::files_left, "SUB", {"SUB", "SUB/DATA.DAT"}},
+       RemoveFailure::files_left,
+       "KEEP.TXT",
+       {"KEEP.TXT"}},
+      {"ALPHA",
+       [](const fs::path& d) { write(d / "ALPHA.EXE"), write(d / "SUB" / "DATA.DAT"); },
+       RemoveFailure::files_left,
+       "SUB",
+       {"SUB", "SUB/DATA.DAT"}},
       {"GAME10", nullptr, RemoveFailure::not_installed, "", {}},
-      {"GAME10", [this](const fs::path& d) { fs::create_directory_symlink(outside(), d); },
-       RemoveFailure::link, "", {}},
+      {"GAME10",
+       [this](const fs::path& d) { fs::create_directory_symlink(outside(), d); },
+       RemoveFailure::link,
+       "",
+       {}},
       {"A;DEL", nullptr, RemoveFailure::unsafe_name, "", {}},
       {"", nullptr, RemoveFailure::unsafe_name, "", {}},
   };
@@ -173,7 +184,7 @@ TEST_F(Removal, AllInstalledProductsGoAndThoseThatStayAreNamed) {
     EXPECT_TRUE(fs::exists(home() / kept)) << kept;
   EXPECT_TRUE(fs::is_symlink(home() / "ALPHA"));
   EXPECT_TRUE(fs::exists(outside() / "PRECIOUS.DOC"));
-  EXPECT_FALSE(fs::exists(home() / "Y.$$$"));  // the operation writes no answer file
+  EXPECT_FALSE(fs::exists(home() / "Y.$$$"));      // the operation writes no answer file
   EXPECT_EQ(run().engine.index_key(), "catname");  // LIBNAME stays in control
 }
 
