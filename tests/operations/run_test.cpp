@@ -90,10 +90,16 @@ TEST_F(Run, NothingStartsForEachReasonAndTheReasonIsGiven) {
     std::string cause;
   };
   const std::vector<Case> cases = {
-      {"unsafe name", {.fn = "GAME;X", .command = "GAME.EXE"}, nullptr, RunFailure::unsafe_name,
+      {"unsafe name",
+       {.fn = "GAME;X", .command = "GAME.EXE"},
+       nullptr,
+       RunFailure::unsafe_name,
        ""},
-      {"no subdirectory", {.fn = "OTHER", .command = "GAME.EXE"}, nullptr,
-       RunFailure::not_installed, ""},
+      {"no subdirectory",
+       {.fn = "OTHER", .command = "GAME.EXE"},
+       nullptr,
+       RunFailure::not_installed,
+       ""},
       {"a link for the subdirectory",
        {.fn = "LINKED", .command = "GAME.EXE"},
        [&] { fs::create_directory_symlink(outside.path(), home() / "LINKED"); },
@@ -143,8 +149,7 @@ TEST_F(Run, NothingStartsForEachReasonAndTheReasonIsGiven) {
 }
 
 TEST_F(Run, ABlankCommandOpensThePromptWhenAsked) {
-  const RunOutcome outcome =
-      run_counted({.fn = "GAME", .command = "", .blank_opens_prompt = true});
+  const RunOutcome outcome = run_counted({.fn = "GAME", .command = "", .blank_opens_prompt = true});
   EXPECT_TRUE(outcome.ok()) << outcome.cause;
   EXPECT_TRUE(fs::exists(home() / "GAME" / "EMU.ARG"));
 }
