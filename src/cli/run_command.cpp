@@ -18,29 +18,13 @@ namespace {
 constexpr const char* kSwapException =
     "Swap exception occurred. You must exit to DOS to run this program.";
 
-record::Machine machine_of(const startup::ProgramRun& run) {
-  return {run.flag("GAMEPORT"), run.flag("RODENT"), run.text("MONITOR")};
-}
-
-record::Needs needs_of(const startup::ProgramRun& run) {
-  return {record::field_text(run.engine, "JOYSTICK"), record::field_text(run.engine, "MOUSE"),
-          record::field_text(run.engine, "DISPLAY")};
-}
-
-// "Warning! This program requires a mouse to play properly. If you continue" without the
-// parts that lead into the screen's question: "This program requires a mouse to play properly."
-std::string warning_sentence(std::string text) {
-  constexpr std::string_view lead = "Warning! ";
-  constexpr std::string_view tail = " If you continue";
-  if (text.starts_with(lead)) text.erase(0, lead.size());
-  if (text.ends_with(tail)) text.erase(text.size() - tail.size());
-  return text;
-}
-
+// The hardware the screen's questions warn of, told as warnings: "This program requires a
+// mouse to play properly."
 void print_warnings(const startup::ProgramRun& run) {
-  for (const std::string& warning : record::hardware_warnings(needs_of(run), machine_of(run))) {
-    std::fprintf(stderr, "tarnix run: warning: %s\n",
-                 screen::cp437_to_utf8(warning_sentence(warning)).c_str());
+  for (const std::string& lacking :
+       record::lacking_hardware(record::needs_of(run.engine), record::machine_of(run))) {
+    std::fprintf(stderr, "tarnix run: warning: This program requires %s to play properly.\n",
+                 screen::cp437_to_utf8(lacking).c_str());
   }
 }
 

@@ -33,20 +33,11 @@ void remove_installation(startup::ProgramRun& run, const std::string& fn) {
   (void)operations::remove_product(run, {fn});
 }
 
-Machine machine_of(const startup::ProgramRun& run) {
-  return {run.flag("GAMEPORT"), run.flag("RODENT"), run.text("MONITOR")};
-}
-
-Needs needs_of(const startup::ProgramRun& run) {
-  return {field_text(run.engine, "JOYSTICK"), field_text(run.engine, "MOUSE"),
-          field_text(run.engine, "DISPLAY")};
-}
-
 // Asks each hardware warning in turn; false as soon as one is not answered Y.
 bool accept_warnings(startup::ProgramRun& run) {
-  for (const std::string& first_line : hardware_warnings(needs_of(run), machine_of(run))) {
+  for (const std::string& lacking : lacking_hardware(needs_of(run.engine), machine_of(run))) {
     run.screen.clear_to_bottom(23, 0);
-    run.screen.say(23, 0, first_line);
+    run.screen.say(23, 0, hardware_warning_line(lacking));
     if (!ask_yes_no(run, 24, 0, kWarningSecondLine)) return false;
   }
   return true;

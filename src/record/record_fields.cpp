@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/table/dates.h"
+#include "program/program_run.h"
 
 namespace tarnix::record {
 namespace {
@@ -57,6 +58,15 @@ std::string field_text(const table::Engine& engine, std::string_view name) {
 
 bool is_blank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+Needs needs_of(const table::Engine& engine) {
+  return {field_text(engine, "JOYSTICK"), field_text(engine, "MOUSE"),
+          field_text(engine, "DISPLAY")};
+}
+
+Machine machine_of(const startup::ProgramRun& run) {
+  return {run.flag("GAMEPORT"), run.flag("RODENT"), run.text("MONITOR")};
 }
 
 }  // namespace tarnix::record

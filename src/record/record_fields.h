@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "platform/table/engine.h"
+#include "record/record_text.h"
+
+namespace tarnix::startup {
+struct ProgramRun;
+}
 
 namespace tarnix::record {
 
@@ -19,6 +24,10 @@ std::string field_text(const table::Engine& engine, std::string_view name);
 // A number laid out as a numeric field of `width` and `decimals` shows it; asterisks when it
 // does not fit.
 std::string number_shown(double value, int width, int decimals);
+
+// The current record's hardware needs, and the machine the start-up probes found.
+Needs needs_of(const table::Engine& engine);
+Machine machine_of(const startup::ProgramRun& run);
 
 // True when a text holds nothing but blanks, tabs, carriage returns and line feeds.
 bool is_blank(std::string_view text);

@@ -29,25 +29,26 @@ std::string hardware_word(std::string_view code) {
   return std::string(9, ' ');
 }
 
-std::vector<std::string> hardware_warnings(const Needs& needs, const Machine& machine) {
+std::vector<std::string> lacking_hardware(const Needs& needs, const Machine& machine) {
   const std::string_view m = machine.monitor;
-  const auto warning = [](std::string_view what) {
-    return "Warning! This program requires " + std::string(what) +
-           " to play properly. If you continue";
-  };
-  std::vector<std::string> lines;
-  if (begins_with(needs.joystick, "R") && !machine.gameport) lines.push_back(warning("a joystick"));
-  if (begins_with(needs.mouse, "R") && !machine.rodent) lines.push_back(warning("a mouse"));
+  std::vector<std::string> lacking;
+  if (begins_with(needs.joystick, "R") && !machine.gameport) lacking.emplace_back("a joystick");
+  if (begins_with(needs.mouse, "R") && !machine.rodent) lacking.emplace_back("a mouse");
   if (begins_with(needs.display, "VGA") && !begins_with(m, "ANALOG")) {
-    lines.push_back(warning("a VGA display"));
+    lacking.emplace_back("a VGA display");
   }
   if (begins_with(needs.display, "EGA") && (begins_with(m, "COLOR") || begins_with(m, "MONO"))) {
-    lines.push_back(warning("an EGA display"));
+    lacking.emplace_back("an EGA display");
   }
   if (begins_with(needs.display, "CGA") && begins_with(m, "MONO")) {
-    lines.push_back(warning("a CGA display"));
+    lacking.emplace_back("a CGA display");
   }
-  return lines;
+  return lacking;
+}
+
+std::string hardware_warning_line(std::string_view lacking) {
+  return "Warning! This program requires " + std::string(lacking) +
+         " to play properly. If you continue";
 }
 
 }  // namespace tarnix::record

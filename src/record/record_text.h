@@ -32,8 +32,11 @@ struct Needs {
   std::string joystick, mouse, display;
 };
 
-// The first lines of the hardware warnings that apply, in the order they are asked.
-std::vector<std::string> hardware_warnings(const Needs& needs, const Machine& machine);
+// What the machine lacks of the product's needs, in the order the warnings are asked, named as
+// a warning names it ("a joystick", "a mouse", "a VGA display", ...).
+std::vector<std::string> lacking_hardware(const Needs& needs, const Machine& machine);
+// The record screen's first line of the warning for `lacking`.
+std::string hardware_warning_line(std::string_view lacking);
 
 inline constexpr std::string_view kWarningSecondLine =
     "your PC may \"lock up\", but no damage will be done. Continue (Y/N)?";

@@ -31,11 +31,6 @@ TEST(RecordText, HardwareWords) {
   EXPECT_EQ(hardware_word(""), std::string(9, ' '));
 }
 
-std::string warning(std::string_view what) {
-  return "Warning! This program requires " + std::string(what) +
-         " to play properly. If you continue";
-}
-
 TEST(RecordText, WarningsComeInTheirOrderAndOnlyWhenTheMachineLacksTheNeed) {
   // What is lacking, named as the warning names it ("" ends the list).
   struct Case {
@@ -61,11 +56,16 @@ TEST(RecordText, WarningsComeInTheirOrderAndOnlyWhenTheMachineLacksTheNeed) {
     std::vector<std::string> expected;
     for (const char* what : c.lacking) {
       if (what == nullptr || *what == '\0') break;
-      expected.push_back(warning(what));
+      expected.emplace_back(what);
     }
-    EXPECT_EQ(hardware_warnings(c.needs, Machine{c.gameport, c.rodent, c.monitor}), expected)
+    EXPECT_EQ(lacking_hardware(c.needs, Machine{c.gameport, c.rodent, c.monitor}), expected)
         << c.needs.display << " on " << c.monitor;
   }
+}
+
+TEST(RecordText, TheWarningLineNamesWhatIsLacking) {
+  EXPECT_EQ(hardware_warning_line("an EGA display"),
+            "Warning! This program requires an EGA display to play properly. If you continue");
 }
 
 TEST(RecordText, NumbersAtTheirFieldWidth) {
