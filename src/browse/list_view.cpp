@@ -6,11 +6,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include "browse/text_look_messages.h"
 #include "browse/list_screen.h"
+#include "browse/text_look_messages.h"
 #include "host/command_line.h"
 #include "host/dos.h"
 #include "host/own_files.h"
+#include "operations/text_files.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"
@@ -19,7 +20,6 @@
 #include "query/matcher.h"
 #include "query/user_data.h"
 #include "record/product_screen.h"
-#include "operations/text_files.h"
 #include "services/text_viewer.h"
 
 namespace tarnix::browse {
@@ -306,7 +306,8 @@ class ListView {
     const operations::TextFilesOutcome listing = operations::text_files(
         run_, {fn, std::string(catalog_.text(*recno, query::Column::Docfile)),
                operations::TextSource::library});
-    if (!listing.ok()) return state_.message = listing_message(*listing.failure, listing.archive), true;
+    if (!listing.ok())
+      return state_.message = listing_message(*listing.failure, listing.archive), true;
     std::vector<std::string> names;
     for (const operations::TextFile& file : listing.files) names.push_back(file.name);
     const auto chosen = screen_.choose(names, fn + ".ZIP");

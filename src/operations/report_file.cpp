@@ -17,7 +17,9 @@ void ReportFile::line(std::string_view text) {
   file_->write(text);
 }
 
-void ReportFile::text(std::string_view text) { file_->write(text); }
+void ReportFile::text(std::string_view text) {
+  file_->write(text);
+}
 
 void ReportFile::finish() {
   file_->write("\x1A");

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/text.h"
 #include "operations/publisher.h"
+#include "platform/text.h"
 
 namespace tarnix::operations {
 namespace {}  // namespace

@@ -1,10 +1,10 @@
 #include "operations/reports.h"
 
+#include "host/dos.h"
 #include "operations/description_wrapping.h"
 #include "operations/operation.h"
 #include "operations/report_file.h"
 #include "operations/report_lines.h"
-#include "host/dos.h"
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
@@ -93,8 +93,7 @@ ReportOutcome copy_products(startup::ProgramRun& run, const ReportRequest& reque
                             std::string_view dos_name, table::CopyFormat format) {
   table::Engine& engine = run.engine;
   select_products(engine, request.scope);
-  ReportOutcome outcome{run.dos.resolve_file(dos_name, ".TXT").host_path, std::string(dos_name),
-                        0};
+  ReportOutcome outcome{run.dos.resolve_file(dos_name, ".TXT").host_path, std::string(dos_name), 0};
   outcome.products = engine.copy_to_text(dos_name, format, '"');
   engine.set_filter("");
   return outcome;

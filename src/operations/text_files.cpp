@@ -55,7 +55,8 @@ struct LibraryArchive {
 
 LibraryArchive library_archive(const startup::ProgramRun& run, std::string_view fn) {
   LibraryArchive archive;
-  if (!host::is_plain_dos_name(fn)) return archive.failure = TextFilesFailure::unsafe_library_name, archive;
+  if (!host::is_plain_dos_name(fn))
+    return archive.failure = TextFilesFailure::unsafe_library_name, archive;
   std::string location = text::trim(run.text("DEFLIBLOC"));
   if (location.empty()) return archive.failure = TextFilesFailure::no_library, archive;
   if (location.back() != '\\' && location.back() != ':') location += '\\';

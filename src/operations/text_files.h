@@ -66,18 +66,17 @@ struct TextFilesRequest {
 
 struct TextFilesOutcome {
   std::optional<TextFilesFailure> failure;
-  std::string cause;             // "" (the failures carry no words of their own)
-  std::vector<TextFile> files;   // subdirectory: DOCFILE's names; library: the text members
-  bool installed = false;        // subdirectory: fn is a plain name of a directory there
-  std::string archive;           // library: the DOS path of fn.ZIP ("" before it is known)
+  std::string cause;            // "" (the failures carry no words of their own)
+  std::vector<TextFile> files;  // subdirectory: DOCFILE's names; library: the text members
+  bool installed = false;       // subdirectory: fn is a plain name of a directory there
+  std::string archive;          // library: the DOS path of fn.ZIP ("" before it is known)
   bool ok() const { return !failure; }
 };
 
 TextFilesOutcome text_files(startup::ProgramRun& run, const TextFilesRequest& request);
 
 // The state of one name in the product's installation subdirectory.
-TextFileState text_file_state(startup::ProgramRun& run, std::string_view fn,
-                              std::string_view name);
+TextFileState text_file_state(startup::ProgramRun& run, std::string_view fn, std::string_view name);
 
 enum class ReadTextFailure {
   unsafe_name,     // subdirectory: not a plain file name

@@ -18,9 +18,9 @@ namespace {
 // product's subdirectory, and names no link, directory, FIFO or device there; any other is
 // refused with a message at row 24. A missing file is not refused.
 void refuse_unsafe_name(startup::ProgramRun& run, bool plain_name) {
-  row24_message(run, plain_name
-                         ? "The text file is not a plain file! Strike any key to continue."
-                         : "The text file name is not a plain file name! Strike any key to continue.");
+  row24_message(
+      run, plain_name ? "The text file is not a plain file! Strike any key to continue."
+                      : "The text file name is not a plain file name! Strike any key to continue.");
   run.screen.clear_to_bottom(24, 0);
 }
 
@@ -87,7 +87,8 @@ void show_text_files(startup::ProgramRun& run, std::string_view fn, std::string_
   run.screen.clear();
   draw_instructions(run.screen);
   TextFileList list{{}, std::string(fn)};
-  for (operations::TextFile& file : operations::text_files(run, {list.fn, std::string(docfile)}).files)
+  for (operations::TextFile& file :
+       operations::text_files(run, {list.fn, std::string(docfile)}).files)
     list.names.push_back(std::move(file.name));
   // The names are opened in the product's subdirectory, never in the program directory.
   InSubdirectory in_subdirectory(run, fn);

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "operations/publisher.h"
 #include "platform/screen/screen.h"
 #include "program/title_box.h"
-#include "operations/publisher.h"
 #include "reports/report_steps.h"
 #include "services/error_handlers.h"
 

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "host/dos.h"
+#include "operations/reports.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/memo_viewer.h"
 #include "platform/screen/screen.h"
-#include "operations/reports.h"
 #include "platform/table/engine.h"
 #include "program/menu_lines.h"
 #include "reports/report_steps.h"
@@ -21,7 +21,7 @@ namespace {
 operations::ReportScope ask_library_only(startup::ProgramRun& run) {
   run.screen.say(15, 5, "Include only products in Library (L), or all products (A)?");
   return read_letter(run, "ANSR", "L", "AL") == "L" ? operations::ReportScope::library
-                                                     : operations::ReportScope::all;
+                                                    : operations::ReportScope::all;
 }
 
 // The question, then `message` in view while `write` makes the file. A failed write goes to

@@ -14,8 +14,7 @@ void disklist(startup::ProgramRun& run) {
   run.screen.say(5, 5, "Writing report to file \"Typelist.txt\"");
   run.screen.refresh();  // in view while the report is written
   // One dot after the message per group of the report.
-  const operations::TypeReportRequest request{
-      [&](std::string_view) { run.screen.qqout("."); }};
+  const operations::TypeReportRequest request{[&](std::string_view) { run.screen.qqout("."); }};
   services::attempt(run, [&] { operations::type_report(run, request); });
 }
 

@@ -38,12 +38,12 @@ struct ReportCase {
 // the type report's index and a library filter do not reach the next file.
 const ReportCase kCases[] = {
     {"type_report", type_report_of, ReportScope::all, "TYPELIST.TXT", "memo_TYPELIST.TXT", 5},
-    {"convert_columns", convert_columns, ReportScope::library, "DATABASE.COL",
-     "memo_DATABASE.COL", 5},
+    {"convert_columns", convert_columns, ReportScope::library, "DATABASE.COL", "memo_DATABASE.COL",
+     5},
     {"convert_delimited", convert_delimited, ReportScope::library, "DATABASE.DEL",
      "memo_library_DATABASE.DEL", 5},
-    {"convert_delimited", convert_delimited, ReportScope::all, "DATABASE.DEL",
-     "memo_DATABASE.DEL", 6},
+    {"convert_delimited", convert_delimited, ReportScope::all, "DATABASE.DEL", "memo_DATABASE.DEL",
+     6},
     {"disk_report", disk_report, ReportScope::all, "DISKLIST.TXT", "memo_DISKLIST.TXT", 5},
 };
 

@@ -44,9 +44,9 @@ TEST(TextFileNames, DocfileSplitsAtSingleBlanksAndKeepsEightNames) {
 }
 
 TEST(TextFileNames, ArchiveMembersOfferedForALook) {
-  const std::vector<std::string> members = {
-      "PROG.EXE", "docs/readme.txt", "ORDER.DOC", "A*.TXT", "B?.TXT", "[C].TXT",
-      "\x1b[2J.TXT", "-d.TXT", "NOTES/", "FILE_ID.DIZ"};
+  const std::vector<std::string> members = {"PROG.EXE", "docs/readme.txt", "ORDER.DOC",   "A*.TXT",
+                                            "B?.TXT",   "[C].TXT",         "\x1b[2J.TXT", "-d.TXT",
+                                            "NOTES/",   "FILE_ID.DIZ"};
   // DOCFILE's names first, matched in any case and folder; patterns, options and control
   // bytes never.
   EXPECT_EQ(text_members(members, "README.TXT ORDER.DOC A*.TXT"),
@@ -138,7 +138,8 @@ class LibraryTexts : public ::testing::Test {
     };
   }
   fs::path library() const { return h_.home() / "LIB"; }
-  void zip(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& files) {
+  void zip(const std::string& archive,
+           const std::vector<std::pair<std::string, std::string>>& files) {
     const testkit::TempDir source;
     for (const auto& [name, bytes] : files) write_file(source / name, bytes);
     const std::string command = "cd '" + source.path() + "' && zip -q -9 -r '" +

@@ -5,9 +5,9 @@
 
 #include "host/dos.h"
 #include "platform/screen/keys.h"
-#include "testkit/report_editions.h"
 #include "reports/reports_menu.h"
 #include "testkit/program_harness.h"
+#include "testkit/report_editions.h"
 
 namespace tarnix::reports {
 namespace {

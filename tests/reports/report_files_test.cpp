@@ -7,10 +7,10 @@
 
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "testkit/report_editions.h"
 #include "reports/reports_menu.h"
 #include "reports/type_report.h"
 #include "testkit/program_harness.h"
+#include "testkit/report_editions.h"
 
 namespace tarnix::reports {
 namespace {

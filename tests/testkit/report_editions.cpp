@@ -1,3 +1,5 @@
+#include "testkit/report_editions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "testkit/report_editions.h"
 #include "sample/product_schema.h"
 #include "tablewriter/table_writer.h"
 
@@ -35,7 +36,7 @@ std::string visible(const std::string& bytes) {
 }  // namespace
 
 Product product(std::string name, std::string type, std::string reldate, double disknum,
-                         std::string catname, std::string descriptio) {
+                std::string catname, std::string descriptio) {
   Product p;
   p.name = std::move(name);
   p.type = std::move(type);

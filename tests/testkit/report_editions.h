@@ -10,7 +10,7 @@ namespace tarnix::testkit::report_editions {
 
 // One product row with the fields the reports read; the others keep their defaults.
 Product product(std::string name, std::string type, std::string reldate, double disknum,
-                         std::string catname, std::string descriptio);
+                std::string catname, std::string descriptio);
 
 // Six products over two types with memo descriptions: a long one that wraps, a short one with
 // code page 437 bytes, an empty one, a blank library name, disk number 0 and empty dates.
