@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/screen/screen.h"
-#include "testkit/report_editions.h"
 #include "reports/reports_menu.h"
 #include "testkit/program_harness.h"
+#include "testkit/report_editions.h"
 #include "testkit/screen_text.h"
 
 namespace tarnix::reports {
