@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "reports/description_wrapping.h"
+#include "operations/description_wrapping.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto end = text.find_last_not_of(' ');
   text = end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-  const tarnix::reports::WrappedText wrapped = tarnix::reports::wrap_description(text);
+  const tarnix::operations::WrappedText wrapped = tarnix::operations::wrap_description(text);
   if (wrapped.first.size() > 45 && text.size() >= 46) std::abort();
   if (wrapped.further.size() > 5) std::abort();
   std::size_t written = non_blanks(wrapped.first);

@@ -6,11 +6,12 @@
 #include <chrono>
 #include <filesystem>
 
-#include "browse/archive_texts.h"
 #include "browse/list_screen.h"
+#include "browse/text_look_messages.h"
 #include "host/command_line.h"
 #include "host/dos.h"
 #include "host/own_files.h"
+#include "operations/text_files.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"
@@ -302,36 +303,22 @@ class ListView {
     const auto recno = selected_recno();
     if (!recno || !fits_full_screen("The text viewer")) return true;
     const std::string fn(catalog_.text(*recno, query::Column::File));
-    const std::string location(run_.text("DEFLIBLOC"));
-    if (!host::is_plain_dos_name(fn))
-      return state_.message = "The library file name is not a plain file name.", true;
-    if (text::trim(location).empty()) {
-      return state_.message = "No library location is saved yet (the first install asks for it).",
-             true;
-    }
-    std::string dos_zip = text::trim(location);
-    if (dos_zip.back() != '\\' && dos_zip.back() != ':') dos_zip += '\\';
-    dos_zip += fn + ".ZIP";
-    const auto host_zip = run_.dos.to_host(dos_zip);
-    if (!host_zip || access(host_zip->c_str(), R_OK) != 0) {
-      return state_.message = "Cannot read " + dos_zip +
-                              " (only a library in a folder can be read without installing).",
-             true;
-    }
-    const ArchiveListing listing =
-        list_archive_texts(*host_zip, catalog_.text(*recno, query::Column::Docfile));
-    if (!listing.error.empty()) return state_.message = listing.error, true;
-    const auto chosen = screen_.choose(listing.texts, fn + ".ZIP");
+    const operations::TextFilesOutcome listing = operations::text_files(
+        run_, {fn, std::string(catalog_.text(*recno, query::Column::Docfile)),
+               operations::TextSource::library});
+    if (!listing.ok())
+      return state_.message = listing_message(*listing.failure, listing.archive), true;
+    std::vector<std::string> names;
+    for (const operations::TextFile& file : listing.files) names.push_back(file.name);
+    const auto chosen = screen_.choose(names, fn + ".ZIP");
     if (!chosen) return true;
-    std::string error;
-    const auto text = unpack_member(*host_zip, listing.texts[*chosen], error);
-    if (!text) return state_.message = error, true;
+    const operations::ReadTextOutcome text =
+        operations::read_text(run_, {fn, names[*chosen], operations::TextSource::library});
+    if (!text.ok()) return state_.message = look_message(*text.failure, text.archive), true;
     on_full_screen([&] {
-      run_.screen.say(24, 0,
-                      fn + ".ZIP: " + listing.texts[*chosen] + "   (Esc returns to the list)");
-      services::dispfile_host(run_.screen, *text, {});
+      run_.screen.say(24, 0, fn + ".ZIP: " + names[*chosen] + "   (Esc returns to the list)");
+      services::dispfile_host(run_.screen, text.file, {});
     });
-    unlink(text->c_str());
     return true;
   }
 

@@ -6,37 +6,31 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/table_export.h"
+#include "operations/reports.h"
 #include "platform/table/engine.h"
-#include "reports/reports_menu.h"
 
 namespace tarnix::cli {
 namespace {
 
-struct MenuFile {
-  std::string_view kind;
-  std::string_view choice;  // the reports menu's selection
-  bool library_question;
-};
-
-constexpr MenuFile report_files[] = {{"typelist", "1", false}, {"disklist", "2", true}};
-constexpr MenuFile conversion_files[] = {{"col", "3", true}, {"del", "4", true}};
-
-const MenuFile* find_file(std::span<const MenuFile> files, std::string_view kind) {
-  for (const MenuFile& file : files) {
-    if (file.kind == kind) return &file;
-  }
-  return nullptr;
+operations::ReportScope scope_of(bool all) {
+  return all ? operations::ReportScope::all : operations::ReportScope::library;
 }
 
-// Runs the reports menu with the keys a user types for one of its files, then leaves it.
-void write_menu_file(Session& session, const MenuFile& file, bool all) {
-  if (all && !file.library_question) {
-    throw UsageError{std::string(file.kind) + " always lists every product with a library file"};
-  }
-  std::string keys(file.choice);
-  if (file.library_question) keys += all ? "A" : "L";
-  session.type_keys(keys + "{Esc}");
-  session.guarded([&] { reports::creport(session.run()); });
+// The reports menu's files, each written by its operation.
+void write_report(Session& session, std::string_view kind, bool all) {
+  startup::ProgramRun& run = session.run();
+  const operations::ReportRequest request{scope_of(all)};
+  session.guarded([&] {
+    if (kind == "typelist") {
+      (void)operations::type_report(run, {});
+    } else if (kind == "disklist") {
+      (void)operations::disk_report(run, request);
+    } else if (kind == "col") {
+      (void)operations::convert_columns(run, request);
+    } else {
+      (void)operations::convert_delimited(run, request);
+    }
+  });
 }
 
 // The edition's own files: its tables, memo files, indexes and settings.
@@ -86,17 +80,21 @@ void reindex_command(Session& session, const Arguments& args) {
 }
 
 void report_command(Session& session, const Arguments& args) {
-  const MenuFile* file = find_file(report_files, args.single_word("report: typelist or disklist"));
-  if (!file) throw UsageError{"the reports are typelist and disklist"};
-  write_menu_file(session, *file, args.flag("--all"));
+  const std::string kind = args.single_word("report: typelist or disklist");
+  if (kind != "typelist" && kind != "disklist")
+    throw UsageError{"the reports are typelist and disklist"};
+  const bool all = args.flag("--all");
+  if (all && kind == "typelist")
+    throw UsageError{"typelist always lists every product with a library file"};
+  write_report(session, kind, all);
 }
 
 void export_command(Session& session, const Arguments& args) {
   const std::string kind = args.single_word("format: col, del, csv or json");
-  if (const MenuFile* file = find_file(conversion_files, kind)) {
+  if (kind == "col" || kind == "del") {
     if (args.value("-o"))
       throw UsageError{"col and del are written to DATABASE.COL and DATABASE.DEL"};
-    write_menu_file(session, *file, args.flag("--all"));
+    write_report(session, kind, args.flag("--all"));
     return;
   }
   if (kind != "csv" && kind != "json") throw UsageError{"the formats are col, del, csv and json"};

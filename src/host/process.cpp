@@ -190,7 +190,9 @@ int wait_for(pid_t pid, int timeout_seconds, bool own_group) {
   return exit_code(status);
 }
 
-std::string drain(int fd) {
+// Reads `fd` to its end, or until more than `limit` bytes came; then `cut` is set and `out`
+// keeps the first `limit`.
+std::string drain(int fd, std::optional<std::size_t> limit, bool& cut) {
   std::string out;
   char buffer[4096];
   for (;;) {
@@ -198,6 +200,11 @@ std::string drain(int fd) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     out.append(buffer, static_cast<std::size_t>(got));
+    if (limit && out.size() > *limit) {
+      out.resize(*limit);
+      cut = true;
+      break;
+    }
   }
   return out;
 }
@@ -279,7 +286,11 @@ ProcessResult run_process(const ProcessSpec& spec) {
   if (!spec.inherit_stdio) waited_session = pid;
   report.write_end.reset();
   files.captured.write_end.reset();
-  if (spec.capture_output) result.output = drain(files.captured.read_end.get());
+  if (spec.capture_output) {
+    result.output = drain(files.captured.read_end.get(), spec.output_limit, result.output_cut);
+    if (result.output_cut) ::kill(spec.inherit_stdio ? pid : -pid, SIGKILL);
+    files.captured.read_end.reset();
+  }
   const int error = start_report(report.read_end.get());
   const int status = wait_for(pid, spec.timeout_seconds, !spec.inherit_stdio);
   waited_session = 0;

@@ -4,6 +4,7 @@
 // controlling terminal, so a prompt it would put on /dev/tty fails at once instead of waiting
 // behind the screen. Whatever the child does, the terminal's modes (echo, raw mode) are put
 // back as they were before it started.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct ProcessSpec {
   std::optional<std::string> stdin_path;   // else /dev/null, or the terminal with inherit_stdio
   std::optional<std::string> stdin_bytes;  // fed through a memory file (wins over stdin_path)
   bool capture_output = false;             // stdout and stderr together into ProcessResult::output
+  // With capture_output: at most this many bytes are read; a child that writes more is killed
+  // (with all it started) as soon as the bound is passed, and output_cut is set.
+  std::optional<std::size_t> output_limit;
   std::optional<std::string> output_path;  // else /dev/null (when not captured or inherited)
   bool inherit_stdio = false;              // the child gets the program's terminal
   std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
@@ -30,6 +34,7 @@ struct ProcessResult {
   int start_error = 0;   // errno of a failed start (ENOENT, ENOMEM, ...); 0 when it started
   int exit_status = -1;  // exit code; 128 + signal when killed
   std::string output;
+  bool output_cut = false;  // output_limit was passed: `output` holds its first bytes only
 };
 
 ProcessResult run_process(const ProcessSpec& spec);

@@ -1,9 +1,7 @@
 #include "record/text_file_list.h"
 
-#include <sys/stat.h>
-
-#include "host/command_line.h"
 #include "host/dos.h"
+#include "operations/text_files.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/pick_list.h"
 #include "platform/screen/screen.h"
@@ -16,52 +14,43 @@
 namespace tarnix::record {
 namespace {
 
-// True when the name, in the product's subdirectory, is a link, a directory, a FIFO or a
-// device: reading it would leave the subdirectory or wait for ever. A missing file is not.
-bool names_special_file(startup::ProgramRun& run, const TextFileList& list,
-                        const std::string& name) {
-  const auto host_path = run.dos.to_host(install_directory(run, list.fn) + "\\" + name);
-  struct stat info {};
-  return host_path && ::lstat(host_path->c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
 // A text-file name from DOCFILE is opened only when it is a plain file name, so inside the
-// product's subdirectory, and names a plain file there; any other is refused with a message
-// at row 24.
-bool refuse_unsafe_name(startup::ProgramRun& run, const TextFileList& list,
-                        const std::string& name) {
-  std::string message;
-  if (!host::is_plain_dos_file_name(name)) {
-    message = "The text file name is not a plain file name! Strike any key to continue.";
-  } else if (names_special_file(run, list, name)) {
-    message = "The text file is not a plain file! Strike any key to continue.";
-  } else {
-    return false;
-  }
-  row24_message(run, message);
+// product's subdirectory, and names no link, directory, FIFO or device there; any other is
+// refused with a message at row 24. A missing file is not refused.
+void refuse_unsafe_name(startup::ProgramRun& run, bool plain_name) {
+  row24_message(
+      run, plain_name ? "The text file is not a plain file! Strike any key to continue."
+                      : "The text file name is not a plain file name! Strike any key to continue.");
   run.screen.clear_to_bottom(24, 0);
-  return true;
 }
 
 void read_text_file(startup::ProgramRun& run, const TextFileList& list, const std::string& name) {
-  if (refuse_unsafe_name(run, list, name)) return;
-  // A text file of the same name in the program directory is never shown in its place.
-  if (!run.dos.cd(install_directory(run, list.fn)).ok()) return;
+  const operations::ReadTextOutcome text = operations::read_text(run, {list.fn, name});
+  if (text.failure == operations::ReadTextFailure::unsafe_name ||
+      text.failure == operations::ReadTextFailure::not_plain_file) {
+    return refuse_unsafe_name(run, text.failure == operations::ReadTextFailure::not_plain_file);
+  }
+  if (!text.ok()) return;  // a missing file: the list stays as it was
   run.screen.save_default();
   run.colour("REVERSE");
   run.screen.say(24, 12, "Press <Esc> to quit reading, <PgUp><PgDn> to move.");
   run.colour("NORM");
   services::DispfileArgs args;
-  args.file = name;
   args.step = 5;
   args.line_width = 90;
-  services::dispfile(run.screen, run.dos, args);
+  services::dispfile_host(run.screen, text.file, args);
   run.screen.clear_to_bottom(24, 0);
   run.screen.restore_default();
 }
 
+// The printer gets the file by its name in the subdirectory, which is current; a missing file
+// is an open error that the user may retry.
 void print_text_file(startup::ProgramRun& run, const TextFileList& list, const std::string& name) {
-  if (refuse_unsafe_name(run, list, name)) return;
+  const operations::TextFileState state = operations::text_file_state(run, list.fn, name);
+  if (state == operations::TextFileState::unsafe_name ||
+      state == operations::TextFileState::not_plain_file) {
+    return refuse_unsafe_name(run, state == operations::TextFileState::not_plain_file);
+  }
   services::attempt(run, [&] { run.dos.copy_file(name, "PRN"); });
 }
 
@@ -73,17 +62,6 @@ void draw_instructions(screen::Screen& screen) {
 }
 
 }  // namespace
-
-std::vector<std::string> split_docfile(std::string_view docfile) {
-  std::vector<std::string> names;
-  std::string_view rest = docfile;
-  while (rest.find_first_not_of(' ') != std::string_view::npos && names.size() < kMaxTextFiles) {
-    const std::size_t blank = rest.find(' ');
-    names.emplace_back(rest.substr(0, blank));
-    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
-  }
-  return names;
-}
 
 int afunc(startup::ProgramRun& run, const TextFileList& list, int mode, int entry, int /*row*/) {
   services::ProcedureScope scope(run, "AFUNC");
@@ -108,7 +86,10 @@ void show_text_files(startup::ProgramRun& run, std::string_view fn, std::string_
   const screen::SavedScreen dirscreen = run.screen.save();
   run.screen.clear();
   draw_instructions(run.screen);
-  const TextFileList list{split_docfile(docfile), std::string(fn)};
+  TextFileList list{{}, std::string(fn)};
+  for (operations::TextFile& file :
+       operations::text_files(run, {list.fn, std::string(docfile)}).files)
+    list.names.push_back(std::move(file.name));
   // The names are opened in the product's subdirectory, never in the program directory.
   InSubdirectory in_subdirectory(run, fn);
   if (!in_subdirectory.entered()) return run.screen.restore(dirscreen);

@@ -10,13 +10,6 @@ struct ProgramRun;
 
 namespace tarnix::record {
 
-// The most names the list offers; further names of DOCFILE are dropped.
-inline constexpr std::size_t kMaxTextFiles = 8;
-
-// Splits DOCFILE at single blanks, in order. A blank directly after another gives an empty
-// name; the list shows the names up to the first empty one. At most kMaxTextFiles names.
-std::vector<std::string> split_docfile(std::string_view docfile);
-
 // What the pick list's user function works on.
 struct TextFileList {
   std::vector<std::string> names;  // DOCFILES

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "operations/publisher.h"
 #include "platform/screen/screen.h"
 #include "program/title_box.h"
-#include "reports/publisher.h"
 #include "reports/report_steps.h"
 #include "services/error_handlers.h"
 
@@ -27,13 +27,13 @@ void draw_title(startup::ProgramRun& run) {
 }
 
 void draw_texts(screen::Screen& screen) {
-  say_centred(screen, 2, publisher::address);
-  say_centred(screen, 3, publisher::phones);
+  say_centred(screen, 2, operations::publisher::address);
+  say_centred(screen, 3, operations::publisher::phones);
   int row = 4;
-  for (std::string_view line : publisher::dealers) say_centred(screen, row++, line);
-  for (std::string_view line : publisher::other_libraries) screen.say(row++, 2, line);
+  for (std::string_view line : operations::publisher::dealers) say_centred(screen, row++, line);
+  for (std::string_view line : operations::publisher::other_libraries) screen.say(row++, 2, line);
   ++row;
-  for (std::string_view line : publisher::assembly) screen.say(row++, 2, line);
+  for (std::string_view line : operations::publisher::assembly) screen.say(row++, 2, line);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ void custhelp(startup::ProgramRun& run) {
   screen::Screen& screen = run.screen;
   screen.clear();
   run.colour("HI");
-  say_centred(screen, 1, publisher::banner);
+  say_centred(screen, 1, operations::publisher::banner);
   run.colour("NORM");
   screen.box(0, 0, 24, 79, screen::double_frame);
   draw_title(run);

@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "host/dos.h"
+#include "operations/reports.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/memo_viewer.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "program/menu_lines.h"
-#include "reports/report_lines.h"
 #include "reports/report_steps.h"
 #include "reports/type_report.h"
 #include "services/error_handlers.h"
@@ -18,47 +18,26 @@ namespace tarnix::reports {
 namespace {
 
 // Esc does not cancel the question: the letter shown in the field is taken.
-void ask_library_only(startup::ProgramRun& run) {
+operations::ReportScope ask_library_only(startup::ProgramRun& run) {
   run.screen.say(15, 5, "Include only products in Library (L), or all products (A)?");
-  if (read_letter(run, "ANSR", "L", "AL") == "L") {
-    services::attempt(run, [&] { run.engine.set_filter("disknum<>0"); });
-  }
+  return read_letter(run, "ANSR", "L", "AL") == "L" ? operations::ReportScope::library
+                                                    : operations::ReportScope::all;
 }
 
-void write_disk_lines(startup::ProgramRun& run) {
-  table::Engine& engine = run.engine;
-  for (; !engine.eof(); engine.skip(1)) {
-    run.screen.qout(disk_line(engine.field("DISKNUM").as_number(),
-                              engine.field("CATNAME").as_text(),
-                              engine.field("DESCRIPTIO").as_text()));
-  }
+// The question, then `message` in view while `write` makes the file. A failed write goes to
+// the open-error handler with the file's name; a retry writes the file again from the start.
+template <class Write>
+void write_after_question(startup::ProgramRun& run, std::string_view message, Write&& write) {
+  const operations::ReportRequest request{ask_library_only(run)};
+  run.screen.clear();
+  run.screen.say(5, 5, message);
+  run.screen.refresh();
+  services::attempt(run, [&] { write(run, request); });
 }
 
 void report_by_disk(startup::ProgramRun& run) {
-  ask_library_only(run);
-  run.screen.clear();
-  run.screen.say(5, 5, "Creating report by disk number to file \"DISKLIST.TXT\"");
-  run.screen.refresh();  // in view while the index is built and the report written
-  table::Engine& engine = run.engine;
-  services::attempt(run, [&] {
-    engine.index_on("disknum", "TEMP");
-    engine.set_index("TEMP");
-  });
-  write_report_file(run, "DISKLIST.TXT", [&] {
-    engine.go_top();
-    engine.seek(table::Value::number(1));
-    write_disk_lines(run);
-  });
-  services::attempt(run, [&] { engine.set_index(""); });
-}
-
-void convert(startup::ProgramRun& run, std::string_view message, std::string_view file,
-             table::CopyFormat format) {
-  ask_library_only(run);
-  run.screen.clear();
-  run.screen.say(5, 5, message);
-  run.screen.refresh();  // in view while the table is copied
-  services::attempt(run, [&] { run.engine.copy_to_text(file, format, '"'); });
+  write_after_question(run, "Creating report by disk number to file \"DISKLIST.TXT\"",
+                       operations::disk_report);
 }
 
 bool readme_found(startup::ProgramRun& run) {
@@ -87,13 +66,13 @@ void read_readme(startup::ProgramRun& run) {
 }
 
 void convert_to_columns(startup::ProgramRun& run) {
-  convert(run, "Creating columnar ASCII format file \"DATABASE.COL\"", "DATABASE.COL",
-          table::CopyFormat::Sdf);
+  write_after_question(run, "Creating columnar ASCII format file \"DATABASE.COL\"",
+                       operations::convert_columns);
 }
 
 void convert_to_delimited(startup::ProgramRun& run) {
-  convert(run, "Copying database to delimited file \"DATABASE.DEL\"", "DATABASE.DEL",
-          table::CopyFormat::Delimited);
+  write_after_question(run, "Copying database to delimited file \"DATABASE.DEL\"",
+                       operations::convert_delimited);
 }
 
 constexpr menu::MenuLine kLines[] = {

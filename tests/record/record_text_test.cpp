@@ -74,19 +74,5 @@ TEST(RecordText, NumbersAtTheirFieldWidth) {
   EXPECT_EQ(number_shown(2.5, 5, 2), " 2.50");
   EXPECT_EQ(number_shown(1234, 3, 0), "***");  // too wide for its field
 }
-
-TEST(RecordText, DocfileSplitsAtSingleBlanksAndKeepsEightNames) {
-  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-      {"", {}},
-      {"          ", {}},
-      {"README.TXT", {"README.TXT"}},
-      {"A.TXT B.TXT    ", {"A.TXT", "B.TXT"}},
-      {"A.TXT  B.TXT", {"A.TXT", "", "B.TXT"}},  // the list stops at the empty name
-      {"1 2 3 4 5 6 7 8", {"1", "2", "3", "4", "5", "6", "7", "8"}},
-      {"1 2 3 4 5 6 7 8 9 10", {"1", "2", "3", "4", "5", "6", "7", "8"}},
-  };
-  for (const auto& [docfile, names] : cases) EXPECT_EQ(split_docfile(docfile), names) << docfile;
-}
-
 }  // namespace
 }  // namespace tarnix::record

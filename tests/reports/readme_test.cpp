@@ -5,9 +5,9 @@
 
 #include "host/dos.h"
 #include "platform/screen/keys.h"
-#include "reports/report_fixture.h"
 #include "reports/reports_menu.h"
 #include "testkit/program_harness.h"
+#include "testkit/report_editions.h"
 
 namespace tarnix::reports {
 namespace {
@@ -27,14 +27,14 @@ TEST_F(Readme, PrintsTheFileUnchangedWithoutAWait) {
   h.run().dos.set_printer(host::Printer::file(printed.string()));
   h.keys("5R");
   EXPECT_FALSE(h.call([&] { creport(h.run()); }).keys_ran_out);
-  EXPECT_EQ(testing::read_bytes(printed), kReadme);
+  EXPECT_EQ(testkit::report_editions::read_bytes(printed), kReadme);
 }
 
 TEST_F(Readme, ReadingAndEditingInTheViewerLeavesTheFileAlone) {
   write_readme();
   h.keys("6XYZ{Del}{Esc}R");
   EXPECT_FALSE(h.call([&] { creport(h.run()); }).keys_ran_out);
-  EXPECT_EQ(testing::read_bytes(h.home() / "README"), kReadme);
+  EXPECT_EQ(testkit::report_editions::read_bytes(h.home() / "README"), kReadme);
 }
 
 TEST_F(Readme, MissingFileIsSaidAndAwaitedForBothActions) {

@@ -7,16 +7,16 @@
 
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
-#include "reports/report_fixture.h"
 #include "reports/reports_menu.h"
 #include "reports/type_report.h"
 #include "testkit/program_harness.h"
+#include "testkit/report_editions.h"
 
 namespace tarnix::reports {
 namespace {
 
-using testing::expect_golden;
-using testing::read_bytes;
+using testkit::report_editions::expect_golden;
+using testkit::report_editions::read_bytes;
 
 struct ReportRun {
   const char* keys;    // menu choice, library answer, then R to leave
@@ -27,7 +27,7 @@ struct ReportRun {
 class MemoEditionReports : public ::testing::TestWithParam<ReportRun> {};
 
 TEST_P(MemoEditionReports, MatchGoldenFiles) {
-  testkit::ProgramHarness h(testing::memo_edition());
+  testkit::ProgramHarness h(testkit::report_editions::memo_edition());
   ASSERT_FALSE(h.start().program_ended);
   h.keys(GetParam().keys);
   const auto ended = h.call([&] { creport(h.run()); });
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Reports, MemoEditionReports,
 
 TEST(CharacterDescriptions, ReportsUseTheStoredWidth) {
   testkit::ProgramHarness h;
-  testing::write_character_edition(h.home());
+  testkit::report_editions::write_character_edition(h.home());
   ASSERT_FALSE(h.start().program_ended);
   h.keys(
       "1"
@@ -64,7 +64,7 @@ TEST(CharacterDescriptions, ReportsUseTheStoredWidth) {
 
 TEST(ReportByDisk, StartsAtDiskOneSoWithoutItTheFileIsEmpty) {
   testkit::EditionSpec spec;
-  spec.products = {testing::product("Two", "ARC", "", 2, "TWO", "")};
+  spec.products = {testkit::report_editions::product("Two", "ARC", "", 2, "TWO", "")};
   testkit::ProgramHarness h(spec);
   ASSERT_FALSE(h.start().program_ended);
   h.keys("2AR");
@@ -74,7 +74,7 @@ TEST(ReportByDisk, StartsAtDiskOneSoWithoutItTheFileIsEmpty) {
 
 TEST(TypeReport, WithoutLibraryNamesHoldsTheHeadingsOnly) {
   testkit::EditionSpec spec;
-  spec.products = {testing::product("No file", "ARC", "", 1, "", "")};
+  spec.products = {testkit::report_editions::product("No file", "ARC", "", 1, "", "")};
   testkit::ProgramHarness h(spec);
   ASSERT_FALSE(h.start().program_ended);
   h.keys("1R");
@@ -91,7 +91,7 @@ TEST(TypeReport, WithoutLibraryNamesHoldsTheHeadingsOnly) {
 }
 
 TEST(TypeReport, ShowsOneProgressDotPerGroupAfterItsMessage) {
-  testkit::ProgramHarness h(testing::memo_edition());
+  testkit::ProgramHarness h(testkit::report_editions::memo_edition());
   ASSERT_FALSE(h.start().program_ended);
   h.call([&] { disklist(h.run()); });
   EXPECT_EQ(h.text_at(5, 5, 40), "Writing report to file \"Typelist.txt\".. ");  // two groups

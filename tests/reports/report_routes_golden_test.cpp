@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/screen/screen.h"
-#include "reports/report_fixture.h"
 #include "reports/reports_menu.h"
 #include "testkit/program_harness.h"
+#include "testkit/report_editions.h"
 #include "testkit/screen_text.h"
 
 namespace tarnix::reports {
@@ -37,7 +37,7 @@ const RouteCase kCases[] = {
 TEST(ReportRoutes, MatchGoldenScreens) {
   for (const RouteCase& c : kCases) {
     SCOPED_TRACE(std::string(c.golden) + " after " + c.keys);
-    testkit::ProgramHarness h(testing::memo_edition());
+    testkit::ProgramHarness h(testkit::report_editions::memo_edition());
     ASSERT_FALSE(h.start().program_ended);
     h.keep_frames();
     h.keys(c.keys);

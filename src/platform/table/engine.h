@@ -133,8 +133,9 @@ class Engine {
   // Names are bound now: a field of the current area if it has one, else a memory variable.
   Expression compile(std::string_view text);
 
-  // One line per visible record from the top, in index order; the file gets ".TXT".
-  void copy_to_text(std::string_view file, CopyFormat format, char delimiter = '"');
+  // One line per visible record from the top, in index order; the file gets ".TXT". Returns
+  // the number of lines written.
+  std::uint32_t copy_to_text(std::string_view file, CopyFormat format, char delimiter = '"');
 
   // Memory files through the resolver (".MEM" added to a name without extension).
   void save_vars(std::string_view file, std::string_view mask);

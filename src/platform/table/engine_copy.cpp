@@ -33,12 +33,13 @@ void delimited(const DbfTable& t, std::uint32_t recno, char delimiter, std::stri
 
 }  // namespace
 
-void Engine::copy_to_text(std::string_view file, CopyFormat format, char delimiter) {
+std::uint32_t Engine::copy_to_text(std::string_view file, CopyFormat format, char delimiter) {
   Area& a = state_->open_current();
   const ResolvedFile target = resolve(file, ".TXT");
   AtomicFile out(target.host_path, target.shown_path, "COPY");
   std::string line;
-  for (go_top(); !a.cursor.eof; skip(1)) {
+  std::uint32_t lines = 0;
+  for (go_top(); !a.cursor.eof; skip(1), ++lines) {
     line.clear();
     if (format == CopyFormat::Sdf)
       fixed_columns(*a.cursor.table, a.cursor.recno, line);
@@ -49,6 +50,7 @@ void Engine::copy_to_text(std::string_view file, CopyFormat format, char delimit
   }
   out.write("\x1A");
   out.commit();
+  return lines;
 }
 
 }  // namespace tarnix::table

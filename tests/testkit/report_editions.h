@@ -6,15 +6,15 @@
 
 #include "testkit/program_harness.h"
 
-namespace tarnix::reports::testing {
+namespace tarnix::testkit::report_editions {
 
 // One product row with the fields the reports read; the others keep their defaults.
-testkit::Product product(std::string name, std::string type, std::string reldate, double disknum,
-                         std::string catname, std::string descriptio);
+Product product(std::string name, std::string type, std::string reldate, double disknum,
+                std::string catname, std::string descriptio);
 
 // Six products over two types with memo descriptions: a long one that wraps, a short one with
 // code page 437 bytes, an empty one, a blank library name, disk number 0 and empty dates.
-testkit::EditionSpec memo_edition();
+EditionSpec memo_edition();
 
 // Rewrites the product table of `home` with DESCRIPTIO as a 40-character text field.
 void write_character_edition(const std::filesystem::path& home);
@@ -25,4 +25,4 @@ std::string read_bytes(const std::filesystem::path& file);
 // environment the golden file is written instead.
 void expect_golden(std::string_view name, const std::string& actual);
 
-}  // namespace tarnix::reports::testing
+}  // namespace tarnix::testkit::report_editions

@@ -1,11 +1,11 @@
-#include "reports/description_wrapping.h"
+#include "operations/description_wrapping.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace tarnix::reports {
+namespace tarnix::operations {
 namespace {
 
 std::string run(char c, int n) {
@@ -103,4 +103,4 @@ TEST(Ecnparse, AppendsLinesAsTheConsoleWritesThem) {
 }
 
 }  // namespace
-}  // namespace tarnix::reports
+}  // namespace tarnix::operations

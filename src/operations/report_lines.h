@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarnix::reports {
+namespace tarnix::operations {
 
 // A number right-aligned in three characters, rounded; "***" when it does not fit.
 std::string str3(double number);
@@ -28,4 +28,4 @@ std::string type_title_line(std::string_view title);
 std::string type_notice_line();
 std::string type_phone_line();
 
-}  // namespace tarnix::reports
+}  // namespace tarnix::operations

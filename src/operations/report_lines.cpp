@@ -1,11 +1,11 @@
-#include "reports/report_lines.h"
+#include "operations/report_lines.h"
 
 #include <cmath>
 
+#include "operations/publisher.h"
 #include "platform/text.h"
-#include "reports/publisher.h"
 
-namespace tarnix::reports {
+namespace tarnix::operations {
 namespace {}  // namespace
 
 std::string str3(double number) {
@@ -52,4 +52,4 @@ std::string type_phone_line() {
   return std::string(15, ' ') + std::string(publisher::phones);
 }
 
-}  // namespace tarnix::reports
+}  // namespace tarnix::operations

@@ -1,3 +1,5 @@
+#include "testkit/report_editions.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,11 +7,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "reports/report_fixture.h"
 #include "sample/product_schema.h"
 #include "tablewriter/table_writer.h"
 
-namespace tarnix::reports::testing {
+namespace tarnix::testkit::report_editions {
 namespace {
 
 std::filesystem::path golden_path(std::string_view name) {
@@ -34,9 +35,9 @@ std::string visible(const std::string& bytes) {
 
 }  // namespace
 
-testkit::Product product(std::string name, std::string type, std::string reldate, double disknum,
-                         std::string catname, std::string descriptio) {
-  testkit::Product p;
+Product product(std::string name, std::string type, std::string reldate, double disknum,
+                std::string catname, std::string descriptio) {
+  Product p;
   p.name = std::move(name);
   p.type = std::move(type);
   p.reldate = std::move(reldate);
@@ -46,8 +47,8 @@ testkit::Product product(std::string name, std::string type, std::string reldate
   return p;
 }
 
-testkit::EditionSpec memo_edition() {
-  testkit::EditionSpec spec;
+EditionSpec memo_edition() {
+  EditionSpec spec;
   spec.products = {
       product("Zip Tools", "ARC", "19930304", 2, "PKTOOLS",
               "Packs and unpacks archives; keeps paths, dates and attributes, tests archives "
@@ -110,4 +111,4 @@ void expect_golden(std::string_view name, const std::string& actual) {
                               << visible(actual);
 }
 
-}  // namespace tarnix::reports::testing
+}  // namespace tarnix::testkit::report_editions

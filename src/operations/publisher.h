@@ -6,7 +6,7 @@
 
 #include "startup/edition.h"
 
-namespace tarnix::reports::publisher {
+namespace tarnix::operations::publisher {
 
 // Line 2 of the files-by-type report, after 18 blanks: it keeps to the report's 78 columns.
 inline constexpr std::string_view notice = "Copyright (c) 1994 Bramblewood Software Archive.";
@@ -43,4 +43,4 @@ inline constexpr std::array<std::string_view, 6> assembly = {
     "Call or write for subscription rates; dealers carry single library diskettes.",
 };
 
-}  // namespace tarnix::reports::publisher
+}  // namespace tarnix::operations::publisher

@@ -1,8 +1,8 @@
-#include "reports/report_lines.h"
+#include "operations/report_lines.h"
 
 #include <gtest/gtest.h>
 
-namespace tarnix::reports {
+namespace tarnix::operations {
 namespace {
 
 TEST(ReportLines, DiskNumbersTakeThreeColumns) {
@@ -29,4 +29,4 @@ TEST(ReportLines, DiskLineKeepsStoredWidthsAndCutsTheDescriptionAt65) {
 }
 
 }  // namespace
-}  // namespace tarnix::reports
+}  // namespace tarnix::operations

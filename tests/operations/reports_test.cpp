@@ -1,0 +1,113 @@
+// The report and conversion operations on their own, without the reports menu: the same bytes
+// as the golden files the menu's files are checked against, the scope, and failed writes.
+#include "operations/reports.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "platform/runtime_error.h"
+#include "platform/text.h"
+#include "testkit/program_harness.h"
+#include "testkit/report_editions.h"
+
+namespace tarnix::operations {
+namespace {
+
+using testkit::report_editions::expect_golden;
+using testkit::report_editions::read_bytes;
+
+using Operation = ReportOutcome (*)(startup::ProgramRun&, const ReportRequest&);
+
+ReportOutcome type_report_of(startup::ProgramRun& run, const ReportRequest&) {
+  return type_report(run, {});
+}
+
+struct ReportCase {
+  const char* announced;
+  Operation operation;
+  ReportScope scope;
+  const char* file;
+  const char* golden;
+  std::size_t products;
+};
+
+// In this order on one run: each operation sets up the table order and filter it needs, so
+// the type report's index and a library filter do not reach the next file.
+const ReportCase kCases[] = {
+    {"type_report", type_report_of, ReportScope::all, "TYPELIST.TXT", "memo_TYPELIST.TXT", 5},
+    {"convert_columns", convert_columns, ReportScope::library, "DATABASE.COL", "memo_DATABASE.COL",
+     5},
+    {"convert_delimited", convert_delimited, ReportScope::library, "DATABASE.DEL",
+     "memo_library_DATABASE.DEL", 5},
+    {"convert_delimited", convert_delimited, ReportScope::all, "DATABASE.DEL", "memo_DATABASE.DEL",
+     6},
+    {"disk_report", disk_report, ReportScope::all, "DISKLIST.TXT", "memo_DISKLIST.TXT", 5},
+};
+
+TEST(ReportOperations, WriteTheGoldenBytesForTheirScope) {
+  testkit::ProgramHarness h(testkit::report_editions::memo_edition());
+  ASSERT_FALSE(h.start().program_ended);
+  std::vector<std::string> announced;
+  h.run().operation_started = [&](std::string_view name) { announced.emplace_back(name); };
+  for (const ReportCase& c : kCases) {
+    SCOPED_TRACE(c.golden);
+    announced.clear();
+    const ReportOutcome outcome = c.operation(h.run(), {c.scope});
+    EXPECT_EQ(announced, std::vector<std::string>{c.announced});
+    EXPECT_EQ(outcome.dos_name, c.file);
+    EXPECT_TRUE(std::filesystem::equivalent(outcome.file, h.home() / c.file)) << outcome.file;
+    EXPECT_EQ(outcome.products, c.products);
+    expect_golden(c.golden, read_bytes(h.home() / c.file));
+  }
+}
+
+TEST(ReportOperations, TypeReportNamesEachGroupAsItBegins) {
+  testkit::ProgramHarness h(testkit::report_editions::memo_edition());
+  ASSERT_FALSE(h.start().program_ended);
+  std::vector<std::string> groups;
+  std::vector<bool> there_then;
+  const std::filesystem::path report = h.home() / "TYPELIST.TXT";
+  (void)type_report(h.run(), {[&](std::string_view type) {
+                      groups.push_back(text::trim_right(type));
+                      // Not yet written under its own name: the file appears only when finished.
+                      there_then.push_back(std::filesystem::exists(report));
+                    }});
+  EXPECT_EQ(groups, (std::vector<std::string>{"ARC", "GAM"}));
+  EXPECT_EQ(there_then, (std::vector<bool>{false, false}));
+}
+
+// The names in `dir` but the working index that the reports by type and by disk build.
+std::set<std::string> names_in(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  names.erase("TEMP.NTX");
+  return names;
+}
+
+// A folder where the file would go: the bytes are written, but the file cannot take its name.
+// The failure is a run-time error naming the file, and no file nor temporary file is left.
+TEST(ReportOperations, AFileThatCannotBeWrittenFailsAndLeavesNothing) {
+  testkit::ProgramHarness h(testkit::report_editions::memo_edition());
+  ASSERT_FALSE(h.start().program_ended);
+  for (const ReportCase& c : kCases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::create_directory(h.home() / c.file);
+    const auto before = names_in(h.home());
+    try {
+      (void)c.operation(h.run(), {c.scope});
+      ADD_FAILURE() << "written";
+    } catch (const RuntimeError& error) {
+      EXPECT_NE(text::upper(error.operand).find(c.file), std::string::npos) << error.operand;
+    }
+    EXPECT_EQ(names_in(h.home()), before);
+    EXPECT_TRUE(std::filesystem::is_empty(h.home() / c.file));
+    std::filesystem::remove(h.home() / c.file);
+  }
+}
+
+}  // namespace
+}  // namespace tarnix::operations
