@@ -85,11 +85,10 @@ ArchiveListing list_archive_texts(const std::string& zip_host_path, std::string_
 }
 
 std::optional<std::string> unpack_member(const std::string& zip_host_path,
-                                         const std::string& member, std::string& error,
-                                         long long limit) {
-  const char* tmpdir = std::getenv("TMPDIR");
-  std::string path =
-      std::string(tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp") + "/tarnix-text-XXXXXX";
+                                         const std::string& member,
+                                         const std::filesystem::path& temporary_folder,
+                                         std::string& error, long long limit) {
+  std::string path = (temporary_folder / "tarnix-text-XXXXXX").string();
   const int fd = mkstemp(path.data());
   if (fd < 0) return error = "No temporary file can be made.", std::nullopt;
   close(fd);

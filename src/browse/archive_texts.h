@@ -2,6 +2,7 @@
 // A product's text files read straight from its library ZIP, without installing it: the
 // archive is listed and one member unpacked to standard output (`unzip -Z1`, `unzip -p`) into
 // a private temporary file that the text viewer shows.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +21,13 @@ struct ArchiveListing {
 // (* ? [ ]) or that hold control characters are left out.
 ArchiveListing list_archive_texts(const std::string& zip_host_path, std::string_view docfile);
 
-// Unpacks one member into a new temporary file and returns its path (the caller removes it);
-// nullopt with `error` set when unzip fails or the member is larger than `limit` bytes.
+// Unpacks one member into a new file in `temporary_folder` and returns its path (the caller
+// removes it); nullopt with `error` set when unzip fails or the member is larger than `limit`
+// bytes.
 std::optional<std::string> unpack_member(const std::string& zip_host_path,
-                                         const std::string& member, std::string& error,
-                                         long long limit = 32LL << 20);
+                                         const std::string& member,
+                                         const std::filesystem::path& temporary_folder,
+                                         std::string& error, long long limit = 32LL << 20);
 
 // The pure part: which of `members` to offer for `docfile`.
 std::vector<std::string> text_members(const std::vector<std::string>& members,

@@ -11,6 +11,7 @@
 #include "host/command_line.h"
 #include "host/dos.h"
 #include "host/own_files.h"
+#include "host/process_environment.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"
@@ -37,7 +38,7 @@ table::TableFiles table_files(startup::ProgramRun& run) {
 std::filesystem::path user_folder(startup::ProgramRun& run) {
   const std::string edition =
       host::edition_folder_name(run.engine.resolve(run.text("DATABASE"), ".DBF").host_path);
-  return edition.empty() ? std::filesystem::path() : host::user_data_folder() / edition;
+  return edition.empty() ? std::filesystem::path() : run.environment.user_data_folder() / edition;
 }
 
 class ListView {
@@ -48,7 +49,7 @@ class ListView {
         user_(user_folder(run)),
         worker_(catalog_),
         screen_(run, catalog_) {
-    marks_.installed = query::installed_products(std::filesystem::current_path(), catalog_);
+    marks_.installed = query::installed_products(run.dos.current_host_directory(), catalog_);
     marks_.favourites = user_.favourites();
     if (!user_.recent_queries().empty()) state_.query = user_.recent_queries().front();
     state_.caret = state_.query.size();
@@ -324,7 +325,8 @@ class ListView {
     const auto chosen = screen_.choose(listing.texts, fn + ".ZIP");
     if (!chosen) return true;
     std::string error;
-    const auto text = unpack_member(*host_zip, listing.texts[*chosen], error);
+    const auto text = unpack_member(*host_zip, listing.texts[*chosen],
+                                    run_.environment.temporary_folder(), error);
     if (!text) return state_.message = error, true;
     on_full_screen([&] {
       run_.screen.say(24, 0,
