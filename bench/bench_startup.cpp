@@ -56,8 +56,7 @@ struct Run {
         dos(parts.dos),
         engine(parts.engine),
         screen(parts.screen),
-        run(parts.run) {
-  }
+        run(parts.run) {}
   void start() {
     startup::games_prologue(run, std::nullopt);
     startup::game_opening(run);

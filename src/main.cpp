@@ -81,8 +81,7 @@ services::ProgramEnd run_program(const host::ProcessEnvironment& env,
   screen::TerminalOptions options;
   // The monochrome colour set is drawn as a monochrome adapter shows it (bright, underlined,
   // reversed), whether NO_COLOR or the /M argument chose it.
-  options.monochrome =
-      env.has("NO_COLOR") || startup::monochrome_argument(line.color.value_or(""));
+  options.monochrome = env.has("NO_COLOR") || startup::monochrome_argument(line.color.value_or(""));
   options.terminal_type = env.get("TERM").value_or("");
   // The drive map's refusals go to standard error before the screen covers the terminal.
   host::DriveMap drives = startup::program_drive_map(home, env, stderr);
@@ -118,8 +117,7 @@ int main(int argc, char** argv) {
   if (line.version) return cli::write_standard_output("tarnix 0.1.0\n") ? 0 : 1;
   // The process's environment and folder, read once; every part of the run takes them from here.
   const host::ProcessEnvironment env = host::ProcessEnvironment::of_this_process();
-  const auto home =
-      startup::find_program_home(line.home, env, startup::executable_directory(env));
+  const auto home = startup::find_program_home(line.home, env, startup::executable_directory(env));
   if (!home.error.empty()) {
     std::fprintf(stderr, "tarnix: %s\n", home.error.c_str());
     return 1;

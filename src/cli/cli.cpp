@@ -73,8 +73,8 @@ std::string usage_text(const Command& command) {
 
 std::filesystem::path program_home(const Arguments& args, const host::ProcessEnvironment& env) {
   if (args.value("--home") == "") throw UsageError{"--home needs a folder"};
-  const auto home = startup::find_program_home(args.value("--home"), env,
-                                               startup::executable_directory(env));
+  const auto home =
+      startup::find_program_home(args.value("--home"), env, startup::executable_directory(env));
   if (!home.error.empty()) throw CommandFailed{home.error, true};  // host bytes, as given
   return home.directory;
 }

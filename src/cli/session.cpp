@@ -80,8 +80,7 @@ class ProgressBar {
 
 struct Session::Parts {
   Parts(const host::ProcessEnvironment& environment, const std::filesystem::path& home)
-      : objects(environment, home, backend,
-                startup::program_drive_map(home, environment, stderr)),
+      : objects(environment, home, backend, startup::program_drive_map(home, environment, stderr)),
         screen(objects.screen),
         run(objects.run) {}
   screen::HeadlessBackend backend{false};

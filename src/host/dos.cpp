@@ -1,7 +1,6 @@
 // Drives, current directories and DOS names of the DOS view.
 #include "host/dos.h"
 
-
 #include <cctype>
 #include <filesystem>
 
@@ -196,7 +195,9 @@ std::string Dos::to_dos(std::string_view host_path) const {
     if (mapping.kind != DriveKind::Folder) continue;
     const auto root = lexical_absolute(mapping.path, environment_.start_directory());
     auto rest = below(root, path);
-    if (rest && (best == nullptr || lexical_absolute(best->path, environment_.start_directory()).size() < root.size())) {
+    if (rest &&
+        (best == nullptr ||
+         lexical_absolute(best->path, environment_.start_directory()).size() < root.size())) {
       best = &mapping;
       best_rest = std::move(rest);
     }
@@ -215,7 +216,7 @@ std::string Dos::shown_path(std::string_view dos_path) const {
   } else if (const auto host = volume(location->drive)->host_path(components)) {
     const auto* mapping = drives_.find(location->drive);
     if (const auto rest = below(lexical_absolute(mapping->path, environment_.start_directory()),
-                                      lexical_absolute(*host, environment_.start_directory())))
+                                lexical_absolute(*host, environment_.start_directory())))
       components = *rest;
   }
   return format_dos_path(location->drive, components);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "host/diskette_format.h"
-
 #include "host/process_environment.h"
 
 namespace tarnix::host {

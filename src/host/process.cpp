@@ -208,7 +208,8 @@ int start_report(int fd) {
 
 // A name with "/" is taken as is; others are looked up in the folders of `search` (a PATH
 // value; unset: the usual system folders).
-std::optional<std::string> find_on(std::string_view name, const std::optional<std::string>& search) {
+std::optional<std::string> find_on(std::string_view name,
+                                   const std::optional<std::string>& search) {
   if (name.empty()) return std::nullopt;
   if (name.find('/') != std::string_view::npos) {
     const std::string path(name);
@@ -252,9 +253,10 @@ std::optional<std::string> find_program(std::string_view name, const ProcessEnvi
 
 ProcessResult run_process(const ProcessSpec& spec) {
   ProcessResult result;
-  const auto program = spec.argv.empty()                  ? std::nullopt
-                       : spec.environment_base != nullptr ? find_program(spec.argv[0], *spec.environment_base)
-                                                          : find_program(spec.argv[0]);
+  const auto program = spec.argv.empty() ? std::nullopt
+                       : spec.environment_base != nullptr
+                           ? find_program(spec.argv[0], *spec.environment_base)
+                           : find_program(spec.argv[0]);
   if (!program) {
     result.start_error = ENOENT;
     return result;

@@ -15,7 +15,8 @@ ProgramParts::ProgramParts(const host::ProcessEnvironment& environment,
       runner(interpreter, dos, screen),
       run(environment, engine, screen, dos, interpreter, runner) {
   dos.set_program_path(home.string(), "TARNIX.EXE");
-  if (auto place = own_files_place(home, environment); place && prepare_own_files_place(*place, nullptr)) {
+  if (auto place = own_files_place(home, environment);
+      place && prepare_own_files_place(*place, nullptr)) {
     dos.keep_own_files_in(std::move(*place));
   }
 }
