@@ -35,14 +35,6 @@ bool ProcessEnvironment::has(std::string_view name) const {
   return found != variables_.end() && !found->second.empty();
 }
 
-void ProcessEnvironment::set(std::string_view name, std::string_view value) {
-  variables_.insert_or_assign(std::string(name), std::string(value));
-}
-
-void ProcessEnvironment::unset(std::string_view name) {
-  if (const auto found = variables_.find(name); found != variables_.end()) variables_.erase(found);
-}
-
 std::filesystem::path ProcessEnvironment::temporary_folder() const {
   const auto tmpdir = get("TMPDIR");
   if (tmpdir && !tmpdir->empty() && tmpdir->front() == '/') return *tmpdir;

@@ -25,8 +25,6 @@ class ProcessEnvironment {
   std::optional<std::string> get(std::string_view name) const;
   // Set and not empty.
   bool has(std::string_view name) const;
-  void set(std::string_view name, std::string_view value);
-  void unset(std::string_view name);
   const Variables& variables() const { return variables_; }
 
   // The folder the process was started in: where relative paths given by the user point.

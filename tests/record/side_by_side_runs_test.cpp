@@ -36,13 +36,15 @@ struct RunIn {
   explicit RunIn(const fs::path& folder, const std::string& name)
       : folder_(folder),
         environment(variables(folder, name), folder),
-        parts(environment, folder, backend, startup::program_drive_map(folder, environment, nullptr)) {}
+        parts(environment, folder, backend,
+              startup::program_drive_map(folder, environment, nullptr)) {}
 
   static host::ProcessEnvironment::Variables variables(const fs::path& folder,
                                                        const std::string& name) {
     fs::create_directories(folder / "drive");
     fs::create_directories(folder / "tmp");
-    write_file(folder / "emulator", "#!/bin/sh\nprintf '%s\\n' \"$@\" \"$RUN_NAME\" \"$PWD\" > \"$0.out\"\n");
+    write_file(folder / "emulator",
+               "#!/bin/sh\nprintf '%s\\n' \"$@\" \"$RUN_NAME\" \"$PWD\" > \"$0.out\"\n");
     ::chmod((folder / "emulator").c_str(), 0755);
     return {{"TARNIX_DRIVES", "L=" + (folder / "drive").string()},
             {"TARNIX_PRINTER", "printed.prn"},
@@ -92,10 +94,9 @@ TEST(SideBySideRuns, EachSeesItsOwnDrivesPrinterTemporaryFolderAndVariables) {
 
 TEST(SideBySideRuns, InstallingAndRunningAProductLeavesTheProcessWhereItWas) {
   const fs::path before = fs::current_path();
-  testkit::ProgramHarness h({.products = {{.name = "Alpha",
-                                           .catname = "ALPHA",
-                                           .docfile = "README.TXT",
-                                           .runcommand = "ALPHA"}}});
+  testkit::ProgramHarness h(
+      {.products = {
+           {.name = "Alpha", .catname = "ALPHA", .docfile = "README.TXT", .runcommand = "ALPHA"}}});
   h.start();
   testing::link_unzip(h.home());
   fs::create_directories(h.home() / "LIB");
