@@ -30,7 +30,7 @@ void BM_ResolveMixedCaseInLargeFolder(benchmark::State& state) {
   Scratch dir;
   const auto files = static_cast<int>(state.range(0));
   for (int i = 0; i < files; ++i) std::ofstream(dir.path + "/file" + std::to_string(i) + ".txt");
-  Dos dos(DriveMap::parse("D=" + dir.path), {}, false);
+  Dos dos(DriveMap::parse("D=" + dir.path));
   const std::string wanted = "D:\\FILE" + std::to_string(files - 1) + ".TXT";
   for (auto _ : state) benchmark::DoNotOptimize(dos.to_host(wanted));
   state.SetLabel(std::to_string(files) + " entries");
@@ -40,7 +40,7 @@ BENCHMARK(BM_ResolveMixedCaseInLargeFolder)->Arg(100)->Arg(1000)->Arg(10000);
 void BM_DisketteCopyAndFreeSpace(benchmark::State& state) {
   Scratch dir;
   std::ofstream(dir.path + "/game.zip") << std::string(100000, 'z');
-  Dos dos(DriveMap::parse("D=" + dir.path + ";A=" + dir.path + "/a.img"), {}, false);
+  Dos dos(DriveMap::parse("D=" + dir.path + ";A=" + dir.path + "/a.img"));
   if (!dos.format_diskette('A', DisketteFormat::HD1440, "").ok()) {
     state.SkipWithError("the diskette image cannot be made");
     return;

@@ -89,13 +89,13 @@ BENCHMARK(BM_ViewerPageDown)->Unit(benchmark::kMicrosecond);
 // A program run over a sample product table, positioned on its first record.
 struct RecordRun {
   RecordRun()
-      : dos(tarnix::host::DriveMap(), {}, false),
+      : dos(tarnix::host::DriveMap()),
         engine(dos.resolver()),
         screen(backend),
         console(screen),
         interpreter(dos, console),
         runner(interpreter, dos, screen),
-        run(engine, screen, dos, interpreter, runner) {
+        run(environment, engine, screen, dos, interpreter, runner) {
     const fs::path home = bench_dir() / "edition";
     fs::create_directories(home);
     tarnix::tools::make_product_table((home / "TARNIX").string(), 1000, 1);
@@ -109,6 +109,7 @@ struct RecordRun {
     engine.use("TARNIX", "DBUTIL");
     engine.go_top();
   }
+  tarnix::host::ProcessEnvironment environment;  // none of the bench process's variables
   tarnix::host::Dos dos;
   tarnix::table::Engine engine;
   tarnix::screen::HeadlessBackend backend;

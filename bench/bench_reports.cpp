@@ -50,15 +50,15 @@ void make_edition(const fs::path& home) {
 // Every object of one program run on the headless screen.
 struct Run {
   explicit Run(const fs::path& home)
-      : parts(home, backend, host::DriveMap(), false),
+      : parts(environment, home, backend, host::DriveMap()),
         dos(parts.dos),
         engine(parts.engine),
         screen(parts.screen),
         run(parts.run) {
-    run.environment = [](std::string_view) { return std::optional<std::string>(); };
     startup::games_prologue(run, std::nullopt);
     startup::game_opening(run);
   }
+  host::ProcessEnvironment environment;  // none of the bench process's variables
   screen::HeadlessBackend backend;
   startup::ProgramParts parts;
   host::Dos& dos;

@@ -102,7 +102,7 @@ void BM_FullRecordRedrawAndFlush(benchmark::State& state) {
   set_terminal_type();
   PseudoTerminal pty;
   table::Engine engine;
-  screen::TerminalBackend backend({pty.path(), false, 25, false});
+  screen::TerminalBackend backend({pty.path(), false, 25, false, "xterm-256color"});
   screen::Screen s(backend);
   std::size_t bytes = 0;
   int variant = 0;
@@ -120,7 +120,7 @@ void BM_EveryCellChangedFlush(benchmark::State& state) {
   set_terminal_type();
   PseudoTerminal pty;
   table::Engine engine;
-  screen::TerminalBackend backend({pty.path(), false, 25, false});
+  screen::TerminalBackend backend({pty.path(), false, 25, false, "xterm-256color"});
   screen::Screen s(backend);
   std::size_t bytes = 0;
   int variant = 0;
@@ -141,7 +141,7 @@ void BM_OneFieldChangeFlush(benchmark::State& state) {
   set_terminal_type();
   PseudoTerminal pty;
   table::Engine engine;
-  screen::TerminalBackend backend({pty.path(), false, 25, false});
+  screen::TerminalBackend backend({pty.path(), false, 25, false, "xterm-256color"});
   screen::Screen s(backend);
   draw_record(s, engine, 0);
   s.refresh();
@@ -165,7 +165,7 @@ BENCHMARK(BM_OneFieldChangeFlush)->Unit(benchmark::kMicrosecond);
 void BM_LoneEscLatency(benchmark::State& state) {
   set_terminal_type();
   PseudoTerminal pty;
-  screen::TerminalBackend backend({pty.path(), false, 25, false});
+  screen::TerminalBackend backend({pty.path(), false, 25, false, "xterm-256color"});
   for (auto _ : state) {
     pty.type("\x1b");
     const auto key = backend.read_key(std::nullopt);

@@ -1,6 +1,5 @@
 // tarnix: the product directory of one library edition.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -76,17 +75,18 @@ bool take_browse_word(std::vector<std::string>& args) {
 }
 
 // Runs the program on the terminal; the terminal is restored when this returns or throws.
-services::ProgramEnd run_program(const std::filesystem::path& home,
+services::ProgramEnd run_program(const host::ProcessEnvironment& env,
+                                 const std::filesystem::path& home,
                                  const startup::CommandLine& line, bool browse) {
   screen::TerminalOptions options;
   // The monochrome colour set is drawn as a monochrome adapter shows it (bright, underlined,
   // reversed), whether NO_COLOR or the /M argument chose it.
-  options.monochrome =
-      screen::no_color_requested() || startup::monochrome_argument(line.color.value_or(""));
+  options.monochrome = env.has("NO_COLOR") || startup::monochrome_argument(line.color.value_or(""));
+  options.terminal_type = env.get("TERM").value_or("");
   // The drive map's refusals go to standard error before the screen covers the terminal.
-  host::DriveMap drives = startup::program_drive_map(home, stderr);
+  host::DriveMap drives = startup::program_drive_map(home, env, stderr);
   screen::TerminalBackend backend(options);
-  startup::ProgramParts parts(home, backend, std::move(drives));
+  startup::ProgramParts parts(env, home, backend, std::move(drives));
   startup::ProgramRun& run = parts.run;
   run.force_monochrome = options.monochrome;
   try {
@@ -115,19 +115,20 @@ int main(int argc, char** argv) {
   }
   if (line.help) return cli::write_standard_output(usage) ? 0 : 1;
   if (line.version) return cli::write_standard_output("tarnix 0.1.0\n") ? 0 : 1;
-  const auto home = startup::find_program_home(line.home, std::getenv("TARNIX_HOME"),
-                                               startup::executable_directory());
+  // The process's environment and folder, read once; every part of the run takes them from here.
+  const host::ProcessEnvironment env = host::ProcessEnvironment::of_this_process();
+  const auto home = startup::find_program_home(line.home, env, startup::executable_directory(env));
   if (!home.error.empty()) {
     std::fprintf(stderr, "tarnix: %s\n", home.error.c_str());
     return 1;
   }
   // Said before the screen opens, so it stays readable on the terminal afterwards.
-  if (const auto place = startup::own_files_place(home.directory)) {
+  if (const auto place = startup::own_files_place(home.directory, env)) {
     startup::prepare_own_files_place(*place, stderr);
   }
   services::ProgramEnd end;
   try {
-    end = run_program(home.directory, line, browse);
+    end = run_program(env, home.directory, line, browse);
     // A fatal error's row-0 message is code page 437 text, as the screen showed it.
     end.message = screen::cp437_to_utf8(end.message);
   } catch (const std::bad_alloc&) {

@@ -11,6 +11,7 @@
 #include "host/command_line.h"
 #include "host/dos.h"
 #include "host/own_files.h"
+#include "host/process_environment.h"
 #include "operations/text_files.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/terminal_backend.h"
@@ -38,7 +39,7 @@ table::TableFiles table_files(startup::ProgramRun& run) {
 std::filesystem::path user_folder(startup::ProgramRun& run) {
   const std::string edition =
       host::edition_folder_name(run.engine.resolve(run.text("DATABASE"), ".DBF").host_path);
-  return edition.empty() ? std::filesystem::path() : host::user_data_folder() / edition;
+  return edition.empty() ? std::filesystem::path() : run.environment.user_data_folder() / edition;
 }
 
 class ListView {
@@ -49,7 +50,7 @@ class ListView {
         user_(user_folder(run)),
         worker_(catalog_),
         screen_(run, catalog_) {
-    marks_.installed = query::installed_products(std::filesystem::current_path(), catalog_);
+    marks_.installed = query::installed_products(run.dos.current_host_directory(), catalog_);
     marks_.favourites = user_.favourites();
     if (!user_.recent_queries().empty()) state_.query = user_.recent_queries().front();
     state_.caret = state_.query.size();

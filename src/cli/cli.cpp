@@ -1,7 +1,6 @@
 #include "cli/cli.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <new>
@@ -72,15 +71,16 @@ std::string usage_text(const Command& command) {
          "of the options)\n";
 }
 
-std::filesystem::path program_home(const Arguments& args) {
+std::filesystem::path program_home(const Arguments& args, const host::ProcessEnvironment& env) {
   if (args.value("--home") == "") throw UsageError{"--home needs a folder"};
-  const auto home = startup::find_program_home(args.value("--home"), std::getenv("TARNIX_HOME"),
-                                               startup::executable_directory());
+  const auto home =
+      startup::find_program_home(args.value("--home"), env, startup::executable_directory(env));
   if (!home.error.empty()) throw CommandFailed{home.error, true};  // host bytes, as given
   return home.directory;
 }
 
-int run(const Command& command, std::span<const std::string_view> rest) {
+int run(const Command& command, std::span<const std::string_view> rest,
+        const host::ProcessEnvironment& env) {
   std::set<std::string> valued = command.valued;
   valued.insert("--home");
   std::set<std::string> flags = command.flags;
@@ -90,7 +90,7 @@ int run(const Command& command, std::span<const std::string_view> rest) {
   args.make_path_absolute("-o");
   args.make_location_absolute("--from");
   if (args.flag("--help")) return write_standard_output(usage_text(command)) ? 0 : 1;
-  Session session(program_home(args));
+  Session session(env, program_home(args, env));
   try {
     command.body(session, args);
   } catch (const RuntimeError&) {
@@ -132,8 +132,9 @@ int run_subcommand(std::span<const std::string_view> args, std::size_t at) {
   // Ctrl+C while the unzip program works ends it too, and the installation is undone as a
   // failed one is; the status then says which signal stopped the command.
   host::pass_interrupts_to_children();
+  const host::ProcessEnvironment env = host::ProcessEnvironment::of_this_process();
   try {
-    return run(*command, own);
+    return run(*command, own, env);
   } catch (const UsageError& error) {
     std::fprintf(stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()),
                  command->name.data(), error.message.c_str());

@@ -45,7 +45,7 @@ void prepare_record_screen(Session& session) {
 // The installer hides the unzip program's words; say here why an archive would be refused.
 void refuse_unsafe_archive(Session& session, const std::string& location, const std::string& fn) {
   const auto archive = session.run().dos.to_host(location + "\\" + fn + ".ZIP");
-  const auto unzip = host::find_program("unzip");
+  const auto unzip = host::find_program("unzip", session.run().environment);
   if (!archive || !unzip || !std::filesystem::exists(*archive)) return;
   if (const auto refusal = host::archive_refusal(*unzip, *archive);
       refusal && !refusal->unreadable) {

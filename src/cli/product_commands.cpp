@@ -183,7 +183,7 @@ void contents_command(Session& session, const Arguments& args) {
   find_product(session, args.single_word("library file name"));
   const std::string fn = checked_fn(session);
   const std::string archive = archive_host_path(session, library_location(session, args), fn);
-  const auto unzip = host::find_program("unzip");
+  const auto unzip = host::find_program("unzip", session.run().environment);
   if (!unzip) throw CommandFailed{"the unzip program is not installed"};
   host::ProcessSpec spec;
   spec.argv = {*unzip, "-Z1", archive};

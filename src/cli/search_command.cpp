@@ -10,6 +10,7 @@
 #include "cli/record_formatter.h"
 #include "cli/record_values.h"
 #include "host/own_files.h"
+#include "host/process_environment.h"
 #include "platform/screen/cp437.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
@@ -164,7 +165,8 @@ void query_search(Session& session, const std::string& text, bool json) {
       marks.installed = query::installed_products(session.home(), catalog);
       const std::string edition = host::edition_folder_name(dbf.host_path);
       if (!edition.empty()) {
-        marks.favourites = query::UserData(host::user_data_folder() / edition).favourites();
+        marks.favourites =
+            query::UserData(run.environment.user_data_folder() / edition).favourites();
       }
     }
     const query::Results results = query::search(catalog, parsed, marks);

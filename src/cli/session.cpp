@@ -79,8 +79,8 @@ class ProgressBar {
 }  // namespace
 
 struct Session::Parts {
-  explicit Parts(const std::filesystem::path& home)
-      : objects(home, backend, startup::program_drive_map(home, stderr)),
+  Parts(const host::ProcessEnvironment& environment, const std::filesystem::path& home)
+      : objects(environment, home, backend, startup::program_drive_map(home, environment, stderr)),
         screen(objects.screen),
         run(objects.run) {}
   screen::HeadlessBackend backend{false};
@@ -92,8 +92,9 @@ struct Session::Parts {
 namespace {
 
 // A read-only edition says once, before any work, where its own files are kept.
-const std::filesystem::path& announced(const std::filesystem::path& home) {
-  if (const auto place = startup::own_files_place(home)) {
+const std::filesystem::path& announced(const std::filesystem::path& home,
+                                       const host::ProcessEnvironment& environment) {
+  if (const auto place = startup::own_files_place(home, environment)) {
     startup::prepare_own_files_place(*place, stderr);
   }
   return home;
@@ -101,8 +102,8 @@ const std::filesystem::path& announced(const std::filesystem::path& home) {
 
 }  // namespace
 
-Session::Session(const std::filesystem::path& home)
-    : home_(home), parts_(std::make_unique<Parts>(announced(home))) {
+Session::Session(const host::ProcessEnvironment& environment, const std::filesystem::path& home)
+    : home_(home), parts_(std::make_unique<Parts>(environment, announced(home, environment))) {
   open_edition();
 }
 
@@ -145,10 +146,9 @@ void Session::open_edition() {
   r.set_text("DEFLIBLOC", "A");
   if (r.dos.file_exists("defaults.mem"))
     guarded([&] { r.engine.restore_vars("DEFAULTS", startup::defaults_variables); });
-  const host::Environment env = host::process_environment();
-  r.set_flag("RODENT", host::ismouse(env) > 0);
-  r.set_flag("GAMEPORT", host::gameport(env) > 0);
-  r.set_text("MONITOR", host::vmonitor(env));
+  r.set_flag("RODENT", host::ismouse(r.environment) > 0);
+  r.set_flag("GAMEPORT", host::gameport(r.environment) > 0);
+  r.set_text("MONITOR", host::vmonitor(r.environment));
   r.engine.set_exact(false);
   startup::remove_leftover_temporaries(r);
   startup::heal_indexes_when_damaged(r, [&r] { rebuild_indexes(r, true); });

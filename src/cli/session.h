@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/process_environment.h"
 #include "program/program_run.h"
 
 namespace tarnix::cli {
@@ -19,8 +20,9 @@ struct CommandFailed {
 class Session {
  public:
   // Opens the edition in `home`: program directory current, tables open, saved settings
-  // restored, indexes sound. Throws CommandFailed.
-  explicit Session(const std::filesystem::path& home);
+  // restored, indexes sound. `environment` is the process's, kept by the caller while the
+  // session lives. Throws CommandFailed.
+  Session(const host::ProcessEnvironment& environment, const std::filesystem::path& home);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;

@@ -95,6 +95,11 @@ bool is_blank_line(std::string_view line) {
 
 }  // namespace
 
+CommandInterpreter::CommandInterpreter(Dos& dos, Console& console)
+    : CommandInterpreter(
+          dos, console,
+          Emulator(EmulatorSettings::from_environment(dos.environment()), dos.environment())) {}
+
 CommandInterpreter::CommandInterpreter(Dos& dos, Console& console, Emulator emulator)
     : dos_(dos), console_(console), emulator_(std::move(emulator)) {}
 

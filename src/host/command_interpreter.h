@@ -27,7 +27,9 @@ constexpr int no_memory = 19;
 
 class CommandInterpreter {
  public:
-  CommandInterpreter(Dos& dos, Console& console, Emulator emulator = Emulator{});
+  // The emulator's settings come from the environment of `dos` unless given.
+  CommandInterpreter(Dos& dos, Console& console);
+  CommandInterpreter(Dos& dos, Console& console, Emulator emulator);
 
   // Runs one command line. Returns 0 when it ran, else a command_status code (or the errno of
   // a failed start).

@@ -1,8 +1,6 @@
 // Drives, current directories and DOS names of the DOS view.
 #include "host/dos.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
 
@@ -14,10 +12,11 @@ namespace {
 
 constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-// The host path made absolute and free of "." and "..", without following links.
-std::string lexical_absolute(std::string_view host_path) {
+// The host path made absolute (from `base` when relative) and free of "." and "..", without
+// following links.
+std::string lexical_absolute(std::string_view host_path, const std::filesystem::path& base) {
   std::filesystem::path path(host_path);
-  if (path.is_relative()) path = std::filesystem::current_path() / path;
+  if (path.is_relative()) path = base / path;
   auto normal = path.lexically_normal().string();
   while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   return normal;
@@ -39,11 +38,9 @@ std::optional<Components> below(std::string_view root, std::string_view path) {
 
 }  // namespace
 
-Dos::Dos(DriveMap drives, std::vector<std::string> args, bool follow_cwd)
-    : drives_(std::move(drives)), args_(std::move(args)), follow_cwd_(follow_cwd) {
-  std::error_code error;
-  const auto here = std::filesystem::current_path(error);
-  const auto dos = error ? std::string{} : to_dos(here.string());
+Dos::Dos(DriveMap drives, std::vector<std::string> args, ProcessEnvironment environment)
+    : drives_(std::move(drives)), args_(std::move(args)), environment_(std::move(environment)) {
+  const auto dos = to_dos(environment_.start_directory().string());
   const auto parsed = parse_dos_path(dos);  // a host name DOS cannot spell leaves the root
   if (!dos.empty() && parsed) {
     current_ = dos[0];
@@ -53,7 +50,7 @@ Dos::Dos(DriveMap drives, std::vector<std::string> args, bool follow_cwd)
   } else if (!drives_.drives().empty()) {
     current_ = drives_.drives().front().letter;
   }
-  printer_ = Printer::from_environment();
+  printer_ = Printer::from_environment(environment_);
 }
 
 Dos::~Dos() = default;
@@ -86,7 +83,6 @@ void Dos::setdrive(int drive) {
   const char letter = letters[static_cast<std::size_t>(drive)];
   if (!drive_exists(letter)) return;
   current_ = letter;
-  follow_current_directory();
 }
 
 std::string Dos::curdrv() const {
@@ -127,7 +123,6 @@ DosStatus Dos::cd(std::string_view path) {
   const auto spelled = volume(location->drive)->find_directory(components);
   if (!spelled) return dos_error::path_not_found;
   cwd_[location->drive] = *spelled;
-  if (location->drive == current_) follow_current_directory();
   return dos_error::none;
 }
 
@@ -173,11 +168,13 @@ void Dos::set_program_path(std::string_view host_dir, std::string_view file_name
   args_[0] = dir + std::string(file_name);
 }
 
-void Dos::follow_current_directory() const {
-  if (!follow_cwd_ || drive_kind(current_) != DriveKind::Folder) return;
-  const auto path =
-      volume(current_)->host_path(cwd_.contains(current_) ? cwd_.at(current_) : Components{});
-  if (path) (void)::chdir(path->c_str());
+std::string Dos::current_host_directory() const {
+  if (drive_kind(current_) == DriveKind::Folder) {
+    const auto path =
+        volume(current_)->host_path(cwd_.contains(current_) ? cwd_.at(current_) : Components{});
+    if (path) return *path;
+  }
+  return environment_.start_directory().string();
 }
 
 std::optional<std::string> Dos::to_host(std::string_view dos_path) const {
@@ -189,14 +186,18 @@ std::optional<std::string> Dos::to_host(std::string_view dos_path) const {
 }
 
 std::string Dos::to_dos(std::string_view host_path) const {
-  const auto path = lexical_absolute(host_path);
+  const auto path = std::filesystem::path(host_path).is_relative()
+                        ? lexical_absolute(host_path, current_host_directory())
+                        : lexical_absolute(host_path, environment_.start_directory());
   const DriveMapping* best = nullptr;
   std::optional<Components> best_rest;
   for (const auto& mapping : drives_.drives()) {
     if (mapping.kind != DriveKind::Folder) continue;
-    const auto root = lexical_absolute(mapping.path);
+    const auto root = lexical_absolute(mapping.path, environment_.start_directory());
     auto rest = below(root, path);
-    if (rest && (best == nullptr || lexical_absolute(best->path).size() < root.size())) {
+    if (rest &&
+        (best == nullptr ||
+         lexical_absolute(best->path, environment_.start_directory()).size() < root.size())) {
       best = &mapping;
       best_rest = std::move(rest);
     }
@@ -214,7 +215,8 @@ std::string Dos::shown_path(std::string_view dos_path) const {
     for (auto& component : components) component = to_upper_ascii(component);
   } else if (const auto host = volume(location->drive)->host_path(components)) {
     const auto* mapping = drives_.find(location->drive);
-    if (const auto rest = below(lexical_absolute(mapping->path), lexical_absolute(*host)))
+    if (const auto rest = below(lexical_absolute(mapping->path, environment_.start_directory()),
+                                lexical_absolute(*host, environment_.start_directory())))
       components = *rest;
   }
   return format_dos_path(location->drive, components);

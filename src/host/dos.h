@@ -2,8 +2,8 @@
 // The DOS view of the host: drive letters (see drive_map.h), the current drive and each drive's
 // current directory, DOS paths resolved case-insensitively to host files, and the file
 // operations the program uses, on folder drives and diskette drives alike. The process working
-// directory follows the current directory of the current drive (when that is a folder drive),
-// so outside programs start where DOS would start them.
+// directory is never changed: outside programs are started in the host folder of the current
+// directory (current_host_directory), where DOS would start them.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,6 +20,7 @@
 #include "host/drive_map.h"
 #include "host/own_files.h"
 #include "host/printer.h"
+#include "host/process_environment.h"
 #include "platform/table/engine.h"
 
 namespace tarnix::host {
@@ -49,10 +50,10 @@ struct Location {
 class Dos {
  public:
   // `args` are the program's arguments; args[0] should be the DOS path of the program file
-  // (see set_program_path). With follow_cwd false the process directory is never changed
-  // (tests that run several Dos objects side by side).
-  explicit Dos(DriveMap drives = DriveMap::from_environment(), std::vector<std::string> args = {},
-               bool follow_cwd = true);
+  // (see set_program_path). The current directory starts as the DOS name of the folder
+  // `environment` was started in; the printer comes from its TARNIX_PRINTER.
+  explicit Dos(DriveMap drives = {}, std::vector<std::string> args = {},
+               ProcessEnvironment environment = {});
   ~Dos();
   Dos(const Dos&) = delete;
   Dos& operator=(const Dos&) = delete;
@@ -76,6 +77,8 @@ class Dos {
   DriveKind drive_kind(char letter) const;
   bool drive_exists(char letter) const { return drive_kind(letter) != DriveKind::Missing; }
   const DriveMap& drive_map() const { return drives_; }
+  // The variables, folders and start directory of the process this run belongs to.
+  const ProcessEnvironment& environment() const { return environment_; }
 
   // --- names ---
   // Host path of a DOS name on a folder drive (relative names against the drive's current
@@ -83,8 +86,12 @@ class Dos {
   // first match in directory order); missing ones keep the program's spelling. nullopt for a
   // missing drive, a diskette drive or a malformed path.
   std::optional<std::string> to_host(std::string_view dos_path) const;
+  // The host folder of the current directory of the current drive: where outside programs
+  // start. The folder the process was started in when that is a diskette drive or unreachable.
+  std::string current_host_directory() const;
   // DOS path of a host path ("C:\home\ann\edition"), through the folder drive with the longest
-  // matching root; "" when no drive holds it.
+  // matching root; "" when no drive holds it. A relative host path is taken from
+  // current_host_directory.
   std::string to_dos(std::string_view host_path) const;
   // DOS name -> drive, directory and last component, against the current directories.
   std::optional<Location> locate(std::string_view dos_path) const;
@@ -147,11 +154,10 @@ class Dos {
 
  private:
   Volume* volume(char letter) const;
-  void follow_current_directory() const;
 
   DriveMap drives_;
   std::vector<std::string> args_;
-  bool follow_cwd_ = true;
+  ProcessEnvironment environment_;
   char current_ = 'C';
   std::map<char, std::vector<std::string>> cwd_;  // per drive, components from the root
   std::map<char, int> image_number_;

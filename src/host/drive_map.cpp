@@ -159,9 +159,9 @@ void DriveMap::add_pair(std::string_view pair) {
   if (parsed.mapping) set(std::move(*parsed.mapping));
 }
 
-DriveMap DriveMap::from_environment() {
-  const char* spec = std::getenv("TARNIX_DRIVES");
-  return spec != nullptr ? parse(spec) : DriveMap{};
+DriveMap DriveMap::from_environment(const ProcessEnvironment& env) {
+  const auto spec = env.get("TARNIX_DRIVES");
+  return spec ? parse(*spec) : DriveMap{};
 }
 
 void DriveMap::set(DriveMapping mapping) {

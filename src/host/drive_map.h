@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/diskette_format.h"
+#include "host/process_environment.h"
 
 namespace tarnix::host {
 
@@ -35,8 +36,8 @@ class DriveMap {
   // missing folder for an image) and an image already mapped to another letter are mapped and
   // named (the copier refuses the library's image under either letter).
   static DriveMap parse(std::string_view spec);
-  // From the TARNIX_DRIVES environment variable.
-  static DriveMap from_environment();
+  // From the TARNIX_DRIVES variable of `env`.
+  static DriveMap from_environment(const ProcessEnvironment& env);
 
   void set(DriveMapping mapping);
   void remove(char letter);

@@ -26,8 +26,8 @@ constexpr std::string_view errorlevel_name = "ERRORLVL.TXT";
 // A private directory for the configuration, the batch file and the log; removed afterwards.
 class WorkDir {
  public:
-  WorkDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-dos-XXXXXX").string();
+  explicit WorkDir(const std::filesystem::path& temporary_folder) {
+    std::string pattern = (temporary_folder / "tarnix-dos-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~WorkDir() {
@@ -64,18 +64,14 @@ std::optional<int> read_errorlevel(const std::string& dir) {
 
 }  // namespace
 
-EmulatorSettings EmulatorSettings::from_environment(const Environment& env) {
+EmulatorSettings EmulatorSettings::from_environment(const ProcessEnvironment& env) {
   EmulatorSettings settings;
-  if (const auto program = env("TARNIX_EMULATOR"); program && !text::words(*program).empty())
+  if (const auto program = env.get("TARNIX_EMULATOR"); program && !text::words(*program).empty())
     settings.program = text::words(*program);
-  const auto video = env("SDL_VIDEODRIVER");
-  settings.headless = video.has_value() && !video->empty();
-  const auto has = [&](std::string_view name) {
-    const auto value = env(name);
-    return value && !value->empty();
-  };
-  settings.display_available = settings.headless || has("DISPLAY") || has("WAYLAND_DISPLAY");
-  if (const auto timeout = env("TARNIX_EMULATOR_TIMEOUT"))
+  settings.headless = env.has("SDL_VIDEODRIVER");
+  settings.display_available =
+      settings.headless || env.has("DISPLAY") || env.has("WAYLAND_DISPLAY");
+  if (const auto timeout = env.get("TARNIX_EMULATOR_TIMEOUT"))
     settings.timeout_seconds = std::atoi(timeout->c_str());
   return settings;
 }
@@ -169,13 +165,12 @@ std::string resolved(const std::string& path) {
 // What the emulator process may reach: the system, the product's directory, the work
 // directory, the emulator program, and what a window and sound need.
 Confinement emulator_confinement(const std::string& program, const std::string& host_dir,
-                                 const WorkDir& work) {
+                                 const WorkDir& work, const ProcessEnvironment& env) {
   Confinement confinement;
   confinement.readable = system_folders();
   confinement.readable.push_back(resolved(program));
-  const Environment env = process_environment();
-  if (const auto xauthority = env("XAUTHORITY")) confinement.readable.push_back(*xauthority);
-  if (const auto home = env("HOME")) confinement.readable.push_back(*home + "/.Xauthority");
+  if (const auto xauthority = env.get("XAUTHORITY")) confinement.readable.push_back(*xauthority);
+  if (const auto home = env.get("HOME")) confinement.readable.push_back(*home + "/.Xauthority");
   confinement.devices = device_files();
   confinement.writable = {"/dev/shm", resolved(host_dir)};
   confinement.writable.push_back(work.path());
@@ -185,7 +180,7 @@ Confinement emulator_confinement(const std::string& program, const std::string& 
 }  // namespace
 
 int Emulator::readiness() const {
-  if (settings_.program.empty() || !find_program(settings_.program[0]))
+  if (settings_.program.empty() || !find_program(settings_.program[0], environment_))
     return emulator_status::not_found;
   return settings_.display_available ? emulator_status::started : emulator_status::no_display;
 }
@@ -221,8 +216,8 @@ EmulatorResult Emulator::start(const std::string& host_dir, std::string_view com
                             "Not started: " + *unsafe + " in the product's subdirectory."};
     }
   }
-  const auto program = find_program(settings_.program[0]);
-  WorkDir work;
+  const auto program = find_program(settings_.program[0], environment_);
+  WorkDir work(environment_.temporary_folder());
   const auto settings = product ? product_settings(host_dir) : ProductEmulatorSettings{};
   if (!prepare(work, host_dir, command_line, settings))
     return EmulatorResult{EIO, std::nullopt, {}};
@@ -235,7 +230,8 @@ EmulatorResult Emulator::start(const std::string& host_dir, std::string_view com
   spec.output_path = work.file("emulator.log");
   spec.working_dir = host_dir;
   spec.timeout_seconds = settings_.timeout_seconds;
-  spec.confinement = emulator_confinement(*program, host_dir, work);
+  spec.environment_base = &environment_;
+  spec.confinement = emulator_confinement(*program, host_dir, work, environment_);
   if (!settings_.headless) console.hand_over();
   const auto result = run_process(spec);
   if (!settings_.headless) console.take_back();

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/probes.h"
+#include "host/process_environment.h"
 
 namespace tarnix::host {
 
@@ -25,7 +25,7 @@ struct EmulatorSettings {
   bool display_available = true;
   bool headless = false;    // SDL_VIDEODRIVER given: keep the terminal, no display needed
   int timeout_seconds = 0;  // 0: wait as long as the program runs
-  static EmulatorSettings from_environment(const Environment& env = process_environment());
+  static EmulatorSettings from_environment(const ProcessEnvironment& env);
 };
 
 namespace emulator_status {
@@ -45,8 +45,13 @@ struct EmulatorResult {
 
 class Emulator {
  public:
-  explicit Emulator(EmulatorSettings settings = EmulatorSettings::from_environment())
-      : settings_(std::move(settings)) {}
+  // The emulator is found on the PATH of `environment`, started with its variables, and works
+  // in a folder of its temporary folder.
+  Emulator(EmulatorSettings settings, ProcessEnvironment environment)
+      : settings_(std::move(settings)), environment_(std::move(environment)) {}
+  // The same in this process's environment as it is now.
+  explicit Emulator(EmulatorSettings settings)
+      : Emulator(std::move(settings), ProcessEnvironment::of_this_process()) {}
 
   const EmulatorSettings& settings() const { return settings_; }
   // Runs `command_line` with `host_dir` as drive C: and its current directory.
@@ -70,6 +75,7 @@ class Emulator {
                        Console& console) const;
 
   EmulatorSettings settings_;
+  ProcessEnvironment environment_;
 };
 
 }  // namespace tarnix::host

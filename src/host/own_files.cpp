@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/text.h"
@@ -23,13 +22,6 @@ std::string own_file_extension(const std::string& name) {
   }
   const auto dot = base.rfind('.');
   return dot == std::string::npos ? std::string{} : base.substr(dot);
-}
-
-std::filesystem::path xdg_folder(const char* variable, const char* fallback) {
-  const char* value = std::getenv(variable);
-  if (value != nullptr && value[0] == '/') return std::filesystem::path(value) / "tarnix";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr && *home != '\0' ? home : "/") / fallback / "tarnix";
 }
 
 }  // namespace
@@ -50,13 +42,6 @@ bool directory_writable(const std::filesystem::path& dir) {
   struct stat info {};
   if (::stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   return (info.st_mode & S_IWUSR) != 0 && ::access(dir.c_str(), W_OK) == 0;
-}
-
-std::filesystem::path user_cache_folder() {
-  return xdg_folder("XDG_CACHE_HOME", ".cache");
-}
-std::filesystem::path user_data_folder() {
-  return xdg_folder("XDG_DATA_HOME", ".local/share");
 }
 
 std::string edition_folder_name(const std::filesystem::path& table) {

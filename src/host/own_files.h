@@ -23,10 +23,6 @@ struct OwnFilesPlace {
 // permission, the permission bits counting even for root, as on DOS.
 bool directory_writable(const std::filesystem::path& dir);
 
-// $XDG_CACHE_HOME/tarnix and $XDG_DATA_HOME/tarnix (defaults ~/.cache and ~/.local/share).
-std::filesystem::path user_cache_folder();
-std::filesystem::path user_data_folder();
-
 // A folder name for one edition: the product table's size, modification time and record
 // count, as the index files fingerprint it ("" when the table cannot be read).
 std::string edition_folder_name(const std::filesystem::path& table);

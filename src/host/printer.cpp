@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "host/process.h"
 #include "host/unique_fd.h"
 #include "platform/runtime_error.h"
@@ -40,9 +38,19 @@ Printer Printer::from_setting(std::string_view setting) {
   return file(std::string(setting));
 }
 
-Printer Printer::from_environment() {
-  const char* setting = std::getenv("TARNIX_PRINTER");
-  return from_setting(setting != nullptr ? setting : "");
+Printer Printer::from_environment(const ProcessEnvironment& env) {
+  const std::string setting = env.get("TARNIX_PRINTER").value_or("");
+  auto argv = text::words(setting);
+  Printer printer;
+  if (argv.empty()) {
+    if (find_program("lp", env)) printer = command({"lp", "-s"});
+  } else if (find_program(argv[0], env)) {
+    printer = command(std::move(argv));
+  } else {
+    printer = file((env.start_directory() / setting).string());
+  }
+  printer.environment_ = env;
+  return printer;
 }
 
 void Printer::print(std::string_view bytes) const {
@@ -61,6 +69,7 @@ void Printer::print(std::string_view bytes) const {
   spec.argv = argv_;
   spec.stdin_bytes = std::string(bytes);
   spec.capture_output = true;
+  if (environment_) spec.environment_base = &*environment_;
   const auto result = run_process(spec);
   if (result.start_error != 0 || result.exit_status != 0) not_ready();
 }

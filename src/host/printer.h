@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/process_environment.h"
+
 namespace tarnix::host {
 
 class Printer {
@@ -16,10 +18,12 @@ class Printer {
   enum class Kind { None, Command, File };
 
   Printer() = default;  // not ready
-  static Printer from_environment();
+  // From TARNIX_PRINTER of `env`: its commands are found on env's PATH and started with env's
+  // variables, a relative file is taken from the folder the program was started in.
+  static Printer from_environment(const ProcessEnvironment& env);
   static Printer command(std::vector<std::string> argv);
   static Printer file(std::string host_path);
-  // TARNIX_PRINTER's value (empty: `lp` when installed, else none).
+  // TARNIX_PRINTER's value (empty: `lp` when installed, else none), against this process.
   static Printer from_setting(std::string_view setting);
 
   Kind kind() const { return kind_; }
@@ -34,6 +38,7 @@ class Printer {
   Kind kind_ = Kind::None;
   std::vector<std::string> argv_;
   std::string path_;
+  std::optional<ProcessEnvironment> environment_;  // the command's; nullopt: this process's
 };
 
 }  // namespace tarnix::host

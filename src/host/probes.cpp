@@ -1,15 +1,13 @@
 #include "host/probes.h"
 
-#include <cstdlib>
-
 #include "host/dos_path.h"
 
 namespace tarnix::host {
 namespace {
 
 // "1", "yes", "true", "on" -> true; "0", "no", "false", "off" -> false; else the default.
-int flag(const Environment& env, std::string_view name, int fallback) {
-  const auto value = env(name);
+int flag(const ProcessEnvironment& env, std::string_view name, int fallback) {
+  const auto value = env.get(name);
   if (!value) return fallback;
   const auto upper = to_upper_ascii(*value);
   if (upper == "1" || upper == "YES" || upper == "TRUE" || upper == "ON" || upper == "Y") return 1;
@@ -19,24 +17,16 @@ int flag(const Environment& env, std::string_view name, int fallback) {
 
 }  // namespace
 
-Environment process_environment() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* value = std::getenv(std::string(name).c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-  };
-}
-
-int ismouse(const Environment& env) {
+int ismouse(const ProcessEnvironment& env) {
   return flag(env, "TARNIX_MOUSE", 1);
 }
 
-int gameport(const Environment& env) {
+int gameport(const ProcessEnvironment& env) {
   return flag(env, "TARNIX_GAMEPORT", 0);
 }
 
-std::string vmonitor(const Environment& env) {
-  const auto value = env("TARNIX_MONITOR");
+std::string vmonitor(const ProcessEnvironment& env) {
+  const auto value = env.get("TARNIX_MONITOR");
   if (!value || value->empty()) return "ANALOG";
   const auto upper = to_upper_ascii(*value);
   if (upper == "MONO" || upper == "1") return "MONO";

@@ -13,11 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "host/unique_fd.h"
-
-extern char** environ;
 
 namespace tarnix::host {
 namespace {
@@ -43,13 +40,10 @@ bool is_executable(const std::string& path) {
 }
 
 std::vector<std::string> merged_environment(const ProcessSpec& spec) {
-  std::map<std::string, std::string> values;
-  for (char** at = environ; *at != nullptr; ++at) {
-    const std::string entry = *at;
-    const auto equals = entry.find('=');
-    if (equals != std::string::npos) values[entry.substr(0, equals)] = entry.substr(equals + 1);
-  }
-  for (const auto& [name, value] : spec.environment) values[name] = value;
+  ProcessEnvironment::Variables values = spec.environment_base != nullptr
+                                             ? spec.environment_base->variables()
+                                             : ProcessEnvironment::of_this_process().variables();
+  for (const auto& [name, value] : spec.environment) values.insert_or_assign(name, value);
   std::vector<std::string> out;
   for (const auto& [name, value] : values) out.push_back(name + "=" + value);
   return out;
@@ -219,6 +213,27 @@ int start_report(int fd) {
   }
 }
 
+// A name with "/" is taken as is; others are looked up in the folders of `search` (a PATH
+// value; unset: the usual system folders).
+std::optional<std::string> find_on(std::string_view name,
+                                   const std::optional<std::string>& search) {
+  if (name.empty()) return std::nullopt;
+  if (name.find('/') != std::string_view::npos) {
+    const std::string path(name);
+    return is_executable(path) ? std::optional(path) : std::nullopt;
+  }
+  std::string_view dirs = search ? std::string_view(*search) : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const auto colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    if (dir.empty()) dir = '.';
+    const auto candidate = dir + "/" + std::string(name);
+    if (is_executable(candidate)) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
 }  // namespace
 
 void pass_interrupts_to_children() {
@@ -235,27 +250,20 @@ int interrupt_passed_on() {
 }
 
 std::optional<std::string> find_program(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  if (name.find('/') != std::string_view::npos) {
-    const std::string path(name);
-    return is_executable(path) ? std::optional(path) : std::nullopt;
-  }
   const char* search = std::getenv("PATH");
-  std::string_view dirs = search != nullptr ? search : "/usr/local/bin:/usr/bin:/bin";
-  while (true) {
-    const auto colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = '.';
-    const auto candidate = dir + "/" + std::string(name);
-    if (is_executable(candidate)) return candidate;
-    if (colon == std::string_view::npos) return std::nullopt;
-    dirs.remove_prefix(colon + 1);
-  }
+  return find_on(name, search != nullptr ? std::optional<std::string>(search) : std::nullopt);
+}
+
+std::optional<std::string> find_program(std::string_view name, const ProcessEnvironment& env) {
+  return find_on(name, env.get("PATH"));
 }
 
 ProcessResult run_process(const ProcessSpec& spec) {
   ProcessResult result;
-  const auto program = spec.argv.empty() ? std::nullopt : find_program(spec.argv[0]);
+  const auto program = spec.argv.empty() ? std::nullopt
+                       : spec.environment_base != nullptr
+                           ? find_program(spec.argv[0], *spec.environment_base)
+                           : find_program(spec.argv[0]);
   if (!program) {
     result.start_error = ENOENT;
     return result;

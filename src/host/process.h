@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/confinement.h"
+#include "host/process_environment.h"
 
 namespace tarnix::host {
 
@@ -25,6 +26,8 @@ struct ProcessSpec {
   std::optional<std::size_t> output_limit;
   std::optional<std::string> output_path;  // else /dev/null (when not captured or inherited)
   bool inherit_stdio = false;              // the child gets the program's terminal
+  // The variables the child starts with (its PATH finds argv[0]); null: this process's.
+  const ProcessEnvironment* environment_base = nullptr;
   std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
   int timeout_seconds = 0;  // > 0: the child is killed after that long (exit 128 + SIGKILL)
   std::optional<Confinement> confinement;  // what the child may reach, where the kernel can say
@@ -49,5 +52,7 @@ int interrupt_passed_on();
 
 // The full path of an executable: a name with "/" is taken as is; others are looked up on PATH.
 std::optional<std::string> find_program(std::string_view name);
+// The same, on the PATH of `env`.
+std::optional<std::string> find_program(std::string_view name, const ProcessEnvironment& env);
 
 }  // namespace tarnix::host

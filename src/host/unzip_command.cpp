@@ -62,12 +62,13 @@ bool allowed_option(std::string_view option) {
 
 class TempCopy {
  public:
+  explicit TempCopy(std::filesystem::path folder) : folder_(std::move(folder)) {}
   ~TempCopy() {
     std::error_code ignored;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
   }
   std::optional<std::string> hold(std::string_view name, const std::string& bytes) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarnix-unzip-XXXXXX").string();
+    std::string pattern = (folder_ / "tarnix-unzip-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
     dir_ = pattern;
     const auto path = dir_ + "/" + std::string(name);
@@ -77,6 +78,7 @@ class TempCopy {
   }
 
  private:
+  std::filesystem::path folder_;
   std::string dir_;
 };
 
@@ -221,7 +223,7 @@ int unzip_command(CommandContext& context) {
     context.start_status = 6;
     return 1;
   }
-  TempCopy copy;
+  TempCopy copy(dos.environment().temporary_folder());
   const auto path = host_archive(dos, *archive, copy);
   if (!path) {
     context.line("unzip:  cannot read " + dos.shown_path(*archive));

@@ -9,14 +9,16 @@ namespace {
 constexpr std::size_t kListingLimit = std::size_t{8} << 20;
 constexpr int kTimeoutSeconds = 30;
 
-std::string unzip_program() {
-  const auto found = host::find_program("unzip");
+std::string unzip_program(const host::ProcessEnvironment& env) {
+  const auto found = host::find_program("unzip", env);
   return found ? *found : std::string("unzip");
 }
 
-ArchiveRead run_unzip(std::vector<std::string> argv, std::size_t limit) {
+ArchiveRead run_unzip(const host::ProcessEnvironment& env, std::vector<std::string> argv,
+                      std::size_t limit) {
   host::ProcessSpec spec;
   spec.argv = std::move(argv);
+  spec.environment_base = &env;
   spec.capture_output = true;
   spec.output_limit = limit;
   spec.timeout_seconds = kTimeoutSeconds;
@@ -45,15 +47,16 @@ std::vector<std::string> lines_of(const std::string& listing) {
 
 }  // namespace
 
-ArchiveRead list_members(const std::string& zip_host_path, std::vector<std::string>& members) {
-  ArchiveRead read = run_unzip({unzip_program(), "-Z1", zip_host_path}, kListingLimit);
+ArchiveRead list_members(const host::ProcessEnvironment& env, const std::string& zip_host_path,
+                         std::vector<std::string>& members) {
+  ArchiveRead read = run_unzip(env, {unzip_program(env), "-Z1", zip_host_path}, kListingLimit);
   if (read.ok) members = lines_of(read.bytes);
   return read;
 }
 
-ArchiveRead unpack_member(const std::string& zip_host_path, const std::string& member,
-                          std::size_t limit) {
-  return run_unzip({unzip_program(), "-p", "-qq", zip_host_path, member}, limit);
+ArchiveRead unpack_member(const host::ProcessEnvironment& env, const std::string& zip_host_path,
+                          const std::string& member, std::size_t limit) {
+  return run_unzip(env, {unzip_program(env), "-p", "-qq", zip_host_path, member}, limit);
 }
 
 }  // namespace tarnix::operations

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace tarnix::host {
+class ProcessEnvironment;
+}
+
 namespace tarnix::operations {
 
 struct ArchiveRead {
@@ -14,11 +18,13 @@ struct ArchiveRead {
   std::string bytes;     // the member's first bytes, or the listing
 };
 
-// The member names as stored, one a line (`unzip -Z1`).
-ArchiveRead list_members(const std::string& zip_host_path, std::vector<std::string>& members);
+// The member names as stored, one a line (`unzip -Z1`). The unzip program is found on the
+// run's PATH and started with the run's variables.
+ArchiveRead list_members(const host::ProcessEnvironment& env, const std::string& zip_host_path,
+                         std::vector<std::string>& members);
 
 // The bytes of `member` (`unzip -p`), at most `limit`.
-ArchiveRead unpack_member(const std::string& zip_host_path, const std::string& member,
-                          std::size_t limit);
+ArchiveRead unpack_member(const host::ProcessEnvironment& env, const std::string& zip_host_path,
+                          const std::string& member, std::size_t limit);
 
 }  // namespace tarnix::operations

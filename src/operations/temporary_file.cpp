@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <utility>
 
+#include "host/process_environment.h"
 #include "program/program_run.h"
 
 namespace tarnix::operations {
@@ -24,13 +24,7 @@ bool write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 std::string temporary_folder(const startup::ProgramRun& run) {
-  std::optional<std::string> folder;
-  if (run.environment) {
-    folder = run.environment("TMPDIR");
-  } else if (const char* value = std::getenv("TMPDIR")) {
-    folder = value;
-  }
-  return folder && folder->starts_with('/') ? *folder : std::string("/tmp");
+  return run.environment.temporary_folder().string();
 }
 
 std::optional<TemporaryFile> TemporaryFile::holding(const startup::ProgramRun& run,

@@ -8,6 +8,7 @@
 
 #include "host/command_line.h"
 #include "host/dos.h"
+#include "host/process_environment.h"
 #include "operations/archive_texts.h"
 #include "operations/operation.h"
 #include "platform/text.h"
@@ -77,7 +78,7 @@ TextFilesOutcome library_text_files(startup::ProgramRun& run, const TextFilesReq
   outcome.archive = archive.dos_path;
   if (archive.failure) return outcome.failure = archive.failure, outcome;
   std::vector<std::string> members;
-  const ArchiveRead listed = list_members(archive.host_path, members);
+  const ArchiveRead listed = list_members(run.environment, archive.host_path, members);
   if (!listed.started) return outcome.failure = TextFilesFailure::unzip_missing, outcome;
   if (!listed.ok) return outcome.failure = TextFilesFailure::archive_damaged, outcome;
   for (std::string& member : text_members(members, request.docfile))
@@ -108,7 +109,8 @@ ReadTextOutcome read_library_text(startup::ProgramRun& run, const ReadTextReques
   outcome.archive = archive.dos_path;
   if (archive.failure) return refused(std::move(outcome), read_failure(*archive.failure));
   if (!offerable(request.name)) return refused(std::move(outcome), ReadTextFailure::cannot_unpack);
-  const ArchiveRead read = unpack_member(archive.host_path, request.name, request.limit);
+  const ArchiveRead read =
+      unpack_member(run.environment, archive.host_path, request.name, request.limit);
   if (read.cut) return refused(std::move(outcome), ReadTextFailure::too_large);
   if (!read.ok) return refused(std::move(outcome), ReadTextFailure::cannot_unpack);
   outcome.copy = TemporaryFile::holding(run, read.bytes);

@@ -19,6 +19,7 @@ class Screen;
 namespace tarnix::host {
 class Dos;
 class CommandInterpreter;
+class ProcessEnvironment;
 }  // namespace tarnix::host
 namespace tarnix::services {
 class CommandRunner;
@@ -27,9 +28,18 @@ class CommandRunner;
 namespace tarnix::startup {
 
 struct ProgramRun {
-  ProgramRun(table::Engine& engine_, screen::Screen& screen_, host::Dos& dos_,
-             host::CommandInterpreter& interpreter_, services::CommandRunner& runner_)
-      : engine(engine_), screen(screen_), dos(dos_), interpreter(interpreter_), runner(runner_) {}
+  ProgramRun(const host::ProcessEnvironment& environment_, table::Engine& engine_,
+             screen::Screen& screen_, host::Dos& dos_, host::CommandInterpreter& interpreter_,
+             services::CommandRunner& runner_)
+      : environment(environment_),
+        engine(engine_),
+        screen(screen_),
+        dos(dos_),
+        interpreter(interpreter_),
+        runner(runner_) {}
+
+  // The variables, folders and start directory of the process (the probes' TARNIX_MOUSE, ...).
+  const host::ProcessEnvironment& environment;
 
   table::Engine& engine;
   screen::Screen& screen;
@@ -51,9 +61,6 @@ struct ProgramRun {
   int failed_file_error = 0;
   // Monochrome colours whatever the display (NO_COLOR in the environment).
   bool force_monochrome = false;
-  // Where the hardware probes read their overrides (TARNIX_MOUSE, ...); empty: the process
-  // environment.
-  std::function<std::optional<std::string>(std::string_view)> environment;
   // Told the name of each operation as it starts ("install", "remove", ...), so that a test
   // can see which operation a key or a scripting command reached; empty: nobody listens.
   std::function<void(std::string_view)> operation_started;

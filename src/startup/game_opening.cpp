@@ -18,10 +18,9 @@ namespace tarnix::startup {
 namespace {
 
 void probe_hardware(ProgramRun& run) {
-  const host::Environment env = run.environment ? run.environment : host::process_environment();
-  run.set_flag("RODENT", host::ismouse(env) > 0);
-  run.set_flag("GAMEPORT", host::gameport(env) > 0);
-  run.set_text("MONITOR", host::vmonitor(env));
+  run.set_flag("RODENT", host::ismouse(run.environment) > 0);
+  run.set_flag("GAMEPORT", host::gameport(run.environment) > 0);
+  run.set_text("MONITOR", host::vmonitor(run.environment));
 }
 
 void normalise_color_argument(ProgramRun& run) {

@@ -1,6 +1,5 @@
 #include "startup/program_home.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -13,10 +12,11 @@
 namespace tarnix::startup {
 namespace {
 
-ProgramHome from_given(const std::string& given, const char* source) {
+ProgramHome from_given(const std::string& given, const char* source,
+                       const std::filesystem::path& start_directory) {
   std::error_code ec;
-  const auto dir = std::filesystem::absolute(given, ec);
-  if (ec || !std::filesystem::is_directory(dir, ec)) {
+  const auto dir = start_directory / given;
+  if (!std::filesystem::is_directory(dir, ec)) {
     return {{}, std::string(source) + " " + given + ": no such folder"};
   }
   return {dir.lexically_normal(), {}};
@@ -37,10 +37,12 @@ bool holds_product_table(const std::filesystem::path& dir) {
   return product_table_in(dir).has_value();
 }
 
-ProgramHome find_program_home(const std::optional<std::string>& option, const char* environment,
+ProgramHome find_program_home(const std::optional<std::string>& option,
+                              const host::ProcessEnvironment& env,
                               const std::optional<std::filesystem::path>& executable_dir) {
-  if (option) return from_given(*option, "--home");
-  if (environment && *environment) return from_given(environment, "TARNIX_HOME");
+  if (option) return from_given(*option, "--home", env.start_directory());
+  if (env.has("TARNIX_HOME"))
+    return from_given(*env.get("TARNIX_HOME"), "TARNIX_HOME", env.start_directory());
   if (executable_dir && holds_product_table(*executable_dir)) return {*executable_dir, {}};
   return {{},
           "no edition found: name the folder that holds " + std::string(edition::database) +
@@ -70,11 +72,12 @@ std::optional<std::filesystem::path> invoked_directory(std::string_view invoked_
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> executable_directory() {
+std::optional<std::filesystem::path> executable_directory(const host::ProcessEnvironment& env) {
   std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
   std::string invoked_as;
   std::getline(cmdline, invoked_as, '\0');
-  const auto invoked = invoked_directory(invoked_as, std::getenv("PATH"));
+  const auto path = env.get("PATH");
+  const auto invoked = invoked_directory(invoked_as, path ? path->c_str() : nullptr);
   if (invoked && holds_product_table(*invoked)) return invoked;
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -87,7 +90,7 @@ namespace {
 // True when a folder drive of `drives` holds `home` under a DOS path that a command line can
 // carry as one argument.
 bool reaches_plainly(const host::DriveMap& drives, const std::filesystem::path& home) {
-  const host::Dos dos(drives, {}, false);
+  const host::Dos dos(drives);
   const std::string dos_path = dos.to_dos(home.string());
   return !dos_path.empty() && host::fits_one_argument(dos_path) &&
          host::parse_dos_path(dos_path).has_value();
@@ -95,8 +98,9 @@ bool reaches_plainly(const host::DriveMap& drives, const std::filesystem::path& 
 
 }  // namespace
 
-host::DriveMap program_drive_map(const std::filesystem::path& home, std::FILE* problems) {
-  host::DriveMap drives = host::DriveMap::from_environment();
+host::DriveMap program_drive_map(const std::filesystem::path& home,
+                                 const host::ProcessEnvironment& env, std::FILE* problems) {
+  host::DriveMap drives = host::DriveMap::from_environment(env);
   if (problems != nullptr) {
     for (const std::string& problem : drives.problems())
       std::fprintf(problems, "tarnix: TARNIX_DRIVES: %s\n", problem.c_str());

@@ -6,8 +6,9 @@
 #include "startup/program_home.h"
 
 namespace tarnix::startup {
-std::optional<host::OwnFilesPlace> own_files_place(const std::filesystem::path& home) {
-  const auto program_dir = std::filesystem::absolute(home).lexically_normal();
+std::optional<host::OwnFilesPlace> own_files_place(const std::filesystem::path& home,
+                                                   const host::ProcessEnvironment& env) {
+  const auto program_dir = (env.start_directory() / home).lexically_normal();
   if (host::directory_writable(program_dir)) return std::nullopt;
   // Where the folder cannot be listed (entered but not read), the name in capitals is tried.
   const auto table = product_table_in(program_dir)
@@ -16,8 +17,8 @@ std::optional<host::OwnFilesPlace> own_files_place(const std::filesystem::path& 
   if (folder.empty()) return std::nullopt;
   std::string dir = program_dir.string();
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return host::OwnFilesPlace{dir, (host::user_cache_folder() / folder).string(),
-                             (host::user_data_folder() / folder).string()};
+  return host::OwnFilesPlace{dir, (env.user_cache_folder() / folder).string(),
+                             (env.user_data_folder() / folder).string()};
 }
 
 bool prepare_own_files_place(const host::OwnFilesPlace& place, std::FILE* to) {

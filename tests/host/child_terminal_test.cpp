@@ -51,7 +51,7 @@ int checks_on_the_terminal(const std::string& dir) {
   ::tcgetattr(STDIN_FILENO, &after);
   if (!same_modes(before, after)) failed |= 2;
 
-  Dos dos(DriveMap::parse("D=" + dir + "/ed;Z=" + dir + "/lib"), {}, false);
+  Dos dos(DriveMap::parse("D=" + dir + "/ed;Z=" + dir + "/lib"));
   dos.setdrv("D:");
   EXPECT_TRUE(dos.cd("\\GAME").ok());
   RecordingConsole console;

@@ -25,8 +25,7 @@ using testing::TempDir;
 class InterpreterTest : public ::testing::Test {
  protected:
   InterpreterTest()
-      : dos(DriveMap::parse("D=" + tmp / "ed" + ";Z=" + tmp / "lib" + ";A=" + tmp / "a.img,360"),
-            {}, false),
+      : dos(DriveMap::parse("D=" + tmp / "ed" + ";Z=" + tmp / "lib" + ";A=" + tmp / "a.img,360")),
         interpreter(dos, console, Emulator(EmulatorSettings{{"/nonexistent/emulator"}})) {
     std::filesystem::create_directories(tmp / "ed/GAME10");
     std::filesystem::create_directories(tmp / "lib");
@@ -211,7 +210,7 @@ TEST_F(InterpreterTest, FormatAnswersFromItsFileAndGivesTheFullFreeSpace) {
 }
 
 TEST_F(InterpreterTest, FormatAnotherTakesTheNextImageOfANumberedSet) {
-  Dos numbered(DriveMap::parse("A=" + tmp / "L%02d.IMG,1200;D=" + tmp / "ed"), {}, false);
+  Dos numbered(DriveMap::parse("A=" + tmp / "L%02d.IMG,1200;D=" + tmp / "ed"));
   numbered.setdrv("D:");
   CommandInterpreter other(numbered, console, Emulator(EmulatorSettings{{"/none"}}));
   testing::write_host_file(tmp / "ed/yn.txt", "\r\n\r\ny\r\n\r\n\r\nn\r\n");

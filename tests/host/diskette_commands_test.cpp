@@ -44,7 +44,7 @@ std::size_t root_slot(const std::vector<std::uint8_t>& bytes, std::string_view s
 class DisketteCommands : public ::testing::Test {
  protected:
   DisketteCommands()
-      : dos(DriveMap::parse("D=" + tmp / "ed" + ";A=" + tmp / "a.img"), {}, false),
+      : dos(DriveMap::parse("D=" + tmp / "ed" + ";A=" + tmp / "a.img")),
         interpreter(dos, console, Emulator(EmulatorSettings{{"/nonexistent/emulator"}})) {
     std::filesystem::create_directories(tmp / "ed");
     testing::write_host_file(tmp / "ed/y.$$$", "y\r\n\x1a");
@@ -262,7 +262,7 @@ TEST_F(DisketteCommands, TheEmulatorListsTheMarkerDateFdSet) {
 // "Format complete." comes only once the diskette has been written; a format that cannot be
 // written says why and ends.
 TEST_F(DisketteCommands, FormatCompletesOnlyAfterTheImageIsWritten) {
-  Dos gone(DriveMap::parse("D=" + tmp / "ed" + ";A=" + tmp / "gone/a.img"), {}, false);
+  Dos gone(DriveMap::parse("D=" + tmp / "ed" + ";A=" + tmp / "gone/a.img"));
   gone.setdrv("D:");
   CommandInterpreter other(gone, console, Emulator(EmulatorSettings{{"/none"}}));
   console.output.clear();
@@ -301,7 +301,7 @@ TEST_F(DisketteCommands, WhatIsNoDisketteImageIsNeitherFormattedNorWaitedOn) {
   for (const std::string& target :
        {tmp / "TARNIX.DBF", tmp / "pipe.img", std::string("/dev/null")}) {
     SCOPED_TRACE(target);
-    Dos other(DriveMap::parse("D=" + tmp / "ed" + ";A=" + target), {}, false);
+    Dos other(DriveMap::parse("D=" + tmp / "ed" + ";A=" + target));
     other.setdrv("D:");
     CommandInterpreter interpreter2(other, console, Emulator(EmulatorSettings{{"/none"}}));
     console.output.clear();

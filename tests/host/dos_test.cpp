@@ -22,7 +22,7 @@ class DosTest : public ::testing::Test {
     testing::write_host_file(tmp / "d/Edition/TARNIX.DBF", "table");
     map = DriveMap::parse("D=" + tmp / "d" + ";A=" + tmp / "LIB%02d.IMG,360;B=" + tmp / "b.img");
   }
-  Dos make(bool follow = false) { return Dos(map, {"C:\\ED\\TARNIX.EXE"}, follow); }
+  Dos make() { return Dos(map, {"C:\\ED\\TARNIX.EXE"}); }
 
   TempDir tmp;
   DriveMap map;
@@ -110,22 +110,23 @@ TEST_F(DosTest, HostPathsGetTheDosNameOfTheDeepestDrive) {
   EXPECT_EQ(dos.to_dos("/usr/bin"), "C:\\usr\\bin");
   EXPECT_EQ(dos.to_dos("/"), "C:\\");
   EXPECT_EQ(dos.to_dos(tmp / "d/Edition/../Edition/x"), "D:\\Edition\\x");
-  EXPECT_EQ(Dos(DriveMap::parse("C=" + tmp / "d"), {}, false).to_dos("/usr"), "");
+  EXPECT_EQ(Dos(DriveMap::parse("C=" + tmp / "d")).to_dos("/usr"), "");
 }
 
-TEST_F(DosTest, TheProcessDirectoryFollowsTheCurrentDirectory) {
+TEST_F(DosTest, TheCurrentDirectoryIsKeptHereAndNeverMovesTheProcess) {
   const auto before = std::filesystem::current_path();
-  {
-    Dos dos = make(true);
-    dos.setdrv("D:");
-    EXPECT_TRUE(dos.cd("\\edition\\sub").ok());
-    EXPECT_EQ(std::filesystem::current_path(), tmp / "d/Edition/SUB");
-    dos.setdrv("A:");  // a diskette drive leaves the process where it was
-    EXPECT_EQ(std::filesystem::current_path(), tmp / "d/Edition/SUB");
-    dos.setdrv("C:");
-    EXPECT_EQ(std::filesystem::current_path(), before);
-  }
-  std::filesystem::current_path(before);
+  // It starts where the environment was started, whatever the process's own directory.
+  Dos dos(map, {}, ProcessEnvironment({}, tmp / "d/Edition"));
+  EXPECT_EQ(dos.curdrv() + "\\" + dos.curdir(), "D:\\Edition");
+  EXPECT_TRUE(dos.cd("sub").ok());
+  EXPECT_EQ(dos.current_host_directory(), tmp / "d/Edition/SUB");
+  // Relative host paths are taken from there, as a program started there would take them.
+  EXPECT_EQ(dos.to_dos("../x"), "D:\\Edition\\x");
+  dos.setdrv("A:");  // a diskette drive has no host folder: the start folder stands in
+  EXPECT_EQ(dos.current_host_directory(), tmp / "d/Edition");
+  dos.setdrv("C:");
+  EXPECT_EQ(dos.current_host_directory(), "/");
+  EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
 TEST_F(DosTest, FileOperationsOnAFolderDrive) {

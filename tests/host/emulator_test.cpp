@@ -54,7 +54,7 @@ TEST(Emulator, RunsADosProgramInTheCurrentDirectoryAndReturnsItsErrorlevel) {
   const std::string saved_home = home != nullptr ? home : "";
   ::setenv("HOME", (tmp / "home").c_str(), 1);
 
-  Dos dos(DriveMap::parse("D=" + tmp / "ed"), {}, false);
+  Dos dos(DriveMap::parse("D=" + tmp / "ed"));
   dos.setdrv("D:");
   ASSERT_EQ(dos.cd("\\game one's"), 0);
   RecordingConsole console;
@@ -77,11 +77,8 @@ TEST(Emulator, AnOverrideGetsTheSameArgumentsAndAVisibleRunHandsTheTerminalOver)
   TempDir tmp;
   testing::write_host_file(tmp / "fake", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n");
   std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
-  const auto settings = EmulatorSettings::from_environment([&](std::string_view name) {
-    if (name == "TARNIX_EMULATOR") return std::optional<std::string>(tmp / "fake");
-    if (name == "DISPLAY") return std::optional<std::string>(":0");
-    return std::optional<std::string>();
-  });
+  const auto settings = EmulatorSettings::from_environment(
+      ProcessEnvironment({{"TARNIX_EMULATOR", tmp / "fake"}, {"DISPLAY", ":0"}}));
   EXPECT_FALSE(settings.headless);
   RecordingConsole console;
   const auto result = Emulator(settings).run(tmp.path(), "GAME 100%", console);
@@ -99,11 +96,8 @@ TEST(Emulator, AnOverrideGetsTheSameArgumentsAndAVisibleRunHandsTheTerminalOver)
 }
 
 TEST(Emulator, SettingsFollowTheEnvironment) {
-  const auto with = [](std::map<std::string, std::string> values) {
-    return EmulatorSettings::from_environment([values](std::string_view name) {
-      const auto found = values.find(std::string(name));
-      return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
-    });
+  const auto with = [](ProcessEnvironment::Variables values) {
+    return EmulatorSettings::from_environment(ProcessEnvironment(std::move(values)));
   };
   EXPECT_FALSE(with({}).display_available);
   EXPECT_TRUE(with({{"WAYLAND_DISPLAY", "wayland-0"}}).display_available);

@@ -65,7 +65,7 @@ TEST(HostNames, Utf8NamesAreMatchedShownAndMadeAsCodePage437) {
                                       "RAW");           // not UTF-8: keeps its bytes
   std::filesystem::create_directories(tmp / "l/日本");  // no code page 437 form
   std::ofstream(tmp / "l/müller/ÄPFEL.ZIP") << "zip";
-  Dos dos(DriveMap::parse("L=" + tmp / "l"), {}, false);
+  Dos dos(DriveMap::parse("L=" + tmp / "l"));
 
   EXPECT_EQ(dos.to_host("L:\\m\x81ller\\\x8EPFEL.ZIP"), tmp / "l/müller/ÄPFEL.ZIP");
   EXPECT_TRUE(dos.file_exists("L:\\M\x81LLER\\\x84pfel.zip"));  // either case, as DOS matches

@@ -14,11 +14,8 @@
 namespace tarnix::host {
 namespace {
 
-Environment with(std::map<std::string, std::string> values) {
-  return [values](std::string_view name) {
-    const auto found = values.find(std::string(name));
-    return found == values.end() ? std::nullopt : std::optional<std::string>(found->second);
-  };
+ProcessEnvironment with(ProcessEnvironment::Variables values) {
+  return ProcessEnvironment(std::move(values));
 }
 
 TEST(Probes, AnswerForTheEmulatedMachineUnlessTold) {

@@ -45,8 +45,7 @@ void make_zip(const std::string& path,
 class UnzipTest : public ::testing::Test {
  protected:
   UnzipTest()
-      : dos(DriveMap::parse("D=" + tmp / "ed" + ";Z=" + tmp / "lib" + ";A=" + tmp / "a.img"), {},
-            false),
+      : dos(DriveMap::parse("D=" + tmp / "ed" + ";Z=" + tmp / "lib" + ";A=" + tmp / "a.img")),
         interpreter(dos, console, Emulator(EmulatorSettings{{"/nonexistent"}})) {
     std::filesystem::create_directories(tmp / "ed/GAME");
     std::filesystem::create_directories(tmp / "lib");

@@ -19,7 +19,7 @@ class DisketteChanging : public ::testing::Test {
     std::string spec = drives;
     for (auto at = spec.find("{dir}"); at != std::string::npos; at = spec.find("{dir}"))
       spec.replace(at, 5, dir_.string());
-    return host::Dos(host::DriveMap::parse(spec), {}, false);
+    return host::Dos(host::DriveMap::parse(spec));
   }
 
   testkit::TempDir tmp_{"copier-media"};

@@ -23,9 +23,8 @@ class FloppyReady : public ::testing::Test {
 
   // A: holds no diskette, B: a writable one.
   host::Dos dos() const {
-    return host::Dos(
-        host::DriveMap::parse("A=" + (dir_ / "a.img").string() + ";B=" + (dir_ / "b.img").string()),
-        {}, false);
+    return host::Dos(host::DriveMap::parse("A=" + (dir_ / "a.img").string() +
+                                           ";B=" + (dir_ / "b.img").string()));
   }
 
   testkit::TempDir tmp_{"floppy-rdy"};

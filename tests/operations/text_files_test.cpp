@@ -128,14 +128,12 @@ TEST_F(InstalledTexts, ANotInstalledProductHasItsNamesUnchecked) {
 // temporary files in a folder of the test's own.
 class LibraryTexts : public ::testing::Test {
  protected:
-  LibraryTexts() {
+  LibraryTexts()
+      : h_({.environment = {{"TMPDIR", temporary_.path()},
+                            {"PATH", bin_.path() + ":" + std::getenv("PATH")}}}) {
     h_.start();
     fs::create_directory(library());
     h_.run().set_text("DEFLIBLOC", h_.run().dos.to_dos(library().string()));
-    h_.run().environment = [this](std::string_view name) -> std::optional<std::string> {
-      if (name == "TMPDIR") return temporary_.path();
-      return std::nullopt;
-    };
   }
   fs::path library() const { return h_.home() / "LIB"; }
   void zip(const std::string& archive,
@@ -148,8 +146,9 @@ class LibraryTexts : public ::testing::Test {
   }
   bool temporary_folder_empty() const { return fs::is_empty(temporary_.path()); }
 
+  testkit::TempDir temporary_;  // made before the harness, whose TMPDIR it is
+  testkit::TempDir bin_;        // first on the run's PATH: a test puts its own unzip there
   testkit::ProgramHarness h_;
-  testkit::TempDir temporary_;
 };
 
 TEST_F(LibraryTexts, AMemberIsListedAndCopiedForALookThatRemovesItsCopy) {
@@ -203,16 +202,12 @@ TEST_F(LibraryTexts, AMemberPastTheBoundIsTooLarge) {
 // An unpacker that never stops writing: the look ends at the bound instead of waiting for it.
 TEST_F(LibraryTexts, TheBoundHoldsWhileTheMemberIsUnpacked) {
   zip("ENDLESS.ZIP", {{"README.TXT", "x"}});
-  const testkit::TempDir bin;
-  write_file(bin / "unzip", "#!/bin/sh\nexec yes 'endless text'\n");
-  fs::permissions(bin / "unzip", fs::perms::owner_all);
-  const std::string path = std::getenv("PATH");
-  ::setenv("PATH", (bin.path() + ":" + path).c_str(), 1);
+  write_file(bin_ / "unzip", "#!/bin/sh\nexec yes 'endless text'\n");
+  fs::permissions(bin_ / "unzip", fs::perms::owner_all);
   const auto started = std::chrono::steady_clock::now();
   const ReadTextOutcome text =
       read_text(h_.run(), {"ENDLESS", "README.TXT", TextSource::library, 1 << 16});
   const auto took = std::chrono::steady_clock::now() - started;
-  ::setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(text.failure, ReadTextFailure::too_large);
   EXPECT_LT(took, std::chrono::seconds(10));  // the unpacker's own time-out is 30 s
   EXPECT_TRUE(temporary_folder_empty());

@@ -18,8 +18,7 @@ class IsdirTest : public ::testing::Test {
     std::filesystem::create_directories(root + "/ED/GAME");
     std::filesystem::create_directories(root + "/ED/LOCKED");
     ::chmod((root + "/ED/LOCKED").c_str(), 0555);
-    dos.emplace(host::DriveMap::parse("D=" + root + ";A=" + root + "/a.img"),
-                std::vector<std::string>{}, false);
+    dos.emplace(host::DriveMap::parse("D=" + root + ";A=" + root + "/a.img"));
     dos->setdrv("D:");
     EXPECT_TRUE(dos->cd("\\ED").ok());
   }

@@ -27,7 +27,7 @@ struct TempTree {
 class RunnerTest : public ::testing::Test {
  protected:
   RunnerTest()
-      : dos(host::DriveMap::parse("D=" + tree.path), {}, false),
+      : dos(host::DriveMap::parse("D=" + tree.path)),
         screen(backend),
         console(screen),
         interpreter(dos, console, host::Emulator(host::EmulatorSettings{{"/nonexistent/emu"}})),

@@ -82,18 +82,25 @@ class ProgramHomeTest : public ::testing::Test {
 
 TEST_F(ProgramHomeTest, OptionBeatsEnvironmentBeatsExecutableFolder) {
   const auto with = root_ / "with", without = root_ / "without";
-  EXPECT_EQ(find_program_home(without.string(), with.c_str(), with).directory, without);
-  EXPECT_EQ(find_program_home({}, without.c_str(), with).directory, without);
+  const auto home_set_to = [](const std::filesystem::path& dir) {
+    return host::ProcessEnvironment({{"TARNIX_HOME", dir.string()}});
+  };
+  const host::ProcessEnvironment unset;
+  EXPECT_EQ(find_program_home(without.string(), home_set_to(with), with).directory, without);
+  EXPECT_EQ(find_program_home({}, home_set_to(without), with).directory, without);
   // The executable's folder counts only when it holds the product table (any case).
-  EXPECT_EQ(find_program_home({}, nullptr, with).directory, with);
-  EXPECT_EQ(find_program_home({}, "", with).directory, with);
+  EXPECT_EQ(find_program_home({}, unset, with).directory, with);
+  EXPECT_EQ(find_program_home({}, home_set_to(""), with).directory, with);
+  // A relative folder is taken from the folder the program was started in.
+  const host::ProcessEnvironment started_in_root({{"TARNIX_HOME", "without"}}, root_);
+  EXPECT_EQ(find_program_home({}, started_in_root, with).directory, without);
 }
 
 TEST_F(ProgramHomeTest, NoEditionNamesTheOption) {
-  const auto home = find_program_home({}, nullptr, root_ / "without");
+  const auto home = find_program_home({}, host::ProcessEnvironment(), root_ / "without");
   EXPECT_TRUE(home.directory.empty());
   EXPECT_NE(home.error.find("--home"), std::string::npos);
-  const auto missing = find_program_home((root_ / "nope").string(), nullptr, {});
+  const auto missing = find_program_home((root_ / "nope").string(), host::ProcessEnvironment(), {});
   EXPECT_NE(missing.error.find("no such folder"), std::string::npos);
 }
 
@@ -156,11 +163,10 @@ TEST_F(ProgramHomeTest, TheProgramDirectoryKeepsItsPlaceWhateverTheDriveMapSays)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drives + " " + c.home.string());
-    ::setenv("TARNIX_DRIVES", c.drives.c_str(), 1);
-    const host::Dos dos(program_drive_map(c.home, nullptr), {}, false);
+    const host::ProcessEnvironment env({{"TARNIX_DRIVES", c.drives}});
+    const host::Dos dos(program_drive_map(c.home, env, nullptr));
     EXPECT_EQ(dos.to_dos(c.home.string()), c.expected);
   }
-  ::unsetenv("TARNIX_DRIVES");
 }
 
 }  // namespace

@@ -75,16 +75,31 @@ class FrameKeepingBackend : public screen::HeadlessBackend {
   std::vector<screen::CellBuffer> frames;
 };
 
-// The run's objects over a headless screen; the process directory is never changed, so
-// several harnesses can live side by side.
+host::ProcessEnvironment harness_environment(const EditionSpec& spec,
+                                             const std::filesystem::path& user) {
+  const auto process = host::ProcessEnvironment::of_this_process();
+  host::ProcessEnvironment::Variables variables;
+  for (const char* name : {"PATH", "TMPDIR"}) {
+    if (const auto value = process.get(name)) variables.emplace(name, *value);
+  }
+  variables.emplace("HOME", (user / "home").string());
+  variables.emplace("XDG_CACHE_HOME", (user / "cache").string());
+  variables.emplace("XDG_DATA_HOME", (user / "data").string());
+  for (const auto& [name, value] : spec.environment) variables.insert_or_assign(name, value);
+  return host::ProcessEnvironment(std::move(variables), process.start_directory());
+}
+
+// The run's objects over a headless screen and an environment of its own; nothing changes
+// the process, so several harnesses can live side by side.
 struct ProgramHarness::Parts {
-  Parts(const std::filesystem::path& home, std::string_view drives)
-      : objects(home, backend, host::DriveMap::parse(drives), false),
+  Parts(host::ProcessEnvironment environment_, const std::filesystem::path& home,
+        std::string_view drives)
+      : environment(std::move(environment_)),
+        objects(environment, home, backend, host::DriveMap::parse(drives)),
         dos(objects.dos),
         screen(objects.screen),
-        run(objects.run) {
-    run.environment = [](std::string_view) { return std::optional<std::string>(); };
-  }
+        run(objects.run) {}
+  host::ProcessEnvironment environment;
   FrameKeepingBackend backend;
   startup::ProgramParts objects;
   host::Dos& dos;
@@ -100,7 +115,7 @@ ProgramHarness::ProgramHarness(const EditionSpec& spec)
   const std::string drives =
       spec.temporary_drive_c ? "C=" + root_.path() + (spec.drives.empty() ? "" : ";") + spec.drives
                              : spec.drives;
-  parts_ = std::make_unique<Parts>(home_, drives);
+  parts_ = std::make_unique<Parts>(harness_environment(spec, user_.path()), home_, drives);
 }
 
 ProgramHarness::~ProgramHarness() = default;

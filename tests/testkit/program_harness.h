@@ -10,6 +10,7 @@
 //   EXPECT_EQ(h.row(21).substr(2, 10), "Enter firs");
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,10 @@ struct EditionSpec {
   // Drive C: is the temporary folder instead of the host root, so that the program directory
   // is "C:\" + folder on every run and screens that show it can be compared with a fixture.
   bool temporary_drive_c = false;
+  // Variables of the run's environment (TARNIX_PRINTER, TARNIX_MOUSE, TMPDIR, ...), over the
+  // harness's own: PATH and TMPDIR of the test process, HOME and the XDG folders in a temporary
+  // folder of the harness. Nothing else of the test process is seen.
+  std::map<std::string, std::string> environment{};
 };
 
 // Writes TARNIX.DBF (+ .DBT) and DBTYPES.DBF into `dir`.
@@ -114,7 +119,8 @@ class ProgramHarness {
 
  private:
   struct Parts;
-  TempDir root_{"tarnix-ed"};  // removed at the end, after the parts that use it
+  TempDir root_{"tarnix-ed"};    // removed at the end, after the parts that use it
+  TempDir user_{"tarnix-user"};  // HOME and the XDG folders of the run
   std::filesystem::path home_;
   std::unique_ptr<Parts> parts_;
 };

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -56,11 +55,6 @@ bool asks_to_leave(std::string_view bytes) {
 }
 
 }  // namespace
-
-bool no_color_requested() {
-  const char* value = std::getenv("NO_COLOR");
-  return value != nullptr && *value != '\0';
-}
 
 struct TerminalBackend::Impl {
   TerminalOptions options;
@@ -129,11 +123,10 @@ void TerminalBackend::Impl::open_terminal() {
 
 void TerminalBackend::Impl::start_curses() {
   ensure_utf8_locale();
-  const char* type = std::getenv("TERM");
   in_file = fdopen(dup(in_fd), "r");
   if (in_file == nullptr) throw std::runtime_error("cannot read the terminal");
   fcntl(fileno(in_file), F_SETFD, FD_CLOEXEC);
-  const std::string name = type != nullptr && *type ? type : "xterm";
+  const std::string name = options.terminal_type.empty() ? "xterm" : options.terminal_type;
   term = newterm(name.c_str(), file, in_file);
   if (term == nullptr) {
     throw std::runtime_error("unknown terminal type \"" + name + "\" (TERM)");
@@ -169,7 +162,7 @@ void TerminalBackend::Impl::start_curses() {
 
 void TerminalBackend::Impl::set_up_colours() {
   const int colours = tigetnum("colors");
-  if (!options.monochrome && !no_color_requested() && colours >= 8) {
+  if (!options.monochrome && colours >= 8) {
     depth = colours >= 16 ? ColourDepth::Sixteen : ColourDepth::Eight;
   }
   for (int attribute = 0; attribute < 256; ++attribute) {

@@ -14,6 +14,7 @@ struct TerminalOptions {
   bool monochrome = false;            // forced monochrome ("/M", NO_COLOR)
   int escape_delay_ms = 25;           // how long Esc waits for the rest of a sequence
   bool handle_signals = true;         // restore the terminal on SIGINT, SIGTERM, SIGHUP
+  std::string terminal_type;          // the terminal's TERM; "" is taken as "xterm"
 };
 
 // Thrown by read_key when the user leaves with Esc, q or Ctrl+C while the terminal is too
@@ -46,8 +47,5 @@ class TerminalBackend : public Backend {
  private:
   std::unique_ptr<Impl> impl_;
 };
-
-// True when NO_COLOR is set to a non-empty value in the environment (an empty one counts as unset).
-bool no_color_requested();
 
 }  // namespace tarnix::screen

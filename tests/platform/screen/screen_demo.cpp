@@ -38,7 +38,12 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[2]) == "--own-group") become_foreground_job();
   try {
     table::Engine engine;
-    screen::TerminalBackend backend;
+    // As the program does: NO_COLOR and TERM of the environment it was started with.
+    screen::TerminalOptions options;
+    const char* no_color = std::getenv("NO_COLOR");
+    options.monochrome = no_color != nullptr && *no_color != '\0';
+    if (const char* type = std::getenv("TERM")) options.terminal_type = type;
+    screen::TerminalBackend backend(options);
     screen::Screen screen(backend);
     std::ofstream log;
     if (argc > 1) log.open(argv[1]);
