@@ -26,6 +26,7 @@ std::optional<std::string> check_archive(const std::vector<std::string>& names,
 struct ArchiveRefusal {
   std::string reason;       // why the archive is refused, or the unzip program's own words
   bool unreadable = false;  // the unzip program could not list it
+  int status = 0;           // then the listing's exit status
 };
 
 // Lists `archive` with the unzip program `unzip` and checks it: nullopt when it may be unpacked.
