@@ -13,8 +13,8 @@ namespace tarnix::host {
 class Dos;
 
 struct UnpackRequest {
-  std::string archive;              // DOS name of the archive; NAME.ZIP is tried after NAME
-  std::string target;               // DOS directory that receives the files
+  std::string archive;               // DOS name of the archive; NAME.ZIP is tried after NAME
+  std::string target;                // DOS directory that receives the files
   std::string host_unzip = "unzip";  // the host's unzip: a name on PATH or a path
   // A native program run in place of the host's unzip for unpacking (see native_program).
   std::optional<std::string> native_program;
