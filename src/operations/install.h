@@ -17,7 +17,7 @@ struct InstallRequest {
   std::string fn;        // the library file name (CATNAME without trailing blanks)
   std::string location;  // the library location as settled: "A:", "C:\FILES"
   std::string docfile;   // the product's DOCFILE: its last name shows that unpacking worked
-  std::function<void()> unpacking;  // called just before the unzip program starts, if set
+  std::function<void()> unpacking = {};  // called just before the unzip program starts, if set
 };
 
 enum class InstallFailure {
