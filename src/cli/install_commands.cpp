@@ -1,107 +1,76 @@
-// Installing a product: the record screen's own command, run on the screen nobody sees with
-// the answers a user would type, so every check and message is its own.
-#include <cstdio>
-#include <filesystem>
-#include <functional>
+// Installing a product through the install operation, with the installer's messages as the
+// command's own.
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "cli/commands.h"
-#include "host/command_interpreter.h"
 #include "host/dos.h"
-#include "host/emulator.h"
-#include "host/process.h"
-#include "host/unzip_safety.h"
-#include "platform/screen/cp437.h"
-#include "platform/screen/screen.h"
-#include "platform/table/atomic_file.h"
+#include "operations/install.h"
 #include "platform/table/engine.h"
-#include "platform/table/mapped_file.h"
+#include "platform/text.h"
 #include "record/installed.h"
-#include "record/record_commands.h"
 #include "record/record_fields.h"
-#include "record/record_text.h"
-#include "services/command_runner.h"
+#include "startup/settings_files.h"
 
 namespace tarnix::cli {
 namespace {
 
-// The keys that answer the installer's location questions with `location`: the drive question
-// for a drive (then any key at the diskette prompt), the directory prompt for a folder.
-std::string location_answers(const std::string& location) {
-  if (location.size() < 3) return location + " ";
-  if (location.size() == 30) return location;
-  return location + "{Enter}";
+// The location as the installer's prompts leave it: a drive in upper case (the drive
+// question's picture), a directory in upper case without trailing blanks.
+std::string settled_location(const std::string& location) {
+  return text::trim_right(text::upper(location));
 }
 
-void prepare_record_screen(Session& session) {
-  services::CommandRunner& runner = session.run().runner;
-  runner.setrestscr(true);
-  runner.setrestdir(true);
-  runner.setems(true);
+// What went wrong in the unzip program's turn, in brackets after the installer's message.
+std::string unzip_detail(const startup::ProgramRun& run,
+                         const operations::InstallOutcome& outcome) {
+  using operations::InstallFailure;
+  switch (*outcome.failure) {
+    case InstallFailure::unpacked_unsafe:
+      return "UNZIP refused " + outcome.archive + ": " + outcome.cause;
+    case InstallFailure::subdirectory_unsafe:
+      return "UNZIP refused to unpack into " + run.dos.curdrv() + outcome.subdirectory + ": " +
+             outcome.cause;
+    default:
+      break;
+  }
+  if (outcome.unzip_status.value_or(0) != 0) {
+    return "the unzip program ended with status " + std::to_string(*outcome.unzip_status);
+  }
+  return outcome.failure == InstallFailure::last_file_missing ? std::string() : outcome.cause;
 }
 
-// The installer hides the unzip program's words; say here why an archive would be refused.
-void refuse_unsafe_archive(Session& session, const std::string& location, const std::string& fn) {
-  const auto archive = session.run().dos.to_host(location + "\\" + fn + ".ZIP");
-  const auto unzip = host::find_program("unzip", session.run().environment);
-  if (!archive || !unzip || !std::filesystem::exists(*archive)) return;
-  if (const auto refusal = host::archive_refusal(*unzip, *archive);
-      refusal && !refusal->unreadable) {
-    throw CommandFailed{"the archive " + location + "\\" + fn +
-                        ".ZIP is refused: " + refusal->reason};
+// The installer's message for each way it ends, without the key prompt (nobody strikes a key).
+std::string failure_message(const startup::ProgramRun& run,
+                            const operations::InstallOutcome& outcome, const std::string& location,
+                            const std::string& fn) {
+  using operations::InstallFailure;
+  switch (*outcome.failure) {
+    case InstallFailure::unsafe_name:
+      return "The library file name is not a plain file name!";
+    case InstallFailure::unsafe_location:
+      return "The library location cannot be used in a command!";
+    case InstallFailure::diskette_not_ready:
+      return "Diskette drive door is open or diskette is upside-down.";
+    case InstallFailure::library_unreadable:
+      return outcome.cause + "!";
+    case InstallFailure::not_found:
+      return "The program selected was not found in " + location + "!";
+    case InstallFailure::unzip_missing:
+      return "The UNZIP.EXE program is not in the " + run.text("EXEDIR") + " directory.";
+    case InstallFailure::subdirectory_not_made:
+      return "Subdirectory was not created!";
+    case InstallFailure::archive_refused:
+      return "the archive " + location + "\\" + fn + ".ZIP is refused: " + outcome.cause;
+    case InstallFailure::archive_unreadable:
+    case InstallFailure::subdirectory_unsafe:
+    case InstallFailure::unpacked_unsafe:
+    case InstallFailure::unzip_failed:
+    case InstallFailure::last_file_missing:
+      break;
   }
-}
-
-// The installer saves the library location before it knows that it works; a failed
-// installation puts the settings file back as it was (or takes it away when there was none).
-class SettingsKept {
- public:
-  explicit SettingsKept(startup::ProgramRun& run)
-      : path_(run.engine.resolve("DEFAULTS", ".MEM").host_path) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(path_, error)) {
-      bytes_ = table::read_whole_file(path_, path_, "RESTORE", settings_limit);
-    }
-  }
-  ~SettingsKept() {
-    if (kept_) return;
-    try {
-      if (bytes_) {
-        table::write_file_atomically(path_, *bytes_, path_, "SAVE");
-      } else {
-        std::filesystem::remove(path_);
-      }
-    } catch (...) {
-      // The installation's own failure is what the user is told.
-    }
-  }
-  SettingsKept(const SettingsKept&) = delete;
-  SettingsKept& operator=(const SettingsKept&) = delete;
-  void keep() { kept_ = true; }
-
- private:
-  static constexpr std::size_t settings_limit = 1 << 20;
-  std::string path_;
-  std::optional<std::string> bytes_;
-  bool kept_ = false;
-};
-
-// The installer's message, with the unzip program's exit status when that is what failed.
-void fail_with_unzip_status(Session& session, const std::function<void()>& install) {
-  try {
-    install();
-  } catch (const CommandFailed& failed) {
-    const int status = session.run().interpreter.errorlevel();
-    if (status == 0 || failed.message.find("UNZIP") == std::string::npos) throw;
-    const std::string& refused = session.run().interpreter.failure();
-    throw CommandFailed{failed.message + " (" +
-                        (refused.empty()
-                             ? "the unzip program ended with status " + std::to_string(status)
-                             : refused) +
-                        ")"};
-  }
+  const std::string detail = text::trim(unzip_detail(run, outcome));
+  return "UNZIP operation failed" + (detail.empty() ? std::string() : " (" + detail + ")");
 }
 
 }  // namespace
@@ -111,20 +80,24 @@ void install_command(Session& session, const Arguments& args) {
   startup::ProgramRun& run = session.run();
   const std::string fn = checked_fn(session);
   if (record::installed(run, fn)) throw CommandFailed{fn + " is already installed"};
-  const std::string location = library_location(session, args);
+  const std::string location = settled_location(library_location(session, args));
   if (location.size() > 30) {
     throw CommandFailed{
         "the installer takes library locations of up to 30 characters; map a "
         "drive letter to the library folder with TARNIX_DRIVES"};
   }
-  refuse_unsafe_archive(session, location, fn);
-  run.set_text("DEFLIBLOC", location.starts_with("Z") ? std::string() : location);
-  session.type_keys(location_answers(location));
-  prepare_record_screen(session);
-  SettingsKept settings(run);
-  fail_with_unzip_status(session, [&] { session.guarded([&] { record::install_product(run); }); });
-  if (!record::installed(run, fn)) throw CommandFailed{fn + " was not installed"};
-  settings.keep();
+  // The location is saved only when the installation works; a settings file that cannot be
+  // written fails before anything is made.
+  run.set_text("DEFLIBLOC", location);
+  std::optional<startup::PendingDefaults> settings;
+  session.guarded([&] { settings.emplace(run); });
+  operations::InstallOutcome outcome;
+  session.guarded([&] {
+    outcome = operations::install_product(
+        run, {fn, location, record::field_text(run.engine, "DOCFILE"), {}});
+  });
+  if (!outcome.ok()) throw CommandFailed{failure_message(run, outcome, location, fn)};
+  session.guarded([&] { settings->commit(); });
 }
 
 }  // namespace tarnix::cli

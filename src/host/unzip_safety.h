@@ -10,6 +10,8 @@
 
 namespace tarnix::host {
 
+class ProcessEnvironment;
+
 // Splits a listing into lines (LF or CR LF), dropping a last empty one.
 std::vector<std::string> listing_lines(std::string_view listing);
 
@@ -26,11 +28,14 @@ std::optional<std::string> check_archive(const std::vector<std::string>& names,
 struct ArchiveRefusal {
   std::string reason;       // why the archive is refused, or the unzip program's own words
   bool unreadable = false;  // the unzip program could not list it
+  int status = 0;           // then the listing's exit status
 };
 
 // Lists `archive` with the unzip program `unzip` and checks it: nullopt when it may be unpacked.
 // The listing is a first filter only: what unpacking made is walked afterwards.
-std::optional<ArchiveRefusal> archive_refusal(const std::string& unzip, const std::string& archive);
+// The unzip program runs with the run's variables `env`.
+std::optional<ArchiveRefusal> archive_refusal(const ProcessEnvironment& env,
+                                              const std::string& unzip, const std::string& archive);
 
 // What unpacking left in a directory, walked with lstat and never through a link.
 struct UnpackedTree {

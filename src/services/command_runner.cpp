@@ -83,30 +83,38 @@ const std::string& CommandRunner::failure() const {
 }
 
 int CommandRunner::park(std::string_view command, bool product) {
-  std::optional<screen::SavedScreen> saved;
-  if (restore_screen_) {
-    try {
-      saved = screen_.save();
-    } catch (const std::bad_alloc&) {
-      return runner_status::screen_not_saved;
-    }
+  std::optional<ParkedState> parked;
+  try {
+    parked = before_command();
+  } catch (const std::bad_alloc&) {
+    return runner_status::screen_not_saved;
   }
+  last_tail_ = command_tail(trimmed(command).substr(0, command_limit));
+  const int result = product ? interpreter_.run_product(last_tail_) : interpreter_.run(last_tail_);
+  after_command(*parked);
+  return result;
+}
+
+ParkedState CommandRunner::before_command() {
+  ParkedState parked;
+  if (restore_screen_) parked.screen = screen_.save();
   screen_.set_cursor_visible(true);
   screen_.refresh();  // the screen as it stands while the command runs
-  last_tail_ = command_tail(trimmed(command).substr(0, command_limit));
-  const auto drive = dos_.curdrv();
-  const auto directory = dos_.curdir();
-  const int result = product ? interpreter_.run_product(last_tail_) : interpreter_.run(last_tail_);
+  parked.drive = dos_.curdrv();
+  parked.directory = dos_.curdir();
+  return parked;
+}
+
+void CommandRunner::after_command(const ParkedState& parked) {
   if (restore_directory_) {
-    dos_.setdrv(drive);
+    dos_.setdrv(parked.drive);
     // Where the command removed that directory, the drive keeps the one the command left.
-    (void)dos_.cd("\\" + directory);
+    (void)dos_.cd("\\" + parked.directory);
   }
   // The terminal is always brought back to the program's own display; the screen contents,
   // cursor and colour only when restoring is on.
-  if (saved) screen_.restore(*saved);
+  if (parked.screen) screen_.restore(*parked.screen);
   screen_.refresh();
-  return result;
 }
 
 int CommandRunner::setrestscr(std::span<const table::Value> args) {

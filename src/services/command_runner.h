@@ -10,11 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen/screen.h"
 #include "platform/table/value.h"
 
-namespace tarnix::screen {
-class Screen;
-}
 namespace tarnix::host {
 class CommandInterpreter;
 class Dos;
@@ -45,6 +43,14 @@ ParkArguments sort_park_arguments(std::span<const table::Value> args);
 // What reaches the interpreter: up to a carriage return, line feeds dropped, at most 123.
 std::string command_tail(std::string_view command);
 
+// What the runner puts back after a command: the screen (when restoring it is on), the drive
+// and the directory.
+struct ParkedState {
+  std::optional<screen::SavedScreen> screen;
+  std::string drive;
+  std::string directory;
+};
+
 class CommandRunner {
  public:
   CommandRunner(host::CommandInterpreter& interpreter, host::Dos& dos, screen::Screen& screen);
@@ -59,6 +65,13 @@ class CommandRunner {
   // current directory as its C:) instead of the interpreter. Returns 0 or a runner_status
   // code (runner_status::no_display too); failure() then names the cause.
   int run_product(std::string_view command);
+  // The steps around a command, for a caller that does the command's work itself (unpacking an
+  // archive) and keeps what the user sees as it is around a command line: before, the screen
+  // is saved when restoring is on (std::bad_alloc when it cannot be), the cursor shown and
+  // the screen brought up to date; after, the drive, directory and screen are put back as the
+  // settings say and the terminal shows the program's display again.
+  ParkedState before_command();
+  void after_command(const ParkedState& parked);
   // Why the last command could not be started, in words ("" when it was).
   const std::string& failure() const;
 

@@ -41,6 +41,20 @@ void save_defaults(ProgramRun& run) {
   save_variables(run, "DEFAULTS.MEM", defaults_variables);
 }
 
+namespace {
+
+table::AtomicFile defaults_file(ProgramRun& run) {
+  const table::ResolvedFile file = run.engine.resolve("DEFAULTS", ".MEM");
+  return table::AtomicFile(file.host_path, file.shown_path, "SAVE");
+}
+
+}  // namespace
+
+PendingDefaults::PendingDefaults(ProgramRun& run) : file_(defaults_file(run)) {
+  file_.write(run.engine.vars().encoded(defaults_variables));
+  file_.flush();
+}
+
 std::string load_zip_source(ProgramRun& run) {
   if (run.dos.file_exists("ZIPSOURC.MEM")) {
     restore_variables(run, "ZIPSOURC.MEM", zip_source_variables);

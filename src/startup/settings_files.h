@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/table/atomic_file.h"
 #include "program/program_run.h"
 
 namespace tarnix::startup {
@@ -19,6 +20,18 @@ void restore_or_create_defaults(ProgramRun& run);
 
 // Saves every variable whose name begins with DEF to DEFAULTS.MEM (used by the installer).
 void save_defaults(ProgramRun& run);
+
+// DEFAULTS.MEM as save_defaults() would write it now, written at once under a temporary name
+// beside it (a settings file that cannot be written raises its run-time error here, before
+// anything else is done) and put in place by commit(); without commit nothing is saved.
+class PendingDefaults {
+ public:
+  explicit PendingDefaults(ProgramRun& run);
+  void commit() { file_.commit(); }
+
+ private:
+  table::AtomicFile file_;
+};
 
 // ZIPSOURCE as the disk-copy screen edits it: restored from ZIPSOURC.MEM when it exists, else
 // "Z:\" + DATABASE in upper case; padded or cut to 20 characters.

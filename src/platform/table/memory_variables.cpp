@@ -105,11 +105,15 @@ std::vector<MemoryVariables::Entry> MemoryVariables::visible() const {
 
 void MemoryVariables::save(const std::string& host_path, std::string_view mask,
                            const std::string& shown_path) const {
+  write_file_atomically(host_path, encoded(mask), shown_path.empty() ? host_path : shown_path,
+                        "SAVE");
+}
+
+std::string MemoryVariables::encoded(std::string_view mask) const {
   std::vector<std::pair<std::string, Value>> chosen;
   for (const Entry& entry : visible())
     if (mask_matches(mask, entry.name)) chosen.emplace_back(entry.name, entry.value);
-  write_file_atomically(host_path, encode_memory_file(chosen),
-                        shown_path.empty() ? host_path : shown_path, "SAVE");
+  return encode_memory_file(chosen);
 }
 
 void MemoryVariables::restore(const std::string& host_path, const std::string& shown_path,

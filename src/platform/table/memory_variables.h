@@ -45,6 +45,8 @@ class MemoryVariables {
   // file in error messages; empty means `host_path`.
   void save(const std::string& host_path, std::string_view mask,
             const std::string& shown_path = {}) const;
+  // The memory file that save() writes, as bytes.
+  std::string encoded(std::string_view mask) const;
   // Assigns every variable stored in the file whose name matches `mask`; the others in the
   // file are passed over. An existing one keeps its scope, a new one is private. Damaged
   // files raise "open error" before any variable changes.
