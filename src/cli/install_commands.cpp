@@ -6,9 +6,9 @@
 #include "cli/commands.h"
 #include "host/dos.h"
 #include "operations/install.h"
+#include "operations/installed.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
-#include "record/installed.h"
 #include "record/record_fields.h"
 #include "startup/settings_files.h"
 
@@ -79,7 +79,7 @@ void install_command(Session& session, const Arguments& args) {
   find_product(session, args.single_word("library file name"));
   startup::ProgramRun& run = session.run();
   const std::string fn = checked_fn(session);
-  if (record::installed(run, fn)) throw CommandFailed{fn + " is already installed"};
+  if (operations::installed(run, fn)) throw CommandFailed{fn + " is already installed"};
   const std::string location = settled_location(library_location(session, args));
   if (location.size() > 30) {
     throw CommandFailed{

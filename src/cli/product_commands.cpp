@@ -11,11 +11,11 @@
 #include "host/diskette.h"
 #include "host/dos.h"
 #include "host/process.h"
+#include "operations/installed.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/memo_line.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
-#include "record/installed.h"
 #include "record/record_text.h"
 
 namespace tarnix::cli {
@@ -147,7 +147,7 @@ void show_json(Session& session, Output& out) {
   formatter.append_json(text);
   text.pop_back();
   // A name that is not plain is shown as it stands and never counts as installed.
-  const bool installed = record::installed(
+  const bool installed = operations::installed(
       session.run(), text::trim_right(session.run().engine.field("CATNAME").as_text()));
   text += installed ? ",\"installed\":true}\n" : ",\"installed\":false}\n";
 }
@@ -166,7 +166,7 @@ void show_command(Session& session, const Arguments& args) {
     out.line(padded_label(label.label) + value);
   }
   // A name that is not plain is shown as it stands and never counts as installed.
-  const bool installed = record::installed(
+  const bool installed = operations::installed(
       session.run(), text::trim_right(session.run().engine.field("CATNAME").as_text()));
   out.line(padded_label("Installed") + (installed ? "yes" : "no"));
   out.line("Description:");
@@ -220,7 +220,7 @@ void installed_command(Session& session, const Arguments& args) {
     run.engine.set_index("LIBNAME");
     for (run.engine.go_top(); !run.engine.eof(); run.engine.skip(1)) {
       const std::string fn = text::trim_right(run.engine.field("CATNAME").as_text());
-      if (fn.empty() || !record::installed(run, fn)) continue;
+      if (fn.empty() || !operations::installed(run, fn)) continue;
       const std::string name = text::trim(run.engine.field("NAME").as_text());
       if (args.flag("--json")) {
         out.write("{\"CATNAME\":");

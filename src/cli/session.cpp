@@ -10,8 +10,6 @@
 #include "host/console.h"
 #include "host/dos.h"
 #include "host/probes.h"
-#include "platform/screen/headless_backend.h"
-#include "platform/screen/screen.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
 #include "services/command_runner.h"
@@ -22,31 +20,10 @@
 #include "startup/read_only_edition.h"
 #include "startup/settings_files.h"
 #include "startup/standard_indexes.h"
+#include "startup/unattended_program.h"
 
 namespace tarnix::cli {
 namespace {
-
-// A screen message without the key prompt that ends it (nobody strikes a key here); a long
-// message may have lost the end of its prompt at the screen's edge.
-std::string without_key_prompt(std::string text) {
-  for (const std::string_view prompt : {" Strike any key", " Press any key", "Retry? (Y/N)"}) {
-    const std::size_t at = text.find(prompt);
-    if (at != std::string::npos) text.erase(at);
-  }
-  return text::trim(text);
-}
-
-// The message a routine left on the screen: row 0 for run-time errors, else the lowest row
-// with text (the installer's and the record screen's messages stand on rows 23 and 24).
-std::string screen_message(const screen::Screen& screen) {
-  const std::string top = text::trim(screen.row_text(0));
-  if (top.starts_with("Proc ")) return without_key_prompt(top);
-  for (int row = 24; row >= 0; --row) {
-    const std::string text = without_key_prompt(text::trim(screen.row_text(row)));
-    if (!text.empty() && text != "Press any key to continue...") return text;
-  }
-  return "the command could not be completed";
-}
 
 // A failed file operation as shell users read it: the host path and the system's reason
 // ("/srv/ed/TARNIX.DBT: No such file or directory"). The screens keep DOS's wording.
@@ -80,12 +57,9 @@ class ProgressBar {
 
 struct Session::Parts {
   Parts(const host::ProcessEnvironment& environment, const std::filesystem::path& home)
-      : objects(environment, home, backend, startup::program_drive_map(home, environment, stderr)),
-        screen(objects.screen),
-        run(objects.run) {}
-  screen::HeadlessBackend backend{false};
-  startup::ProgramParts objects;
-  screen::Screen& screen;
+      : program(environment, home, startup::program_drive_map(home, environment, stderr)),
+        run(program.run()) {}
+  startup::UnattendedProgram program;
   startup::ProgramRun& run;
 };
 
@@ -113,11 +87,7 @@ startup::ProgramRun& Session::run() {
   return parts_->run;
 }
 
-void Session::type_keys(std::string_view script) {
-  parts_->backend.type(script);
-}
-
-void Session::fail_from_screen() {
+void Session::fail_with_cause() {
   const startup::ProgramRun& r = parts_->run;
   if (r.failed_file_error != 0 && !r.failed_file.empty()) {
     throw CommandFailed{file_error_message(r.failed_file, r.failed_file_error, r.dos), true};
@@ -126,14 +96,13 @@ void Session::fail_from_screen() {
     throw;
   } catch (const services::ProgramEnd& end) {
     if (!end.message.empty()) throw CommandFailed{end.message};
-  } catch (const screen::ScriptExhausted&) {
   } catch (const RuntimeError& error) {
     if (error.os_error != 0 && !error.operand.empty()) {
       throw CommandFailed{file_error_message(error.operand, error.os_error, r.dos), true};
     }
     throw CommandFailed{error.description + (error.operand.empty() ? "" : " " + error.operand)};
   }
-  throw CommandFailed{screen_message(parts_->screen)};
+  throw CommandFailed{"the command could not be completed"};
 }
 
 void Session::open_edition() {

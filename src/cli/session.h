@@ -1,7 +1,7 @@
 #pragma once
-// One scripting command's program run: the platform objects of the screens, with a screen kept
-// in memory that nobody sees, started on the edition the way the program starts, and the
-// product table's indexes rebuilt first when they no longer match it.
+// One scripting command's program run: the platform objects of the program in a run that nobody
+// watches, started on the edition the way the program starts, and the product table's indexes
+// rebuilt first when they no longer match it. The commands call the operations on it.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,25 +28,22 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   startup::ProgramRun& run();
-  // Queues keys for the next routine, as a user would type them (the key-script notation of
-  // the headless screen: "Y", "{Enter}").
-  void type_keys(std::string_view script);
   const std::filesystem::path& home() const { return home_; }
 
-  // Runs a routine of the screens' code. A run-time error or a question the routine puts
-  // to the user (nobody can answer one here) becomes CommandFailed with the message the screen
-  // shows.
+  // Runs an operation or a step of the start-up. A run-time error becomes CommandFailed: a
+  // failed file operation names the host file and the reason, an error that ends the program
+  // gives the handlers' message. Every other exception passes through.
   template <class Routine>
   void guarded(Routine&& routine) {
     try {
       routine();
     } catch (...) {
-      fail_from_screen();
+      fail_with_cause();
     }
   }
 
  private:
-  [[noreturn]] void fail_from_screen();
+  [[noreturn]] void fail_with_cause();
   void open_edition();
 
   struct Parts;

@@ -59,6 +59,9 @@ struct ProgramRun {
   // so the scripting commands can name the host file and the reason in words.
   std::string failed_file;
   int failed_file_error = 0;
+  // Nobody is at the keyboard (the scripting commands): the run-time error handlers end at once
+  // with their message instead of asking whether to try again.
+  bool unattended = false;
   // Monochrome colours whatever the display (NO_COLOR in the environment).
   bool force_monochrome = false;
   // Told the name of each operation as it starts ("install", "remove", ...), so that a test

@@ -51,7 +51,7 @@ bool ask_retry(startup::ProgramRun& run) {
 
 bool report_and_ask(startup::ProgramRun& run, const std::string& message) {
   write_row0(run, message);
-  if (!ask_retry(run)) throw ProgramEnd{1, message};
+  if (run.unattended || !ask_retry(run)) throw ProgramEnd{1, message};
   run.screen.clear_row_from(0, 0);
   return true;
 }

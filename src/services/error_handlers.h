@@ -3,7 +3,8 @@
 // attempt() runs such an operation, reports a failure on row 0 as
 //   "Proc GAMEEDIT line 120, open error C:\ED\DBTYPES.DBF (2)"   "Retry? (Y/N)" at column 65
 // retries open and printer errors when the user answers Y, and ends the program (throws
-// ProgramEnd) on N and for every other kind of error. The line is the source line of the
+// ProgramEnd) on N and for every other kind of error. In an unattended run (nobody to answer)
+// open and printer errors end at once too. The line is the source line of the
 // attempt() call, the routine the innermost ProcedureScope.
 #include <string>
 #include <string_view>
