@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_table.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "host/process.h"
@@ -17,53 +18,6 @@
 
 namespace tarnix::cli {
 namespace {
-
-struct Command {
-  std::string_view name;
-  std::string_view usage;
-  std::set<std::string> valued;
-  std::set<std::string> flags;
-  std::function<void(Session&, const Arguments&)> body;
-};
-
-const std::vector<Command>& commands() {
-  static const std::vector<Command> table = {
-      {"reindex", "reindex", {}, {}, reindex_command},
-      {"search",
-       "search (--name|--vendor|--type|--file) TEXT [--json]\n"
-       "       tarnix search (--since|--changed) DATE [--json]\n"
-       "       tarnix search --text TEXT [--json]\n"
-       "       tarnix search QUERY [--json]   (words, \"phrases\", -word, name: vendor: type:\n"
-       "         file: year:1993 year:1990..1994 disk:12 installed favourite deleted)",
-       {"--name", "--vendor", "--type", "--file", "--since", "--changed", "--text"},
-       {"--json"},
-       search_command},
-      {"show", "show CATNAME [--json]", {}, {"--json"}, show_command},
-      {"contents",
-       "contents CATNAME [--from LOCATION] [--json]",
-       {"--from"},
-       {"--json"},
-       contents_command},
-      {"installed", "installed [--json]", {}, {"--json"}, installed_command},
-      {"install", "install CATNAME [--from LOCATION]", {"--from"}, {}, install_command},
-      {"run", "run CATNAME", {}, {}, run_command},
-      {"remove", "remove CATNAME", {}, {}, remove_command},
-      {"report", "report typelist|disklist [--all]", {}, {"--all"}, report_command},
-      {"export",
-       "export col|del [--all]\n       tarnix export csv|json [-o FILE]",
-       {"-o"},
-       {"--all"},
-       export_command},
-  };
-  return table;
-}
-
-const Command* find_command(std::string_view name) {
-  for (const Command& command : commands()) {
-    if (command.name == name) return &command;
-  }
-  return nullptr;
-}
 
 std::string usage_text(const Command& command) {
   return "Usage: tarnix " + std::string(command.usage) +

@@ -1,9 +1,11 @@
 #include "platform/screen/headless_backend.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/screen/cp437.h"
 
@@ -61,6 +63,7 @@ KeyPress key_for_name(std::string_view name) {
     if (row.name == name) return named_key(row.key);
   }
   if (name == "CtrlW") return char_key(23);
+  if (name == "Pause") return KeyPress{kPauseCode};
   if (name == "{") return char_key('{');
   if (auto code = number_after(name, "#"); code && *code >= 0 && *code < 256) {
     return char_key(static_cast<unsigned char>(*code));
@@ -117,6 +120,13 @@ void HeadlessBackend::flush(const CellBuffer& buffer, CursorState cursor) {
 
 std::optional<KeyPress> HeadlessBackend::read_key(
     std::optional<std::chrono::milliseconds> timeout) {
+  while (!script_.empty() && script_.front().code == kPauseCode) {
+    script_.pop_front();
+    if (timeout) {
+      std::this_thread::sleep_for(std::min(*timeout, kPauseLimit));
+      return std::nullopt;
+    }
+  }
   if (script_.empty()) {
     // A loop of timed waits with no key left would spin for ever in a test.
     if (!timeout || ++empty_waits_ > kMaxEmptyWaits) throw ScriptExhausted();

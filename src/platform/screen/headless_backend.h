@@ -21,12 +21,18 @@ struct ScriptExhausted : std::runtime_error {
 // {Enter} {Esc} {Up} {Down} {Left} {Right} {PgUp} {PgDn} {Home} {End} {Ins} {Del} {Tab}
 // {ShiftTab} {Backspace} {CtrlLeft} {CtrlRight} {CtrlHome} {CtrlEnd} {CtrlPgUp} {CtrlPgDn}
 // {CtrlW} {F1}..{F12} {ShiftF1}.. {CtrlF1}.. {AltF1}.. {AltA}.. {Alt1}.. {#200} (a code) {{} (a
-// brace). Throws std::invalid_argument on an unknown name.
+// brace). {Pause} is no key but the user waiting a moment: a timed wait for a key then really
+// passes (up to kPauseLimit) and answers none, so work in the background can finish; a wait
+// without a time-out skips it. Throws std::invalid_argument on an unknown name.
 std::vector<KeyPress> parse_key_script(std::string_view script);
+
+// The code that stands for {Pause} in a parsed script.
+inline constexpr int kPauseCode = -1;
 
 class HeadlessBackend : public Backend {
  public:
   static constexpr int kMaxEmptyWaits = 10000;
+  static constexpr std::chrono::milliseconds kPauseLimit{50};
 
   explicit HeadlessBackend(bool colour = true) : colour_(colour) {}
 
