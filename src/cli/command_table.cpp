@@ -43,5 +43,4 @@ const Command* find_command(std::string_view name) {
   return nullptr;
 }
 
-
 }  // namespace tarnix::cli
