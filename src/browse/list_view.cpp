@@ -290,7 +290,8 @@ class ListView {
     on_full_screen([&] { record::gameedit(run_); });
     const std::string fn = query::mark_key(catalog_.text(*recno, query::Column::File));
     std::error_code ec;
-    const auto dir = std::filesystem::symlink_status(fn, ec);
+    const auto dir = std::filesystem::symlink_status(
+        std::filesystem::path(run_.dos.current_host_directory()) / fn, ec);
     if (!fn.empty()) {
       if (std::filesystem::is_directory(dir)) {
         marks_.installed.insert(fn);

@@ -18,10 +18,12 @@
 #include "host/process.h"
 #include "host/process_environment.h"
 #include "maintenance/maintenance_menu.h"
+#include "platform/screen/headless_backend.h"
 #include "program/program_run.h"
 #include "record/product_screen.h"
 #include "reports/reports_menu.h"
 #include "testkit/program_harness.h"
+#include "testkit/screen_text.h"
 #include "testkit/temp_dir.h"
 
 namespace tarnix::testkit {
@@ -174,6 +176,24 @@ TEST(OperationRoutes, TheListViewsF3ReachesTheTextFileOperations) {
   h.keys("{Pause}{Pause}{Pause}{Pause}{Pause}{F3}{Enter}{Esc}");
   h.call([&] { browse::list_view(h.run()); });
   EXPECT_EQ(announced, (Announced{"text_files", "read_text"}));
+}
+
+// The list view's installed mark follows what the record screen did, wherever the process's
+// own working directory is.
+TEST(OperationRoutes, TheListViewMarksWhatItsRecordScreenInstalled) {
+  if (!tools_present()) GTEST_SKIP() << "zip or unzip missing";
+  ProgramHarness h(alpha_edition());
+  make_library(h.home());
+  ASSERT_FALSE(h.start().program_ended);
+  h.run().set_text("DEFLIBLOC", h.run().dos.to_dos((h.home() / "LIB").string()));
+  h.keys("{Pause}{Pause}{Pause}{Pause}{Pause}{Enter}I{Enter}{Esc}{Pause}");
+  h.call([&] { browse::list_view(h.run()); });
+  ASSERT_TRUE(fs::is_directory(h.home() / "ALPHA"));
+  // The list as the terminal shows it: the product's row carries the installed mark.
+  const std::string shown = screen_characters(h.backend().shown());
+  const auto row_start = shown.rfind('\n', shown.find("Alpha Quest"));
+  const std::string row = shown.substr(row_start + 1, shown.find('\n', row_start + 1) - row_start);
+  EXPECT_NE(row.find('+'), std::string::npos) << shown;
 }
 
 }  // namespace
