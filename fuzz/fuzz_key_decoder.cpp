@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/screen/key_decoder.h"
+#include "platform/screen/keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -19,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.feed(bytes.substr(std::min(split, bytes.size())));
   for (int guard = 0; decoder.has_pending_bytes(); ++guard) {
     const auto key = decoder.next(guard % 2 == 1);
-    if (key && (key->code < -41 || key->code > 400 || key->viewer < 0 || key->viewer > 255)) {
+    // Keys of the keyboard, or the terminal's events (resize, the mouse wheel and clicks).
+    const bool event =
+        key && key->code >= tarnix::screen::key::Resize && key->code <= tarnix::screen::key::Click;
+    if (key && !event &&
+        (key->code < -41 || key->code > 400 || key->viewer < 0 || key->viewer > 255)) {
       std::abort();
     }
     if (guard > 4 * static_cast<int>(size) + 8) std::abort();  // every step must consume
