@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "browse/grid_text.h"
+#include "browse/list_keys.h"
 #include "platform/screen/colour.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/memo_line.h"
@@ -118,9 +119,13 @@ void ListScreen::draw_query_line(const ViewState& state, const Answer& answer) {
 void ListScreen::draw_heading(const ViewState& state) {
   const ListLayout& l = layout_;
   fill_row(grid_, l.heading_row, high_);
-  const auto heading = [&](const ColumnSpan& span, std::string text, SortBy sort) {
-    if (state.sort == sort) text += state.descending ? "\x1F" : "\x1E";
+  // The arrow follows the heading's word; where the word fills the column (Year, Dsk) it
+  // stands in the blank after it.
+  const auto heading = [&](const ColumnSpan& span, std::string_view text, SortBy sort) {
     put_text(grid_, l.heading_row, span.col, span.width, text, high_);
+    if (state.sort != sort) return;
+    const int at = span.col + std::min(span.width, static_cast<int>(text.size()));
+    put_text(grid_, l.heading_row, at, 1, state.descending ? "\x1F" : "\x1E", high_);
   };
   put_text(grid_, l.heading_row, l.installed.col, 1, "I", high_);
   put_text(grid_, l.heading_row, l.favourite.col, 1, "*", high_);
@@ -218,23 +223,7 @@ void ListScreen::draw_key_line(const ViewState& state) {
   if (state.installed_only) right += " [installed]";
   if (state.favourites_only) right += " [favourites]";
   const int room = l.cols - static_cast<int>(right.size()) - 2;
-  // The keys in full where they fit, else the longest short form that does.
-  static constexpr std::string_view forms[] = {
-      "Enter record  F2 favourite  F3 text files  F6 last queries  Alt+N/V/T/Y/D/R/S sort  "
-      "Alt+I installed  Alt+F favourites  Esc leave",
-      "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDR sort  Alt+I/F only",
-      "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDR sort  Alt+IF",
-      "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDR sort",
-      "Enter record  F2 fav  F3 texts  F6 recall",
-  };
-  std::string keys(forms[std::size(forms) - 1]);
-  for (const std::string_view form : forms) {
-    if (static_cast<int>(form.size()) <= room) {
-      keys = form;
-      break;
-    }
-  }
-  if (!state.message.empty()) keys = state.message;
+  std::string keys = state.message.empty() ? key_line(room) : state.message;
   put_text(grid_, l.key_row, 0, room, keys, bar_);
   put_text(grid_, l.key_row, l.cols - static_cast<int>(right.size()),
            static_cast<int>(right.size()), right, bar_);

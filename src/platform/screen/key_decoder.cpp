@@ -151,10 +151,10 @@ std::optional<KeyPress> mouse_key(std::string_view params, char final_byte) {
   const auto values = parameters(params.substr(1));
   if (final_byte != 'M' || values.size() != 3) return std::nullopt;
   const int button = values[0] & ~(4 | 8 | 16);  // without Shift, Alt, Ctrl
-  if (button == 64) return KeyPress{key::WheelUp, 0};
-  if (button == 65) return KeyPress{key::WheelDown, 0};
+  if (button == 64) return event_key(key::WheelUp);
+  if (button == 65) return event_key(key::WheelDown);
   if (button != 0 || values[1] < 1 || values[2] < 1) return std::nullopt;
-  return KeyPress{key::Click, 0, values[2] - 1, values[1] - 1};
+  return click_key(values[2] - 1, values[1] - 1);
 }
 
 // A complete CSI sequence "ESC [ params final".

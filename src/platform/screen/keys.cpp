@@ -1,5 +1,6 @@
 #include "platform/screen/keys.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string_view>
@@ -102,6 +103,54 @@ KeyPress alt_key(char ch) {
   if (ch == '-') return {key::AltMinus, viewer_key::AltMinus};
   if (ch == '=') return {key::AltEquals, viewer_key::AltEquals};
   return {};
+}
+
+KeyPress event_key(int code) {
+  if (code != key::Resize && code != key::WheelUp && code != key::WheelDown) return {};
+  return {code, 0};
+}
+
+KeyPress click_key(int row, int col) {
+  return {key::Click, 0, row, col};
+}
+
+namespace {
+
+std::vector<KeyPress> all_program_keys() {
+  std::vector<KeyPress> keys;
+  for (int ch = 1; ch <= 255; ++ch) keys.push_back(char_key(static_cast<unsigned char>(ch)));
+  for (const auto& row : kNamed) keys.push_back(row.press);
+  for (int n = 1; n <= 12; ++n) {
+    for (const KeyPress k :
+         {function_key(n), shift_function_key(n), ctrl_function_key(n), alt_function_key(n)}) {
+      if (k.code != 0) keys.push_back(k);
+    }
+  }
+  for (char ch = 'A'; ch <= 'Z'; ++ch) keys.push_back(alt_key(ch));
+  for (char ch = '0'; ch <= '9'; ++ch) keys.push_back(alt_key(ch));
+  keys.push_back(alt_key('-'));
+  keys.push_back(alt_key('='));
+  for (const int code : {key::Resize, key::WheelUp, key::WheelDown})
+    keys.push_back(event_key(code));
+  keys.push_back(click_key(0, 0));
+  return keys;
+}
+
+}  // namespace
+
+const std::vector<KeyPress>& program_keys() {
+  static const std::vector<KeyPress> keys = all_program_keys();
+  return keys;
+}
+
+bool is_program_key(const KeyPress& pressed) {
+  KeyPress listed = pressed;
+  if (pressed.code == key::Click) {
+    if (pressed.row < 0 || pressed.col < 0) return false;
+    listed.row = listed.col = 0;
+  }
+  const auto& keys = program_keys();
+  return std::find(keys.begin(), keys.end(), listed) != keys.end();
 }
 
 }  // namespace tarnix::screen

@@ -2,6 +2,8 @@
 // Key codes as the program sees them. `inkey` codes are what `Keyboard::inkey` and `lastkey`
 // return (the old platform's codes); `viewer` codes are the scan-code table the text file viewer
 // reads keys by. An ordinary character has its code page 437 value in both.
+#include <vector>
+
 namespace tarnix::screen {
 
 namespace key {
@@ -103,5 +105,16 @@ KeyPress shift_function_key(int n);  // Shift+F1..F10 (viewer code 0)
 KeyPress ctrl_function_key(int n);
 KeyPress alt_function_key(int n);
 KeyPress alt_key(char ch);  // Alt+letter, Alt+digit, Alt+-, Alt+=
+// The events of the whole-terminal views (key::Resize, WheelUp, WheelDown); viewer code 0.
+KeyPress event_key(int code);
+// A click of the first button on a cell (from 0).
+KeyPress click_key(int row, int col);
+
+// Every key press the program can be given: the characters 1..255, the named keys, the function
+// keys plain and with Shift, Ctrl or Alt, Alt with a letter, digit, - or =, and the events (a
+// click stands in the list at cell 0, 0). The decoders make keys only with the functions above,
+// and their fuzz target holds them to this list, so the two cannot drift apart.
+const std::vector<KeyPress>& program_keys();
+bool is_program_key(const KeyPress& pressed);
 
 }  // namespace tarnix::screen

@@ -401,7 +401,7 @@ std::optional<KeyPress> TerminalBackend::read_key(
   for (;;) {
     if (impl_->resize_pending) {
       impl_->resize_pending = false;
-      return KeyPress{key::Resize, 0};
+      return event_key(key::Resize);
     }
     if (auto key = impl_->decoder.next(false)) return key;
     int wait_ms = -1;

@@ -93,6 +93,7 @@ const SequenceCase kSequences[] = {
 TEST(KeyDecoder, EverySequenceOfTheCommonTerminals) {
   for (const auto& c : kSequences) {
     const auto keys = decode_all(c.bytes);
+    EXPECT_TRUE(is_program_key(c.expected)) << c.terminal;
     ASSERT_EQ(keys.size(), 1u) << c.terminal << " " << testing::PrintToString(std::string(c.bytes));
     EXPECT_EQ(keys[0], c.expected)
         << c.terminal << " " << testing::PrintToString(std::string(c.bytes));

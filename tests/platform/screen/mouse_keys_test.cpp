@@ -26,5 +26,20 @@ TEST(MouseKeys, WheelAndFirstButtonPressesComeAsKeysOthersAreDropped) {
   for (const auto& c : cases) EXPECT_EQ(decode_all(c.bytes), c.keys) << c.bytes + 1;
 }
 
+// Whatever the decoder makes of a report, even one for a cell far off the screen, is a key of
+// the program's list (the fuzz target holds the decoder to the same list).
+TEST(MouseKeys, ReportsDecodeOnlyToProgramKeys) {
+  for (const char* bytes :
+       {"\x1b[<;3414;34M", "\x1b[<64;1;1M", "\x1b[<0;99999;99999M", "\x1b[<80;2;2M", "\x1b[<;;M"}) {
+    for (const KeyPress& pressed : decode_all(bytes)) {
+      EXPECT_TRUE(is_program_key(pressed)) << bytes + 1 << " gave " << pressed.code;
+    }
+  }
+  EXPECT_EQ(decode_all("\x1b[<;3414;34M"), std::deque<KeyPress>{click_key(33, 3413)});
+  EXPECT_FALSE(is_program_key(KeyPress{key::Click, 0, -1, 0}));
+  EXPECT_FALSE(is_program_key(KeyPress{key::WheelUp, 7}));
+  EXPECT_FALSE(is_program_key(KeyPress{0x1004, 0}));
+}
+
 }  // namespace
 }  // namespace tarnix::screen
