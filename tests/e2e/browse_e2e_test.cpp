@@ -213,7 +213,10 @@ TEST_F(BrowseEdition, FavouritesAndTheLastQuerySurviveARestart) {
   }
   EXPECT_FALSE(fs::exists(dir_ / "edition" / "favourites"));
   auto tmux = start(80, 25);
-  // The last query comes back, and with it the favourite.
+  // The view opens on an empty query line; F6 brings the last query back, and with it the
+  // favourite.
+  ASSERT_TRUE(tmux->wait_for_text(all_found())) << tmux->screen();
+  tmux->press("F6");
   ASSERT_TRUE(tmux->wait_for_text("Find: " + word() + " favourite")) << tmux->screen();
   ASSERT_TRUE(tmux->wait_for_text("* " + product_->name)) << tmux->screen();
   tmux->press("Escape");

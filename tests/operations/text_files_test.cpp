@@ -187,6 +187,19 @@ TEST_F(LibraryTexts, ALibraryThatCannotBeReadIsAFailureOfItsOwn) {
             ReadTextFailure::no_library);
 }
 
+// The bare letter that start-up saves is that drive, never a folder named after it.
+TEST_F(LibraryTexts, ABareDriveLetterIsThatDrive) {
+  zip("ALPHA.ZIP", {{"README.TXT", "From drive C\r\n"}});
+  fs::rename(library() / "ALPHA.ZIP", h_.home() / "ALPHA.ZIP");  // the current folder of C:
+  for (const char* location : {"C", "c", " C "}) {
+    h_.run().set_text("DEFLIBLOC", location);
+    const TextFilesOutcome listed = text_files(h_.run(), {"ALPHA", "", TextSource::library});
+    EXPECT_TRUE(listed.ok()) << location;
+    EXPECT_EQ(listed.archive, std::string(1, location[0] == ' ' ? 'C' : location[0]) + ":ALPHA.ZIP");
+    EXPECT_TRUE(read_text(h_.run(), {"ALPHA", "README.TXT", TextSource::library}).ok()) << location;
+  }
+}
+
 // A member that unpacks past the bound is refused, and no copy is left.
 TEST_F(LibraryTexts, AMemberPastTheBoundIsTooLarge) {
   zip("BOMB.ZIP", {{"README.TXT", std::string(1 << 20, 'x')}, {"SMALL.TXT", "ok"}});
