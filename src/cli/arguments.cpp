@@ -10,7 +10,8 @@ Arguments::Arguments(std::span<const std::string_view> args, const std::set<std:
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string arg(args[i]);
-    if (options_ended || arg.size() < 2 || arg[0] != '-') {
+    // No option begins with -" : that is a query's excluded phrase.
+    if (options_ended || arg.size() < 2 || arg[0] != '-' || arg[1] == '"') {
       words_.push_back(arg);
       continue;
     }

@@ -20,6 +20,11 @@ TEST(CliArguments, OptionsFlagsWordsAndTheirErrors) {
   EXPECT_THROW(Arguments(missing, {"--from"}, {}), UsageError);
   const std::vector<std::string_view> unknown = {"--nope"};
   EXPECT_THROW(Arguments(unknown, {}, {}), UsageError);
+  // An excluded phrase of a query is a word, whatever follows the quote.
+  const std::vector<std::string_view> phrases = {"bike", "-\"fast bikes\"", "-\"", "-\"--json"};
+  const Arguments query(phrases, {}, {"--json"});
+  EXPECT_EQ(query.words(), (std::vector<std::string>{"bike", "-\"fast bikes\"", "-\"", "-\"--json"}));
+  EXPECT_FALSE(query.flag("--json"));
 }
 
 // The program directory becomes current once the edition opens, so an output path given

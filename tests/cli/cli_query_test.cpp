@@ -51,6 +51,10 @@ TEST(CliQuery, RankedAccentBlindAndDeletedOnlyWhenAsked) {
   EXPECT_EQ(bikes.out.find("CAFERACE"), std::string::npos);
   EXPECT_EQ(bikes.out.find("OLDBIKE"), std::string::npos);
   EXPECT_NE(edition.tarnix({"search", "bike deleted"}).out.find("OLDBIKE"), std::string::npos);
+  const CommandResult unlike = edition.tarnix({"search", "bike", "-\"fast bikes\""});
+  EXPECT_EQ(unlike.status, 0) << unlike.err;
+  EXPECT_NE(unlike.out.find("BIKESHED"), std::string::npos);
+  EXPECT_EQ(unlike.out.find("CAFERACE"), std::string::npos);
 
   const CommandResult typo = edition.tarnix({"search", "orchrd", "--json"});
   EXPECT_NE(typo.err.find("within one typing error"), std::string::npos);
