@@ -309,9 +309,9 @@ bool ListController::read_archive_texts() {
   const auto recno = selected_recno();
   if (!recno || !fits_full_screen("The text viewer")) return true;
   const std::string fn(catalog_.text(*recno, query::Column::File));
-  const operations::TextFilesOutcome listing = operations::text_files(
-      run_, {fn, std::string(catalog_.text(*recno, query::Column::Docfile)),
-             operations::TextSource::library});
+  const operations::TextFilesOutcome listing =
+      operations::text_files(run_, {fn, std::string(catalog_.text(*recno, query::Column::Docfile)),
+                                    operations::TextSource::library});
   if (!listing.ok())
     return state_.message = listing_message(*listing.failure, listing.archive), true;
   std::vector<std::string> names;

@@ -79,10 +79,9 @@ std::string key_line(int room) {
     std::string line = joined(shown, true);
     if (fits(line) || shown.empty()) return line;
     // The last of the lowest rank goes first.
-    const auto lowest = std::min_element(shown.rbegin(), shown.rend(),
-                                         [](const ListKey* a, const ListKey* b) {
-                                           return a->rank < b->rank;
-                                         });
+    const auto lowest =
+        std::min_element(shown.rbegin(), shown.rend(),
+                         [](const ListKey* a, const ListKey* b) { return a->rank < b->rank; });
     shown.erase(std::next(lowest).base());
   }
 }

@@ -62,7 +62,8 @@ LibraryArchive library_archive(const startup::ProgramRun& run, std::string_view 
   std::string location = text::trim(run.text("DEFLIBLOC"));
   if (location.empty()) return archive.failure = TextFilesFailure::no_library, archive;
   // A bare letter (as start-up writes "A") is that drive, as the installer takes it.
-  if (location.size() == 1 && std::isalpha(static_cast<unsigned char>(location[0]))) location += ':';
+  if (location.size() == 1 && std::isalpha(static_cast<unsigned char>(location[0])))
+    location += ':';
   if (location.back() != '\\' && location.back() != ':') location += '\\';
   archive.dos_path = location + std::string(fn) + ".ZIP";
   const auto host_path = run.dos.to_host(archive.dos_path);

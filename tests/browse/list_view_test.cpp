@@ -25,16 +25,37 @@ using testkit::ProgramHarness;
 testkit::EditionSpec edition() {
   testkit::EditionSpec spec;
   spec.products = {
-      {.name = "Comet Chess", .vendor = "Orbit Soft", .type = "GAM", .reldate = "19920301",
-       .disknum = 3, .catname = "COMET"},
-      {.name = "Amber Abacus", .vendor = "Lumen Works", .type = "ARC", .reldate = "19900101",
-       .disknum = 12, .catname = "AMBER"},
-      {.name = "Bramble Zip", .vendor = "Kestrel Tools", .type = "ARC", .reldate = "19950615",
-       .disknum = 1, .catname = "BRAMBLE", .docfile = "README.TXT"},
-      {.name = "Delta Draw", .vendor = "Acorn House", .type = "GAM", .reldate = "19910910",
-       .disknum = 7, .catname = "DELTA"},
-      {.name = "Ember Edit", .vendor = "Moss Media", .type = "ARC", .reldate = "19930420",
-       .disknum = 5, .catname = "EMBER"},
+      {.name = "Comet Chess",
+       .vendor = "Orbit Soft",
+       .type = "GAM",
+       .reldate = "19920301",
+       .disknum = 3,
+       .catname = "COMET"},
+      {.name = "Amber Abacus",
+       .vendor = "Lumen Works",
+       .type = "ARC",
+       .reldate = "19900101",
+       .disknum = 12,
+       .catname = "AMBER"},
+      {.name = "Bramble Zip",
+       .vendor = "Kestrel Tools",
+       .type = "ARC",
+       .reldate = "19950615",
+       .disknum = 1,
+       .catname = "BRAMBLE",
+       .docfile = "README.TXT"},
+      {.name = "Delta Draw",
+       .vendor = "Acorn House",
+       .type = "GAM",
+       .reldate = "19910910",
+       .disknum = 7,
+       .catname = "DELTA"},
+      {.name = "Ember Edit",
+       .vendor = "Moss Media",
+       .type = "ARC",
+       .reldate = "19930420",
+       .disknum = 5,
+       .catname = "EMBER"},
   };
   return spec;
 }
@@ -54,7 +75,8 @@ bool type(ListController& view, std::string_view script) {
 // What the view last drew: `length` characters of `row` from `col`.
 std::string drawn(ProgramHarness& h, int row, int col = 0, int length = 80) {
   std::string text;
-  for (int c = col; c < col + length; ++c) text += static_cast<char>(h.backend().shown().at(row, c).ch);
+  for (int c = col; c < col + length; ++c)
+    text += static_cast<char>(h.backend().shown().at(row, c).ch);
   return text;
 }
 
@@ -100,7 +122,7 @@ TEST_F(ListViewTest, MovingAndEditingKeys) {
       {"abc{Home}{Del}", 0, "bc", 0},
       {"abc{Home}{Right}{Backspace}", 0, "bc", 0},
       {"abc{Home}{Backspace}{End}{Right}{Del}", 0, "abc", 3},
-      {"abc{Esc}", 0, "", 0},  // Esc clears a query before it leaves
+      {"abc{Esc}", 0, "", 0},        // Esc clears a query before it leaves
       {"{F4}{Ins}{Tab}", 0, "", 0},  // keys the view has no use for change nothing
   };
   for (const auto& c : cases) {
@@ -138,19 +160,29 @@ TEST_F(ListViewTest, SortKeysOrderTheListAndMarkTheirHeading) {
   } cases[] = {
       {"{AltN}",
        {"Amber Abacus", "Bramble Zip ", "Comet Chess ", "Delta Draw  ", "Ember Edit  "},
-       8, '\x1E', "by name"},
+       8,
+       '\x1E',
+       "by name"},
       {"{AltN}{AltN}",
        {"Ember Edit  ", "Delta Draw  ", "Comet Chess ", "Bramble Zip ", "Amber Abacus"},
-       8, '\x1F', "by name"},
+       8,
+       '\x1F',
+       "by name"},
       {"{AltV}",
        {"Delta Draw  ", "Bramble Zip ", "Amber Abacus", "Ember Edit  ", "Comet Chess "},
-       40, '\x1E', "by vendor"},
+       40,
+       '\x1E',
+       "by vendor"},
       {"{AltY}",
        {"Amber Abacus", "Delta Draw  ", "Comet Chess ", "Ember Edit  ", "Bramble Zip "},
-       75, '\x1E', "by year"},
+       75,
+       '\x1E',
+       "by year"},
       {"{AltD}{AltD}",
        {"Amber Abacus", "Delta Draw  ", "Ember Edit  ", "Comet Chess ", "Bramble Zip "},
-       79, '\x1F', "by disk"},
+       79,
+       '\x1F',
+       "by disk"},
       {"{AltT}", {}, 64, '\x1E', "by type"},
       {"{AltN}{AltS}", {}, -1, 0, "by best match"},  // the best match has no heading
   };
@@ -254,9 +286,9 @@ TEST(ListKeys, EveryKeyOnceAndAKeyOfTheProgram) {
   std::vector<int> codes;
   const auto& program = screen::program_keys();
   for (const ListKey& k : list_keys()) {
-    EXPECT_TRUE(std::any_of(program.begin(), program.end(),
-                            [&](const screen::KeyPress& p) { return p.code == k.code; }))
-        << k.code;
+    EXPECT_TRUE(std::any_of(program.begin(), program.end(), [&](const screen::KeyPress& p) {
+      return p.code == k.code;
+    })) << k.code;
     EXPECT_EQ(std::count(codes.begin(), codes.end(), k.code), 0) << k.code;
     codes.push_back(k.code);
     EXPECT_EQ(k.hint.empty(), k.brief.empty()) << k.code;

@@ -23,7 +23,8 @@ TEST(CliArguments, OptionsFlagsWordsAndTheirErrors) {
   // An excluded phrase of a query is a word, whatever follows the quote.
   const std::vector<std::string_view> phrases = {"bike", "-\"fast bikes\"", "-\"", "-\"--json"};
   const Arguments query(phrases, {}, {"--json"});
-  EXPECT_EQ(query.words(), (std::vector<std::string>{"bike", "-\"fast bikes\"", "-\"", "-\"--json"}));
+  EXPECT_EQ(query.words(),
+            (std::vector<std::string>{"bike", "-\"fast bikes\"", "-\"", "-\"--json"}));
   EXPECT_FALSE(query.flag("--json"));
 }
 

@@ -195,7 +195,8 @@ TEST_F(LibraryTexts, ABareDriveLetterIsThatDrive) {
     h_.run().set_text("DEFLIBLOC", location);
     const TextFilesOutcome listed = text_files(h_.run(), {"ALPHA", "", TextSource::library});
     EXPECT_TRUE(listed.ok()) << location;
-    EXPECT_EQ(listed.archive, std::string(1, location[0] == ' ' ? 'C' : location[0]) + ":ALPHA.ZIP");
+    EXPECT_EQ(listed.archive,
+              std::string(1, location[0] == ' ' ? 'C' : location[0]) + ":ALPHA.ZIP");
     EXPECT_TRUE(read_text(h_.run(), {"ALPHA", "README.TXT", TextSource::library}).ok()) << location;
   }
 }
