@@ -302,8 +302,8 @@ TEST(ListKeys, TheKeyLineFitsItsRoomDroppingTheLeastNeededFirst) {
   } cases[] = {
       {200,
        "Enter record  F2 favourite  F3 text files  F6 last queries  Alt+N/V/T/Y/D/R/S sort  "
-       "Alt+I installed  Alt+F favourites  Esc leave"},
-      {84, "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDRS sort  Alt+I inst  Alt+F favs"},
+       "Alt+I/F installed/favourites only  Esc leave"},
+      {73, "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDRS sort  Alt+I/F only"},
       {65, "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDRS sort"},  // 80 columns
       {45, "Enter record  F2 fav  F3 texts  F6 recall"},
       {12, "Enter record"},
