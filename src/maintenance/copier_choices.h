@@ -30,6 +30,7 @@ struct DriveFacts {
   std::string medium;          // image file, image set or folder behind it ("" unknown)
   bool place_missing = false;  // the folder, or the folder of its images, does not exist
   bool other_file = false;     // its image path names a file that is no diskette image
+  bool read_only = false;      // its image exists and cannot be written
   // A fixed image (not a numbered set) whose format is not the chosen one: its format's
   // name ("1.44M") and the chosen one's ("360K"); empty when it fits.
   std::string image_format;

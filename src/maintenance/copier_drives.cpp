@@ -118,6 +118,7 @@ DriveFacts diskette_facts(startup::ProgramRun& run, char letter, const host::Dri
   // Formatting would write over whatever the file holds (a table, an archive, a disk).
   const auto diskette = run.dos.diskette(letter);
   facts.other_file = diskette && diskette->holds_other_file();
+  facts.read_only = diskette && diskette->read_only();
   // A numbered set takes new images in the chosen format; a fixed image keeps its own.
   const auto format = run.dos.diskette_format(letter);
   if (!mapping.numbered && format && *format != chosen) {

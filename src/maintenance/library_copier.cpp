@@ -75,8 +75,8 @@ class LibraryCopier {
   void command(const std::string& line) { run_.runner.run(line); }
 
   bool belongs_to_diskette_in_hand();
-  void copy_current_product();
-  void report_not_copied(const std::string& file);
+  bool copy_current_product();
+  bool report_not_copied(const std::string& file);
   bool start_new_diskette();
   bool ask_for_diskettes();
   bool refuse_formatting();
@@ -119,7 +119,8 @@ void LibraryCopier::open_index() {
 void LibraryCopier::copy_all() {
   while (!engine().eof()) {
     if (belongs_to_diskette_in_hand()) {
-      copy_current_product();
+      // Esc at a file that was not copied ends the run; the diskette in hand is listed.
+      if (!copy_current_product()) return;
       engine().skip(1);
     } else if (!start_new_diskette()) {
       quit_ = true;
@@ -134,7 +135,8 @@ bool LibraryCopier::belongs_to_diskette_in_hand() {
   return !first_disk_ && current_disk() <= hi_disk_;
 }
 
-void LibraryCopier::copy_current_product() {
+// False when the user ends the run at the report of a file that was not copied.
+bool LibraryCopier::copy_current_product() {
   const int disk = current_disk();
   if (disk != old_disk_) {
     write_marker(disk);
@@ -150,14 +152,15 @@ void LibraryCopier::copy_current_product() {
   (void)run_.interpreter.run("copy " + library_path(folder, file) + " " + drive_text() + file);
   const bool copied =
       services::attempt(run_, [&] { return run_.dos.file_exists(drive_text() + file); });
-  if (!copied) report_not_copied(file);
+  return copied || report_not_copied(file);
 }
 
-void LibraryCopier::report_not_copied(const std::string& file) {
+// False when the key that goes on is Esc.
+bool LibraryCopier::report_not_copied(const std::string& file) {
   screen().qout("");
   screen().bell();
   screen().qqout(file + " was not copied!");
-  startup::wait_for_key(run_);
+  return startup::wait_for_key(run_) != screen::key::Esc;
 }
 
 // The marker DISK.nnn is made by a rename without names whose complaint is redirected into

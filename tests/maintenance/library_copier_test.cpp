@@ -27,6 +27,7 @@ using testing::CopierFixture;
 using ::testing::ElementsAre;
 using testing::form_keys;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::image_is_clean;
 using testing::image_listing;
 using testing::ImageEntry;
@@ -358,6 +359,19 @@ TEST_F(OversizedFile, IsSkippedAndTheRunGoesOn) {
   expect_diskette(fixture_, fixture_.out() / "LIB01.IMG", {"DISK.001", "SMALL.ZIP"}, "2025-01-01");
 }
 
+// Esc at a file that was not copied ends the run, as at the diskette requests; the listing
+// shows the diskette in hand with what reached it.
+TEST(CopierEsc, EscAtAFileThatWasNotCopiedEndsTheRun) {
+  CopierFixture fixture({{"FIRST", 1, 1000}, {"HUGE", 1, 400000}, {"LAST", 1, 1000}},
+                        "A={out}/LIB%02d.IMG");
+  const auto ended = fixture.copy("525DD", form_keys("010125", "A", 'Y', 1, 1) + " {Esc}{Esc}");
+  EXPECT_FALSE(ended.keys_ran_out);
+  EXPECT_EQ(fixture.harness().backend().keys_left(), 0u);
+  expect_diskette(fixture, fixture.out() / "LIB01.IMG", {"DISK.001", "FIRST.ZIP"}, "2025-01-01");
+  EXPECT_THAT(fixture.listing(), HasSubstr("FIRST    ZIP"));
+  EXPECT_THAT(fixture.listing(), Not(HasSubstr("LAST")));
+}
+
 // A file name from the table that is not a plain name never reaches the copy command: a
 // wildcard would bring every ZIP of the library onto the diskette.
 TEST(CopierNames, AWildcardCatalogNameIsNotCopied) {
@@ -427,11 +441,16 @@ TEST(CopierForm, RefusesDrivesThatWouldDestroyASourceOrCanNeverTakeTheDiskettes)
       // A letter mapped by mistake to a file of the edition, or to a FIFO: never written over.
       {"X={images}/TARNIX.DBF", "X", 'Y', "Drive X: holds no diskette image; use another drive."},
       {"P={images}/pipe.img", "P", 'N', "Drive P: holds no diskette image; use another drive."},
+      // A read-only image can be neither formatted nor emptied, so the request would come back.
+      {"R={images}/ro.img", "R", 'N', "Drive R: holds a read-only image; use another drive."},
+      {"R={images}/ro.img", "R", 'Y', "Drive R: holds a read-only image; use another drive."},
   };
   const CopierFixture images({}, "");
   host::Diskette((images.out() / "w.img").string()).format(host::DisketteFormat::HD1440);
   std::ofstream(images.out() / "TARNIX.DBF") << "a table, not a diskette";
   ASSERT_EQ(::mkfifo((images.out() / "pipe.img").c_str(), 0600), 0);
+  host::Diskette((images.out() / "ro.img").string()).format(host::DisketteFormat::DD360);
+  fs::permissions(images.out() / "ro.img", fs::perms::owner_read);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.map + " / " + c.typed);
     std::string map = "A={out}/LIB%02d.IMG;" + c.map;
@@ -466,14 +485,18 @@ TEST(CopierEsc, EscAtEitherRequestForAnotherDisketteEndsTheRun) {
     std::string request;
     int row;
   };
+  // The form refuses a read-only image in the drive, so the formatting case meets one as the
+  // second diskette of a numbered set, after the first was finished.
   const Case cases[] = {
       {'Y', "chmod 444", "Diskette screwed up! Replace!", 24},
       {'N', "mattrib +h", "Diskette screwed up! Replace (R) or Format (F)?", 22},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
-    CopierFixture fixture({{"ONE", 1, 1000}}, "A={out}/a.img");
-    const std::string image = (fixture.out() / "a.img").string();
+    const bool second = c.format == 'Y';
+    CopierFixture fixture({{"ONE", 1, 1000}, {"TWO", 5, 1000}},
+                          second ? "A={out}/a%02d.img" : "A={out}/a.img");
+    const std::string image = (fixture.out() / (second ? "a02.img" : "a.img")).string();
     host::Diskette(image).format(host::DisketteFormat::HD1440);
     std::ofstream(fixture.out() / "keep.txt") << "keep";
     ASSERT_EQ(std::system(("mcopy -i '" + image + "' '" + (fixture.out() / "keep.txt").string() +
@@ -483,15 +506,18 @@ TEST(CopierEsc, EscAtEitherRequestForAnotherDisketteEndsTheRun) {
     const std::string spoil = c.spoil == "chmod 444" ? "chmod 444 '" + image + "'"
                                                      : "mattrib -i '" + image + "' +h ::KEEP.TXT";
     ASSERT_EQ(std::system(spoil.c_str()), 0);
+    const std::string keys = form_keys("010125", "A", c.format, 4, 1) + (second ? "  " : " ");
     // The request is shown and waits.
-    auto ended = fixture.copy("35HD", form_keys("010125", "A", c.format, 4, 1) + " ");
+    auto ended = fixture.copy("35HD", keys);
     ASSERT_TRUE(ended.keys_ran_out);
     EXPECT_EQ(fixture.harness().text_at(c.row, 0, static_cast<int>(c.request.size())), c.request);
-    ended = fixture.copy("35HD", form_keys("010125", "A", c.format, 4, 1) + " {Esc}");
+    ended = fixture.copy("35HD", keys + "{Esc}");
     EXPECT_FALSE(ended.keys_ran_out);
     EXPECT_EQ(fixture.harness().backend().keys_left(), 0u);
     EXPECT_EQ(std::system(("mtype -i '" + image + "' ::KEEP.TXT >/dev/null").c_str()), 0);
-    EXPECT_EQ(fixture.listing(), "");
+    // Only a finished diskette is listed.
+    EXPECT_EQ(fixture.listing().find("TWO"), std::string::npos);
+    EXPECT_EQ(fixture.listing().find("ONE") != std::string::npos, second);
   }
 }
 
