@@ -37,7 +37,8 @@ std::string value_cp437(const table::Value& value, const table::FieldInfo& field
 
 std::string value_text(const table::Value& value, const table::FieldInfo& field) {
   const std::string text = value_cp437(value, field);
-  return value.type() == 'C' ? screen::cp437_to_utf8(text) : text;
+  // A field is one line: CR, LF and tab show their glyphs, so no field can fake an output line.
+  return value.type() == 'C' ? screen::cp437_to_utf8(text, false) : text;
 }
 
 }  // namespace

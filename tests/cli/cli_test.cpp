@@ -248,6 +248,64 @@ TEST(CliExport, NumericFieldsOfOtherFormsReadAsTheirLeadingDigits) {
   EXPECT_EQ(csv.out.find("inf"), std::string::npos) << csv.out;
 }
 
+// True when every byte of `text` shows as a glyph: no control byte but the line ends.
+bool only_glyphs(const std::string& text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\n') || byte == 0x7F) return false;
+  }
+  return true;
+}
+
+// Each line of `text` parsed by a strict JSON reader (Python's, which refuses raw control
+// characters in strings).
+bool valid_json_lines(const std::string& text, const std::filesystem::path& folder) {
+  const auto file = folder / "lines.json";
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  const std::string check =
+      "python3 -c 'import json,sys\nfor l in open(sys.argv[1],\"rb\"): json.loads(l)' " +
+      file.string();
+  return std::system(check.c_str()) == 0;
+}
+
+// A field holding every control byte (a table from another program can) cannot move the
+// cursor, clear the screen or fake an output line on any command, and every JSON line stays
+// valid JSON.
+TEST(CliOutput, ControlBytesInFieldsReachTheTerminalOnlyAsGlyphs) {
+  if (std::system("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "no python3";
+  CliEdition edition(catalog());
+  std::vector<std::string> names(3, "N");
+  for (int byte = 1; byte < 32; ++byte) names[byte % 3] += static_cast<char>(byte);
+  names[0] += '\x7F';
+  store_raw(edition, "NAME", names);
+  store_raw(edition, "VENDOR", {"\x1B[2J", "\x1B]0;title\x07", "a\r\nb"});
+  for (const char* catname : {"ZEBRA", "APPLE", "APRICOT"}) {
+    SCOPED_TRACE(catname);
+    const CommandResult shown = edition.tarnix({"show", catname});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(only_glyphs(shown.out)) << shown.out;
+    EXPECT_EQ(lines(shown.out)[0].substr(0, 22), "Name:                N");
+    EXPECT_TRUE(lines(shown.out)[1].starts_with("Vendor:")) << shown.out;
+    const CommandResult json = edition.tarnix({"show", catname, "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(valid_json_lines(json.out, edition.home())) << json.out;
+  }
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"search", "--name", "n"}, {"search", "--type", "a"},
+                                            {"search", "--name", "n", "--json"}}) {
+    const CommandResult found = edition.tarnix(args);
+    ASSERT_EQ(found.status, 0) << found.err;
+    EXPECT_TRUE(only_glyphs(found.out)) << found.out;
+    if (args.back() == "--json") {
+      EXPECT_TRUE(valid_json_lines(found.out, edition.home())) << found.out;
+    }
+  }
+  const CommandResult exported = edition.tarnix({"export", "json"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_TRUE(valid_json_lines(exported.out, edition.home())) << exported.out;
+  EXPECT_EQ(lines(exported.out).size(), 3u);
+}
+
 TEST(CliExport, ConversionsAreTheReportsMenusFiles) {
   CliEdition edition(catalog());
   ASSERT_EQ(edition.tarnix({"export", "del"}).status, 0);
