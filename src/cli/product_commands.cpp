@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -116,6 +118,20 @@ std::string host_lines(std::string_view cp437) {
   return out;
 }
 
+// The member names of a listing, one a line; a name shows every byte as its glyph, so none
+// can move the cursor, clear the screen or fake a line of its own.
+std::vector<std::string> listed_names(std::string_view listing) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < listing.size()) {
+    std::size_t end = listing.find('\n', start);
+    if (end == std::string_view::npos) end = listing.size();
+    if (end > start) names.emplace_back(listing.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
 std::string padded_label(std::string_view label) {
   std::string text = label.empty() ? std::string() : std::string(label) + ":";
   text.resize(21, ' ');
@@ -193,21 +209,15 @@ void contents_command(Session& session, const Arguments& args) {
     throw CommandFailed{"cannot list " + archive + ": " + listed.output};
   }
   Output out;
-  if (!args.flag("--json")) {
-    out.write(screen::cp437_to_utf8(listed.output));
-    return out.finish();
-  }
-  std::size_t start = 0;
-  while (start < listed.output.size()) {
-    std::size_t end = listed.output.find('\n', start);
-    if (end == std::string::npos) end = listed.output.size();
-    const std::string_view name(listed.output.data() + start, end - start);
-    if (!name.empty()) {
-      out.write("{\"name\":");
-      append_json_text(out.buffer(), name);
-      out.line("}");
+  const bool json = args.flag("--json");
+  for (const std::string& name : listed_names(listed.output)) {
+    if (!json) {
+      out.line(screen::cp437_to_utf8(name, false));
+      continue;
     }
-    start = end + 1;
+    out.write("{\"name\":");
+    append_json_text(out.buffer(), name);
+    out.line("}");
   }
   out.finish();
 }
