@@ -1,9 +1,8 @@
 // The commands over the whole table: reindex, the reports menu's files, and the exports.
-#include <cctype>
-#include <filesystem>
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/edition_files.h"
 #include "cli/output.h"
 #include "cli/table_export.h"
 #include "operations/reports.h"
@@ -33,29 +32,12 @@ void write_report(Session& session, std::string_view kind, bool all) {
   });
 }
 
-// The edition's own files: its tables, memo files, indexes and settings.
-bool edition_file(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return ext == ".DBF" || ext == ".DBT" || ext == ".NTX" || ext == ".MEM";
-}
-
-// An export never replaces a file of the edition (the table it reads among them), nor takes
-// the name of one in another letter case, which is the same file where case does not count.
-void refuse_edition_file(const Session& session, const std::string& path) {
-  if (path.empty() || path == "-") return;
-  std::error_code error;
-  const std::filesystem::path target(path);
-  const auto folder = target.parent_path().empty() ? "." : target.parent_path();
-  if (edition_file(target) && std::filesystem::equivalent(folder, session.home(), error)) {
-    throw CommandFailed{"will not overwrite the edition's file " + path};
-  }
-  if (!std::filesystem::exists(target, error)) return;
-  for (const auto& entry : std::filesystem::directory_iterator(session.home(), error)) {
-    if (edition_file(entry.path()) && std::filesystem::equivalent(entry.path(), target, error)) {
-      throw CommandFailed{"will not overwrite the edition's file " + entry.path().string()};
-    }
-  }
+// An export never replaces a file of the edition (the table it reads among them, the library's
+// archives), nor takes the name of one in another letter case, which is the same file where case
+// does not count.
+void refuse_edition_file(Session& session, const std::string& path) {
+  if (const auto reached = edition_file_reached(session, path))
+    throw CommandFailed{"will not overwrite the edition's file " + reached->string()};
 }
 
 void export_records(Session& session, ExportFormat format, const std::string& path) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -401,6 +402,81 @@ TEST_F(CliInstall, ArchivesWithAPasswordOrAHiddenLinkFailAndSayWhy) {
     EXPECT_FALSE(std::filesystem::exists(edition_.home() / "ZEBRA" / "ZEBRA.DOC"));
     EXPECT_FALSE(std::filesystem::is_symlink(edition_.home() / "ZEBRA" / "ROOT"));
   }
+}
+
+// Member names with every control byte, escape sequences among them, reach the terminal
+// only as glyphs, one name a line, and each --json line is valid JSON: through the host's
+// unzip on such an archive, and through an unzip that lists the names raw.
+TEST_F(CliInstall, MemberNamesReachTheTerminalOnlyAsGlyphs) {
+  if (std::system("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "no python3";
+  std::vector<std::string> names = {"A\x1B[2JB.TXT", "T\x1B]0;title\x07.TXT", "C\rD.TXT"};
+  for (int byte = 1; byte < 32; ++byte) names.push_back("N" + std::string(1, char(byte)) + ".X");
+  names.push_back("DEL\x7F.TXT");
+  std::string listing, members;
+  for (const std::string& name : names) {
+    if (name.find('\n') != std::string::npos) continue;  // a raw listing cannot carry it
+    listing += name + "\n";
+    members += "z.writestr(" + std::string("bytes.fromhex('");
+    for (const char c : name) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+      members += hex;
+    }
+    members += "').decode(), 'x')\n";
+  }
+  const auto library = edition_.home() / "LIBRARY";
+  const std::string make = "cd " + library.string() +
+                           " && rm -f zebra.zip && python3 -c \"import zipfile\n"
+                           "z = zipfile.ZipFile('zebra.zip', 'w')\n" +
+                           members + "\"";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const auto raw = edition_.home() / "raw";
+  std::filesystem::create_directory(raw);
+  std::ofstream(raw / "names") << listing;
+  std::ofstream(raw / "unzip") << "#!/bin/sh\ncat '" << (raw / "names").string() << "'\n";
+  std::filesystem::permissions(raw / "unzip", std::filesystem::perms::owner_all);
+  for (const std::string& path : {std::string("$PATH"), raw.string() + ":$PATH"}) {
+    SCOPED_TRACE(path);
+    const std::string env = drives_ + " PATH=" + path;
+    const CommandResult text = edition_.tarnix({"contents", "ZEBRA", "--from", from_}, env);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'),
+              static_cast<std::ptrdiff_t>(names.size() - 1));
+    for (const char c : text.out) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_TRUE((byte >= 0x20 || byte == '\n') && byte != 0x7F) << text.out;
+    }
+    const CommandResult json =
+        edition_.tarnix({"contents", "ZEBRA", "--from", from_, "--json"}, env);
+    ASSERT_EQ(json.status, 0) << json.err;
+    std::ofstream(raw / "out.json") << json.out;
+    const std::string parse =
+        "python3 -c 'import json,sys\nfor l in open(sys.argv[1],\"rb\"): json.loads(l)' " +
+        (raw / "out.json").string();
+    EXPECT_EQ(std::system(parse.c_str()), 0) << json.out;
+  }
+}
+
+// An export never writes over one of the library's archives, by name, by a symbolic link or
+// by a hard link to it.
+TEST_F(CliInstall, ExportNeverWritesOverTheLibrarysArchives) {
+  ASSERT_EQ(tarnix({"install", "ZEBRA", "--from", from_}).status, 0);  // saves the location
+  const auto archive = edition_.home() / "LIBRARY" / "zebra.zip";
+  const std::string before = edition_.read("LIBRARY/zebra.zip");
+  const auto other = edition_.home() / "other";
+  std::filesystem::create_directory(other);
+  std::filesystem::create_symlink(archive, other / "link.csv");
+  std::filesystem::create_hard_link(archive, other / "hard.csv");
+  std::filesystem::create_symlink(edition_.home() / "TARNIX.DBF", other / "table.csv");
+  for (const auto& target : {archive, other / "link.csv", other / "hard.csv", other / "table.csv"}) {
+    SCOPED_TRACE(target);
+    const CommandResult result = tarnix({"export", "csv", "-o", target.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("will not overwrite the edition's file"), std::string::npos)
+        << result.err;
+  }
+  EXPECT_EQ(edition_.read("LIBRARY/zebra.zip"), before);
+  EXPECT_EQ(tarnix({"export", "csv", "-o", (other / "plain.csv").string()}).status, 0);
 }
 
 // The scripting commands refuse every hostile library file name with one message and touch
