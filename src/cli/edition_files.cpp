@@ -23,7 +23,9 @@ bool table_file(const std::filesystem::path& path) {
   return ext == ".DBF" || ext == ".DBT" || ext == ".NTX" || ext == ".MEM";
 }
 
-bool archive_file(const std::filesystem::path& path) { return upper_extension(path) == ".ZIP"; }
+bool archive_file(const std::filesystem::path& path) {
+  return upper_extension(path) == ".ZIP";
+}
 
 // The entries of `folder` that `wanted` picks.
 template <class Pick>

@@ -44,8 +44,7 @@ std::optional<std::string> refuse_drive(char letter, bool format, const DriveFac
     return "The folder of drive " + drive + "'s images does not exist; use another drive.";
   if (facts.other_file) return "Drive " + drive + " holds no diskette image; use another drive.";
   // Neither formatting nor emptying can write it: every diskette request would come again.
-  if (facts.read_only)
-    return "Drive " + drive + " holds a read-only image; use another drive.";
+  if (facts.read_only) return "Drive " + drive + " holds a read-only image; use another drive.";
   if (facts.kind == DriveKind::folder && format)
     return "Drive " + drive + " is a folder and cannot be formatted; answer N to formatting.";
   if (!facts.image_format.empty())

@@ -468,7 +468,8 @@ TEST_F(CliInstall, ExportNeverWritesOverTheLibrarysArchives) {
   std::filesystem::create_symlink(archive, other / "link.csv");
   std::filesystem::create_hard_link(archive, other / "hard.csv");
   std::filesystem::create_symlink(edition_.home() / "TARNIX.DBF", other / "table.csv");
-  for (const auto& target : {archive, other / "link.csv", other / "hard.csv", other / "table.csv"}) {
+  for (const auto& target :
+       {archive, other / "link.csv", other / "hard.csv", other / "table.csv"}) {
     SCOPED_TRACE(target);
     const CommandResult result = tarnix({"export", "csv", "-o", target.string()});
     EXPECT_EQ(result.status, 1);

@@ -291,8 +291,9 @@ TEST(CliOutput, ControlBytesInFieldsReachTheTerminalOnlyAsGlyphs) {
     EXPECT_TRUE(valid_json_lines(json.out, edition.home())) << json.out;
   }
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"search", "--name", "n"}, {"search", "--type", "a"},
-                                            {"search", "--name", "n", "--json"}}) {
+       std::vector<std::vector<std::string>>{{"search", "--name", "n"},
+                                             {"search", "--type", "a"},
+                                             {"search", "--name", "n", "--json"}}) {
     const CommandResult found = edition.tarnix(args);
     ASSERT_EQ(found.status, 0) << found.err;
     EXPECT_TRUE(only_glyphs(found.out)) << found.out;

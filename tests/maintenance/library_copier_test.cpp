@@ -27,11 +27,11 @@ using testing::CopierFixture;
 using ::testing::ElementsAre;
 using testing::form_keys;
 using ::testing::HasSubstr;
-using ::testing::Not;
 using testing::image_is_clean;
 using testing::image_listing;
 using testing::ImageEntry;
 using testing::names_of;
+using ::testing::Not;
 using ::testing::UnorderedElementsAreArray;
 
 // Every image is sound for fsck.fat and holds exactly `names`; the ZIP files have their
