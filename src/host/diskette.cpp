@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "host/dos.h"
+#include "host/dos_error_numbers.h"
 #include "host/unique_fd.h"
 
 namespace tarnix::host {
@@ -35,7 +36,8 @@ std::optional<std::uint64_t> image_size(int fd) {
 }  // namespace
 
 DisketteError::DisketteError(char drive_, int code_, std::string shown_path)
-    : RuntimeError(ErrorKind::Open, "open error", "", std::move(shown_path), code_),
+    : RuntimeError(ErrorKind::Open, "open error", "", std::move(shown_path),
+                   host_error_number(code_)),
       drive(drive_),
       code(code_) {}
 

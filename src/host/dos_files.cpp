@@ -1,8 +1,10 @@
 // The file operations of the DOS view, the same on folder and diskette drives.
 #include <algorithm>
+#include <cerrno>
 
 #include "host/command_line.h"
 #include "host/dos.h"
+#include "host/dos_error_numbers.h"
 #include "host/fat12_image.h"
 #include "host/volume.h"
 #include "platform/runtime_error.h"
@@ -92,13 +94,15 @@ DosStatus Dos::create_file(std::string_view name) {
 
 void Dos::copy_file(std::string_view from, std::string_view to) {
   const auto bytes = read_file(from);
-  if (!bytes) throw RuntimeError(ErrorKind::Open, "open error", "COPY FILE", shown_path(from), 2);
+  if (!bytes)
+    throw RuntimeError(ErrorKind::Open, "open error", "COPY FILE", shown_path(from), ENOENT);
   if (is_printer_device(to)) {
     printer_.print(*bytes);
     return;
   }
   if (const auto status = write_file(to, *bytes); !status.ok())
-    throw RuntimeError(ErrorKind::Open, "open error", "COPY FILE", shown_path(to), status.code());
+    throw RuntimeError(ErrorKind::Open, "open error", "COPY FILE", shown_path(to),
+                       host_error_number(status.code()));
 }
 
 DosStatus Dos::rename(std::string_view from, std::string_view new_name) {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "host/dos_error_numbers.h"
 #include "platform/screen/screen.h"
 
 namespace tarnix::services {
@@ -82,9 +83,9 @@ std::string error_message(const ErrorSite& site, const RuntimeError& error) {
   switch (error.kind) {
     case ErrorKind::Undefined:
       return head + ", " + error.description + " " + error.operand;
-    case ErrorKind::Open:
+    case ErrorKind::Open:  // the host's reason in DOS's numbers
       return head + ", " + error.description + " " + error.operand + " (" +
-             std::to_string(error.os_error) + ")";
+             std::to_string(host::dos_error_number(error.os_error)) + ")";
     case ErrorKind::Print:
       return head + ", printer not ready";
     default:

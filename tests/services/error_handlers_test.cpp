@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <utility>
+
+#include "host/diskette.h"
+#include "host/dos_status.h"
 #include "platform/screen/headless_backend.h"
 #include "platform/screen/screen.h"
 #include "platform/table/engine.h"
@@ -28,6 +33,28 @@ TEST(ErrorMessage, EachKindOfError) {
       {{ErrorKind::Print, "printer not ready"}, "Proc GAMEEDIT line 120, printer not ready"},
   };
   for (const Case& c : cases) EXPECT_EQ(error_message(site, c.error), c.expected);
+}
+
+// The host's reason of a failed open is shown in DOS's numbering, whatever Linux numbers it.
+TEST(ErrorMessage, OpenErrorsShowDosErrorNumbers) {
+  const ErrorSite site{"GAMEEDIT", 120};
+  const std::pair<int, int> cases[] = {
+      {ENOENT, 2},  {ENOTDIR, 3}, {EMFILE, 4},  {ENFILE, 4},  {EACCES, 5},
+      {EPERM, 5},   {EROFS, 19},  {ENXIO, 21},  {EIO, 31},    {ENOSPC, 39},
+      {EDQUOT, 39}, {EFBIG, 39},  {EEXIST, 80}, {EINVAL, 13}, {EOWNERDEAD, 31},
+  };
+  for (const auto& [host_error, dos_error] : cases) {
+    const RuntimeError error(ErrorKind::Open, "open error", "USE", "C:\\ED\\A.DBF", host_error);
+    EXPECT_EQ(error_message(site, error), "Proc GAMEEDIT line 120, open error C:\\ED\\A.DBF (" +
+                                              std::to_string(dos_error) + ")")
+        << host_error;
+  }
+  // The drives' own DOS numbers come back unchanged through the host's.
+  for (const int code : {host::dos_error::not_ready, host::dos_error::general_failure,
+                         host::dos_error::disk_full, host::dos_error::write_protect}) {
+    const host::DisketteError failed('A', code, "A:\\X");
+    EXPECT_TRUE(error_message(site, failed).ends_with("(" + std::to_string(code) + ")")) << code;
+  }
 }
 
 class AttemptTest : public ::testing::Test {
