@@ -12,11 +12,11 @@ struct Pair {
 
 // The first pair for a DOS number is the one its host number is made from.
 constexpr Pair pairs[] = {
-    {ENOENT, 2},        {ENOTDIR, 3},   {ENAMETOOLONG, 3}, {ELOOP, 3},   {EMFILE, 4},
-    {ENFILE, 4},        {EACCES, 5},    {EPERM, 5},        {EISDIR, 5},  {ETXTBSY, 5},
-    {EBADF, 6},         {ENOMEM, 8},    {EINVAL, 13},      {ENODEV, 15}, {EXDEV, 17},
-    {EROFS, 19},        {ENXIO, 21},    {EIO, 31},         {EBUSY, 32},  {EAGAIN, 33},
-    {ENOSPC, 39},       {EDQUOT, 39},   {EFBIG, 39},       {EEXIST, 80}, {EMLINK, 82},
+    {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},   {EMFILE, 4},
+    {ENFILE, 4},  {EACCES, 5},  {EPERM, 5},        {EISDIR, 5},  {ETXTBSY, 5},
+    {EBADF, 6},   {ENOMEM, 8},  {EINVAL, 13},      {ENODEV, 15}, {EXDEV, 17},
+    {EROFS, 19},  {ENXIO, 21},  {EIO, 31},         {EBUSY, 32},  {EAGAIN, 33},
+    {ENOSPC, 39}, {EDQUOT, 39}, {EFBIG, 39},       {EEXIST, 80}, {EMLINK, 82},
 };
 
 constexpr int general_failure = 31;

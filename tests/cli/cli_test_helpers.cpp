@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace tarnix::testkit {
 namespace {
@@ -24,9 +25,19 @@ std::string quoted(const std::string& arg) {
   return out + "'";
 }
 
-std::string command_line(const std::vector<std::string>& args, const std::string& env) {
-  std::string line = "env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG " +
-                     env + " " + quoted(std::string(TARNIX_BINARY_DIR) + "/src/tarnix");
+// The command with the home and user folders in `user` (inside the test's folder), so no run
+// writes into the user's home; `env` may name others.
+std::string command_line(const std::vector<std::string>& args, const std::string& env,
+                         const std::filesystem::path& user) {
+  std::string line = "env -u TARNIX_HOME TARNIX_MOUSE=1 TARNIX_GAMEPORT=1 TARNIX_MONITOR=ANALOG";
+  for (const auto& [name, folder] : {std::pair{"HOME", "home"},
+                                     {"XDG_DATA_HOME", "data"},
+                                     {"XDG_CACHE_HOME", "cache"},
+                                     {"XDG_CONFIG_HOME", "config"},
+                                     {"XDG_STATE_HOME", "state"}}) {
+    line += std::string(" ") + name + "=" + quoted((user / folder).string());
+  }
+  line += " " + env + " " + quoted(std::string(TARNIX_BINARY_DIR) + "/src/tarnix");
   for (const std::string& arg : args) line += ' ' + quoted(arg);
   return line;
 }
@@ -48,7 +59,7 @@ CommandResult CliEdition::tarnix_on_full_disk(int limit_blocks,
   const std::filesystem::path status = home_ / ".status", err = home_ / ".err";
   // Only the program runs under the limit; its standard error reaches the file through a pipe.
   const std::string line = "cd / && ( ( trap '' XFSZ; ulimit -f " + std::to_string(limit_blocks) +
-                           "; exec " + command_line(args, env) + " --home " +
+                           "; exec " + command_line(args, env, user_.path()) + " --home " +
                            quoted(home_.string()) + " 2>&1 >/dev/null </dev/null ); echo $? >" +
                            quoted(status.string()) + " ) | cat >" + quoted(err.string());
   if (std::system(line.c_str()) != 0) return {};
@@ -70,8 +81,9 @@ CommandResult CliEdition::tarnix_in(const std::filesystem::path& home,
 CommandResult CliEdition::tarnix_exact(const std::vector<std::string>& args, const std::string& env,
                                        const std::filesystem::path& cwd) const {
   const std::filesystem::path out = home_ / ".out", err = home_ / ".err";
-  const std::string line = "cd " + quoted(cwd.string()) + " && " + command_line(args, env) + " >" +
-                           quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+  const std::string line = "cd " + quoted(cwd.string()) + " && " +
+                           command_line(args, env, user_.path()) + " >" + quoted(out.string()) +
+                           " 2>" + quoted(err.string()) + " </dev/null";
   const int status = std::system(line.c_str());
   CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
   std::filesystem::remove(out);

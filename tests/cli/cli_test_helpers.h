@@ -38,6 +38,7 @@ class CliEdition {
  private:
   TempDir tmp_{"tarnix-cli"};
   std::filesystem::path home_ = tmp_.path();
+  TempDir user_{"tarnix-cli-user"};  // HOME and the XDG folders of every run
 };
 
 }  // namespace tarnix::testkit

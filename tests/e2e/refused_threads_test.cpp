@@ -42,7 +42,10 @@ class RefusedThreads : public ::testing::Test {
   }
   std::string environment() const {
     return "LD_PRELOAD='" + std::string(TARNIX_REFUSE_THREADS) + "' TARNIX_REFUSED_THREADS='" +
-           log().string() + "' TARNIX_DRIVES= ";
+           log().string() + "' TARNIX_DRIVES= HOME='" + (dir_ / "home").string() +
+           "' XDG_DATA_HOME='" + (dir_ / "data").string() + "' XDG_CACHE_HOME='" +
+           (dir_ / "cache").string() + "' XDG_CONFIG_HOME='" + (dir_ / "config").string() +
+           "' XDG_STATE_HOME='" + (dir_ / "state").string() + "' ";
   }
   std::string binary() const {
     return std::string(TARNIX_BINARY_DIR) + "/src/tarnix";

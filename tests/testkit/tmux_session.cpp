@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -78,7 +80,18 @@ TmuxSession::TmuxSession(std::vector<std::string> argv, Options options)
     command.insert(command.end(), {"-c", options_.directory.string()});
   }
   command.insert(command.end(), {"-e", "TERM=" + options_.terminal});
-  for (const auto& [name, value] : options_.environment) {
+  // The program's home and user folders lie in the session's own folder unless a test
+  // names its own, so no run writes into the user's home.
+  std::map<std::string, std::string> environment = options_.environment;
+  const auto user = directory_ / "user";
+  for (const auto& [name, folder] : {std::pair{"HOME", "home"},
+                                     {"XDG_DATA_HOME", "data"},
+                                     {"XDG_CACHE_HOME", "cache"},
+                                     {"XDG_CONFIG_HOME", "config"},
+                                     {"XDG_STATE_HOME", "state"}}) {
+    environment.try_emplace(name, (user / folder).string());
+  }
+  for (const auto& [name, value] : environment) {
     command.insert(command.end(), {"-e", name + "=" + value});
   }
   // A small wrapper records the exit status in a file: the tmux server does not always reap a
