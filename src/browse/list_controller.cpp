@@ -60,6 +60,7 @@ ListController::ListController(startup::ProgramRun& run)
       screen_(run, catalog_) {
   marks_.installed = query::installed_products(run.dos.current_host_directory(), catalog_);
   marks_.favourites = user_.favourites();
+  state_.message = user_.notice();  // a file of the user's that was set aside
   search();
 }
 

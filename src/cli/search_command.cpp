@@ -165,8 +165,9 @@ void query_search(Session& session, const std::string& text, bool json) {
       marks.installed = query::installed_products(session.home(), catalog);
       const std::string edition = host::edition_folder_name(dbf.host_path);
       if (!edition.empty()) {
-        marks.favourites =
-            query::UserData(run.environment.user_data_folder() / edition).favourites();
+        const query::UserData user(run.environment.user_data_folder() / edition);
+        if (!user.notice().empty()) std::fprintf(stderr, "tarnix: %s\n", user.notice().c_str());
+        marks.favourites = user.favourites();
       }
     }
     const query::Results results = query::search(catalog, parsed, marks);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 #include "query/matcher.h"
@@ -16,23 +15,67 @@ namespace {
 constexpr const char* favourites_file = "favourites";
 constexpr const char* recent_file = "recent-queries";
 
-std::vector<std::string> read_lines(const std::filesystem::path& path) {
+// More than any number of marks or queries a user keeps: a bigger file is no file of ours.
+constexpr off_t kLargestFile = off_t{4} << 20;
+
+std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.size() < 1024) lines.push_back(line);
+    if (!line.empty() && line.size() < 1024) lines.push_back(std::move(line));
+    start = end + 1;
   }
   return lines;
+}
+
+// Why a file cannot be read as ours: not a plain file (a link, a FIFO, a device), too big,
+// or holding NUL bytes; "" when `text` holds it.
+std::string read_plain_file(const std::filesystem::path& path, std::string& text) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};  // missing: nothing kept yet
+  if (!S_ISREG(info.st_mode)) return "not a plain file";
+  if (info.st_size > kLargestFile) return "too large";
+  // Never follows a link nor waits on a FIFO put there since the look above.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return ::close(fd), "not a plain file";
+  char buffer[1 << 16];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > static_cast<std::size_t>(kLargestFile)) break;
+  }
+  ::close(fd);
+  if (text.size() > static_cast<std::size_t>(kLargestFile)) return "too large";
+  if (text.find('\0') != std::string::npos) return "damaged";
+  return {};
 }
 
 }  // namespace
 
 UserData::UserData(std::filesystem::path folder) : folder_(std::move(folder)) {
   if (folder_.empty()) return;
-  for (const std::string& key : read_lines(folder_ / favourites_file)) favourites_.insert(key);
-  recent_ = read_lines(folder_ / recent_file);
+  for (const std::string& key : read_lines(favourites_file)) favourites_.insert(key);
+  recent_ = read_lines(recent_file);
   if (recent_.size() > kRecentKept) recent_.resize(kRecentKept);
+}
+
+// The lines of one of our files; a file that cannot be ours is renamed out of the way, so the
+// next save neither writes into it nor replaces what it holds, and the notice says so.
+std::vector<std::string> UserData::read_lines(const char* name) {
+  const std::filesystem::path path = folder_ / name;
+  std::string text;
+  const std::string why = read_plain_file(path, text);
+  if (why.empty()) return lines_of(text);
+  const std::filesystem::path aside = folder_ / (std::string(name) + ".set-aside");
+  std::error_code ec;
+  std::filesystem::rename(path, aside, ec);
+  notice_ = path.string() + " is " + why +
+            (ec ? "; it is not read" : "; it was set aside as " + aside.filename().string());
+  return {};
 }
 
 bool UserData::toggle_favourite(const std::string& key) {
@@ -58,8 +101,9 @@ bool UserData::save(const char* name, const std::vector<std::string>& lines) {
   const std::filesystem::path temporary = folder_ / (std::string(name) + ".new");
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  const int fd =
-      open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // Whatever is left under the temporary name (a FIFO would hang an open) goes first.
+  ::unlink(temporary.c_str());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   bool ok = fd >= 0;
   for (std::size_t done = 0; ok && done < text.size();) {
     const ssize_t n = write(fd, text.data() + done, text.size() - done);

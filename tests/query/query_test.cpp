@@ -1,6 +1,7 @@
 // The query language over a small edition written with the table writer: which products a
 // query finds, in which order, and what the parser refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -273,6 +274,60 @@ TEST(UserDataStore, FavouritesAndQueriesSurviveANewRun) {
   EXPECT_FALSE(blocked.toggle_favourite("ZIPTOOL"));
   EXPECT_TRUE(blocked.favourites().contains("ZIPTOOL"));
   EXPECT_NE(blocked.error().find("blocked"), std::string::npos);
+}
+
+// The user's own files are outside input too: whatever stands under their names is never
+// waited on, followed or written into, and what could be read is kept under another name.
+TEST(UserDataStore, AFileThatIsNotOursIsSetAsideWithANotice) {
+  const testkit::TempDir tmp("user-data");
+  const fs::path victim = fs::path(tmp.path()) / "victim.txt";
+  { std::ofstream(victim) << "KEEP\n"; }
+  struct Case {
+    std::string kind;
+    std::string why;
+  };
+  const Case cases[] = {{"fifo", "not a plain file"},
+                        {"link to a file", "not a plain file"},
+                        {"link to a device", "not a plain file"},
+                        {"huge", "too large"},
+                        {"damaged", "damaged"}};
+  for (const char* name : {"favourites", "recent-queries"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.kind);
+      const fs::path folder = fs::path(tmp.path()) / "edition";
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      const fs::path file = folder / name;
+      if (c.kind == "fifo") {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        ASSERT_EQ(::mkfifo((folder / (std::string(name) + ".new")).c_str(), 0600), 0);
+      } else if (c.kind == "link to a file") {
+        fs::create_symlink(victim, file);
+      } else if (c.kind == "link to a device") {
+        fs::create_symlink("/dev/zero", file);
+      } else if (c.kind == "huge") {
+        std::ofstream(file) << "ZIPTOOL\n";
+        fs::resize_file(file, std::uintmax_t{64} << 20);
+      } else {
+        std::ofstream(file, std::ios::binary) << std::string("ZIP\0TOOL\n", 9);
+      }
+      UserData data(folder);
+      EXPECT_TRUE(data.favourites().empty());
+      EXPECT_TRUE(data.recent_queries().empty());
+      EXPECT_NE(data.notice().find(name), std::string::npos) << data.notice();
+      EXPECT_NE(data.notice().find(c.why), std::string::npos) << data.notice();
+      EXPECT_TRUE(fs::exists(fs::symlink_status(folder / (std::string(name) + ".set-aside"))));
+      // Saving makes a plain file of ours and leaves the link's target alone.
+      EXPECT_TRUE(data.toggle_favourite("ZIPTOOL")) << data.error();
+      EXPECT_TRUE(data.remember_query("zip")) << data.error();
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+      const UserData again(folder);
+      EXPECT_EQ(again.notice(), "");
+      EXPECT_TRUE(again.favourites().contains("ZIPTOOL"));
+    }
+  }
+  std::ifstream kept(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "KEEP\n");
 }
 
 }  // namespace
