@@ -90,8 +90,9 @@ enum class ReadTextFailure {
   too_large,          // library: the member is larger than the bound
 };
 
-// A member is unpacked up to this many bytes for a look.
-inline constexpr std::size_t kLookLimit = std::size_t{32} << 20;
+// A member is unpacked up to this many bytes for a look: more than any text file for the screen
+// holds, and reached within a few tens of milliseconds however well the member packs.
+inline constexpr std::size_t kLookLimit = std::size_t{4} << 20;
 
 struct ReadTextRequest {
   std::string fn;    // CATNAME without trailing blanks

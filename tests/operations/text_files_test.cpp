@@ -227,5 +227,40 @@ TEST_F(LibraryTexts, TheBoundHoldsWhileTheMemberIsUnpacked) {
   EXPECT_TRUE(temporary_folder_empty());
 }
 
+// An encrypted member (unzip would ask for a password on the terminal) and a damaged one are
+// members that cannot be unpacked, at once and without a prompt; an archive of thousands of
+// members is listed whole.
+TEST_F(LibraryTexts, EncryptedDamagedAndCrowdedArchivesGiveAnAnswerAtOnce) {
+  const testkit::TempDir source;
+  write_file(source / "README.TXT", std::string(4096, 'r'));
+  const std::string lib = library().string();
+  ASSERT_EQ(
+      std::system(("cd '" + source.path() + "' && zip -q -P secret '" + lib +
+                   "/LOCKED.ZIP' README.TXT && zip -q -0 '" + lib + "/DAMAGED.ZIP' README.TXT")
+                      .c_str()),
+      0);
+  std::string damaged = read_file((library() / "DAMAGED.ZIP").string());
+  const std::size_t stored = damaged.find(std::string(64, 'r'));
+  ASSERT_NE(stored, std::string::npos);
+  damaged[stored + 10] = 'X';  // the CRC no longer holds
+  std::ofstream(library() / "DAMAGED.ZIP", std::ios::binary | std::ios::trunc) << damaged;
+  for (const char* fn : {"LOCKED", "DAMAGED"}) {
+    SCOPED_TRACE(fn);
+    const auto started = std::chrono::steady_clock::now();
+    const ReadTextOutcome text = read_text(h_.run(), {fn, "README.TXT", TextSource::library});
+    EXPECT_EQ(text.failure, ReadTextFailure::cannot_unpack);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_TRUE(temporary_folder_empty());
+  }
+  const std::string crowded = "cd '" + lib +
+                              "' && python3 -c \"import zipfile\n"
+                              "z = zipfile.ZipFile('CROWDED.ZIP', 'w')\n"
+                              "for i in range(5000): z.writestr('D/F%d.TXT' % i, 'x')\n\"";
+  ASSERT_EQ(std::system(crowded.c_str()), 0);
+  const TextFilesOutcome listed = text_files(h_.run(), {"CROWDED", "", TextSource::library});
+  ASSERT_TRUE(listed.ok());
+  EXPECT_EQ(listed.files.size(), 5000u);
+}
+
 }  // namespace
 }  // namespace tarnix::operations
