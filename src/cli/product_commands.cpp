@@ -23,6 +23,9 @@
 namespace tarnix::cli {
 namespace {
 
+// The names of a hundred thousand members fit.
+constexpr std::size_t kListingLimit = std::size_t{16} << 20;
+
 std::string current_catname(const table::Engine& engine) {
   return text::upper(text::trim(engine.field("CATNAME").as_text()));
 }
@@ -204,7 +207,9 @@ void contents_command(Session& session, const Arguments& args) {
   host::ProcessSpec spec;
   spec.argv = {*unzip, "-Z1", archive};
   spec.capture_output = true;
+  spec.output_limit = kListingLimit;  // a damaged directory can announce members without end
   const host::ProcessResult listed = host::run_process(spec);
+  if (listed.output_cut) throw CommandFailed{"cannot list " + archive + ": too many members"};
   if (listed.start_error != 0 || listed.exit_status != 0) {
     throw CommandFailed{"cannot list " + archive + ": " + listed.output};
   }

@@ -60,6 +60,10 @@ std::string resolved(const std::string& path) {
   return error ? path : real.string();
 }
 
+// The names of a hundred thousand members fit; a listing takes seconds at most.
+constexpr std::size_t kListingLimit = std::size_t{16} << 20;
+constexpr int kListingSeconds = 60;
+
 // What the unzip program may reach: the system, itself and the archive; when it unpacks,
 // also the target directory, where links may be made (the walk afterwards names them).
 Confinement unzip_confinement(const std::string& program, const std::string& archive,
@@ -82,6 +86,9 @@ ProcessResult list(const ProcessEnvironment& env, const std::string& unzip,
   spec.argv = names_only ? std::vector<std::string>{unzip, "-Z1", archive}
                          : std::vector<std::string>{unzip, "-Z", "-s", "--h", "--t", archive};
   spec.capture_output = true;
+  // A damaged or hostile directory can announce members without end: the listing is cut.
+  spec.output_limit = kListingLimit;
+  spec.timeout_seconds = kListingSeconds;
   return run_process(spec);
 }
 
@@ -181,10 +188,12 @@ std::optional<ArchiveRefusal> archive_refusal(const ProcessEnvironment& env,
                                               const std::string& unzip,
                                               const std::string& archive) {
   const auto names = list(env, unzip, archive, true);
+  if (names.output_cut) return ArchiveRefusal{"its list of members is too long", false};
   if (names.start_error != 0 || names.exit_status != 0) {
     return ArchiveRefusal{names.output, true, names.exit_status};
   }
   const auto details = list(env, unzip, archive, false);
+  if (details.output_cut) return ArchiveRefusal{"its list of members is too long", false};
   const auto refusal = check_archive(listing_lines(names.output), listing_lines(details.output));
   if (!refusal) return std::nullopt;
   return ArchiveRefusal{*refusal, false};
