@@ -73,8 +73,11 @@ std::vector<std::string> UserData::read_lines(const char* name) {
   const std::filesystem::path aside = folder_ / (std::string(name) + ".set-aside");
   std::error_code ec;
   std::filesystem::rename(path, aside, ec);
-  notice_ = path.string() + " is " + why +
-            (ec ? "; it is not read" : "; it was set aside as " + aside.filename().string());
+  // The name first: a screen's one line shows what happened before where.
+  notice_ =
+      std::string(name) + " is " + why +
+      (ec ? "; it is not read (" : "; it was set aside as " + aside.filename().string() + " (") +
+      folder_.string() + ")";
   return {};
 }
 

@@ -1,16 +1,20 @@
 // The list view of the real binary in tmux on a sample edition: finding as one types, a
 // resize from 80 x 24 to 132 x 43, the record screen and back with the query kept (and not
 // opened one row short of it), the mouse, a text file read from an archive that is not
-// installed, and favourites kept across runs.
+// installed, favourites kept across runs, and the user's own files set aside when they are no
+// plain files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "host/own_files.h"
 #include "platform/table/engine.h"
 #include "sample/sample_edition.h"
 #include "testkit/temp_dir.h"
@@ -222,6 +226,37 @@ TEST_F(BrowseEdition, FavouritesAndTheLastQuerySurviveARestart) {
   tmux->press("Escape");
   tmux->press("Escape");
   EXPECT_EQ(tmux->wait_for_exit(), 0);
+}
+
+// A FIFO and a link in the places of the user's own files neither hang the list view nor are
+// written through: they are set aside with a message, and Esc leaves at once.
+TEST_F(BrowseEdition, AFifoOrALinkInTheUsersDataIsSetAside) {
+  const fs::path victim = dir_ / "victim.txt";
+  { std::ofstream(victim) << "KEEP\n"; }
+  std::vector<fs::path> folders;
+  for (const auto& entry : fs::directory_iterator(dir_ / "edition")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".DBF" && ext != ".dbf") continue;
+    const std::string name = host::edition_folder_name(entry.path());
+    if (name.empty()) continue;
+    folders.push_back(dir_ / "data" / "tarnix" / name);
+    fs::create_directories(folders.back());
+    ASSERT_EQ(::mkfifo((folders.back() / "recent-queries").c_str(), 0600), 0);
+    fs::create_symlink(victim, folders.back() / "favourites");
+  }
+  ASSERT_FALSE(folders.empty());
+  auto tmux = start(80, 25);
+  ASSERT_TRUE(tmux->wait_for_text("set aside")) << tmux->screen();
+  ASSERT_TRUE(tmux->wait_for_text(all_found())) << tmux->screen();
+  tmux->type(word());
+  ASSERT_TRUE(tmux->wait_for_text(" 1 found")) << tmux->screen();
+  tmux->press("F2");
+  ASSERT_TRUE(tmux->wait_for_text("* " + product_->name)) << tmux->screen();
+  tmux->press("Escape");
+  tmux->press("Escape");
+  EXPECT_EQ(tmux->wait_for_exit(), 0);
+  std::ifstream kept(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "KEEP\n");
 }
 
 }  // namespace
