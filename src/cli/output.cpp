@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "cli/session.h"
+#include "platform/screen/cp437.h"
 
 namespace tarnix::cli {
 namespace {
@@ -51,6 +52,18 @@ bool write_all(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string message_text(std::string_view cp437) {
+  std::string text;
+  for (std::size_t start = 0; start <= cp437.size();) {
+    std::size_t end = cp437.find('\n', start);
+    if (end == std::string_view::npos) end = cp437.size();
+    text += screen::cp437_to_utf8(cp437.substr(start, end - start), false);
+    if (end < cp437.size()) text += '\n';
+    start = end + 1;
+  }
+  return text;
+}
 
 bool write_standard_output(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)

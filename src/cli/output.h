@@ -7,6 +7,11 @@
 
 namespace tarnix::cli {
 
+// A message in code page 437 as UTF-8 for standard error: its line ends kept, every other
+// control byte (CR, tab, ESC among them) shown as its glyph, so a name inside it cannot move
+// the cursor or overwrite a line.
+std::string message_text(std::string_view cp437);
+
 // Writes `text` to standard output at once; false, with the system's reason on standard error,
 // when it could not be written (a full disk, a closed pipe).
 bool write_standard_output(std::string_view text);

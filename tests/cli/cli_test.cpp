@@ -305,6 +305,11 @@ TEST(CliOutput, ControlBytesInFieldsReachTheTerminalOnlyAsGlyphs) {
   ASSERT_EQ(exported.status, 0) << exported.err;
   EXPECT_TRUE(valid_json_lines(exported.out, edition.home())) << exported.out;
   EXPECT_EQ(lines(exported.out).size(), 3u);
+  // A message that repeats what was typed shows it as glyphs too.
+  const CommandResult missing = edition.tarnix({"show", "A\x1B[2J\rB\x7F"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("no product has the library file name"), std::string::npos);
+  EXPECT_TRUE(only_glyphs(missing.err)) << missing.err;
 }
 
 TEST(CliExport, ConversionsAreTheReportsMenusFiles) {
