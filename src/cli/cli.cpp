@@ -94,9 +94,10 @@ int run_subcommand(std::span<const std::string_view> args, std::size_t at) {
     std::fputs(usage_text(*command).c_str(), stderr);
     return 2;
   } catch (const CommandFailed& failure) {
-    std::fprintf(
-        stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()), command->name.data(),
-        failure.host_text ? failure.message.c_str() : message_text(failure.message).c_str());
+    std::fprintf(stderr, "tarnix %.*s: %s\n", static_cast<int>(command->name.size()),
+                 command->name.data(),
+                 failure.host_text ? host_message_text(failure.message).c_str()
+                                   : message_text(failure.message).c_str());
     if (const int signal_number = host::interrupt_passed_on()) return 128 + signal_number;
     return 1;
   } catch (const std::bad_alloc&) {

@@ -65,6 +65,16 @@ std::string message_text(std::string_view cp437) {
   return text;
 }
 
+std::string host_message_text(std::string_view utf8) {
+  std::string text;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool control = (byte < 0x20 && c != '\n') || byte == 0x7F;
+    text += control ? screen::cp437_to_utf8(std::string_view(&c, 1), false) : std::string(1, c);
+  }
+  return text;
+}
+
 bool write_standard_output(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
     return true;
@@ -142,14 +152,14 @@ void Output::finish() {
 
 void Output::fail(int error) {
   if (shown_.empty()) {  // a named target refused before it was opened is still named
-    throw CommandFailed{std::string("cannot write standard output: ") + std::strerror(error)};
+    throw CommandFailed{std::string("cannot write standard output: ") + std::strerror(error), true};
   }
   if (kind_ == Kind::InPlace && fd_ >= 0) (void)::ftruncate(fd_, 0);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-  throw CommandFailed{"cannot write " + shown_ + ": " + std::strerror(error)};
+  throw CommandFailed{"cannot write " + shown_ + ": " + std::strerror(error), true};
 }
 
 }  // namespace tarnix::cli

@@ -11,6 +11,9 @@ namespace tarnix::cli {
 // control byte (CR, tab, ESC among them) shown as its glyph, so a name inside it cannot move
 // the cursor or overwrite a line.
 std::string message_text(std::string_view cp437);
+// The same for a message in the host's UTF-8 (it names host files, whose names can hold any
+// byte): control bytes but the line end become their glyphs, the rest stays as it is.
+std::string host_message_text(std::string_view utf8);
 
 // Writes `text` to standard output at once; false, with the system's reason on standard error,
 // when it could not be written (a full disk, a closed pipe).

@@ -310,6 +310,13 @@ TEST(CliOutput, ControlBytesInFieldsReachTheTerminalOnlyAsGlyphs) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("no product has the library file name"), std::string::npos);
   EXPECT_TRUE(only_glyphs(missing.err)) << missing.err;
+  // A host path in a message keeps its UTF-8 and shows its control bytes as glyphs.
+  const auto folder = edition.home() / "caf\xC3\xA9\x1B[2J";
+  const CommandResult unwritable =
+      edition.tarnix({"export", "csv", "-o", (folder / "out.csv").string()});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("caf\xC3\xA9\xE2\x86\x90[2J"), std::string::npos) << unwritable.err;
+  EXPECT_TRUE(only_glyphs(unwritable.err)) << unwritable.err;
 }
 
 TEST(CliExport, ConversionsAreTheReportsMenusFiles) {
