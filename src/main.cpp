@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
   services::ProgramEnd end;
   try {
     end = run_program(env, home.directory, line, browse);
-    // A fatal error's row-0 message is code page 437 text, as the screen showed it.
-    end.message = screen::cp437_to_utf8(end.message);
+    // A fatal error's row-0 message is code page 437 text, one line, as the screen showed it.
+    end.message = screen::cp437_to_utf8(end.message, false);
   } catch (const std::bad_alloc&) {
     end = services::ProgramEnd(1, "out of memory");
   } catch (const std::exception& error) {
