@@ -15,6 +15,7 @@
 #include "host/command_interpreter.h"
 #include "host/console.h"
 #include "host/dos.h"
+#include "host/sandbox.h"
 #include "menu/main_menu.h"
 #include "platform/screen/cp437.h"
 #include "platform/screen/screen.h"
@@ -44,7 +45,7 @@ constexpr const char* usage =
     "  -h, --help   this text\n"
     "  -V, --version  the program's version\n\n"
     "Commands (tarnix COMMAND --help for each): reindex, search, show, contents,\n"
-    "installed, install, run, remove, report, export.\n\n"
+    "installed, install, run, remove, network, report, export.\n\n"
     "Environment: TARNIX_HOME, NO_COLOR, TARNIX_PRINTER, TARNIX_EMULATOR, and\n"
     "TARNIX_DRIVES for drive letters besides C:, e.g. A=/home/ann/a.img;Z=/srv/lib\n";
 
@@ -104,6 +105,9 @@ services::ProgramEnd run_program(const host::ProcessEnvironment& env,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started again by the emulator's sandbox, to put Landlock on inside it.
+  if (argc > 1 && argv[1] == host::sandbox_helper_word)
+    return host::sandbox_helper_main(std::vector<std::string>(argv + 2, argv + argc));
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto at = cli::command_position(args)) return cli::run_subcommand(args, *at);
   std::vector<std::string> words(argv + 1, argv + argc);
@@ -116,7 +120,8 @@ int main(int argc, char** argv) {
   if (line.help) return cli::write_standard_output(usage) ? 0 : 1;
   if (line.version) return cli::write_standard_output("tarnix 0.1.0\n") ? 0 : 1;
   // The process's environment and folder, read once; every part of the run takes them from here.
-  const host::ProcessEnvironment env = host::ProcessEnvironment::of_this_process();
+  host::ProcessEnvironment env = host::ProcessEnvironment::of_this_process();
+  if (const auto self = host::running_program()) env.with_sandbox_helper(*self);
   const auto home = startup::find_program_home(line.home, env, startup::executable_directory(env));
   if (!home.error.empty()) {
     std::fprintf(stderr, "tarnix: %s\n", home.error.c_str());

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "host/process.h"
+#include "host/sandbox.h"
 #include "platform/runtime_error.h"
 #include "startup/program_home.h"
 
@@ -85,7 +86,8 @@ int run_subcommand(std::span<const std::string_view> args, std::size_t at) {
   // Ctrl+C while the unzip program works ends it too, and the installation is undone as a
   // failed one is; the status then says which signal stopped the command.
   host::pass_interrupts_to_children();
-  const host::ProcessEnvironment env = host::ProcessEnvironment::of_this_process();
+  host::ProcessEnvironment env = host::ProcessEnvironment::of_this_process();
+  if (const auto self = host::running_program()) env.with_sandbox_helper(*self);
   try {
     return run(*command, own, env);
   } catch (const UsageError& error) {

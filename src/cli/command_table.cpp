@@ -26,6 +26,7 @@ const std::vector<Command>& commands() {
       {"install", "install CATNAME [--from LOCATION]", {"--from"}, {}, install_command},
       {"run", "run CATNAME", {}, {}, run_command},
       {"remove", "remove CATNAME", {}, {}, remove_command},
+      {"network", "network CATNAME on|off", {}, {}, network_command},
       {"report", "report typelist|disklist [--all]", {}, {"--all"}, report_command},
       {"export",
        "export col|del [--all]\n       tarnix export csv|json [-o FILE]",

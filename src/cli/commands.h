@@ -13,6 +13,7 @@ void installed_command(Session& session, const Arguments& args);
 void install_command(Session& session, const Arguments& args);
 void run_command(Session& session, const Arguments& args);
 void remove_command(Session& session, const Arguments& args);
+void network_command(Session& session, const Arguments& args);
 void report_command(Session& session, const Arguments& args);
 void export_command(Session& session, const Arguments& args);
 

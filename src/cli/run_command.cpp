@@ -62,6 +62,8 @@ void run_command(Session& session, const Arguments& args) {
                                             .command = record::field_text(run.engine, "RUNCOMMAND"),
                                             .starting = [&run] { print_warnings(run); }});
   });
+  if (!outcome.warning.empty())
+    std::fprintf(stderr, "tarnix run: %s\n", screen::cp437_to_utf8(outcome.warning).c_str());
   if (!outcome.ok()) throw CommandFailed{failure_message(fn, outcome)};
 }
 

@@ -162,14 +162,17 @@ int CommandInterpreter::run_external(std::string_view line) {
   return result.status == emulator_status::no_display ? command_status::ran : result.status;
 }
 
-int CommandInterpreter::run_product(std::string_view command_line) {
+int CommandInterpreter::run_product(std::string_view command_line,
+                                    const ProductRunOptions& options) {
   failure_.clear();
+  warning_.clear();
   const auto host_dir = dos_.to_host(dos_.curdrv());
   if (!host_dir) {
     failure_ = "Products run from folder drives only.";
     return command_status::not_found;
   }
-  const auto result = emulator_.run_product(*host_dir, command_line, console_);
+  const auto result = emulator_.run_product(*host_dir, command_line, console_, options);
+  warning_ = result.warning;
   failure_ = result.refusal.empty() ? emulator_.unavailable_reason(result.status) : result.refusal;
   errorlevel_ = result.errorlevel.value_or(0);
   return result.status;

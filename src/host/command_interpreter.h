@@ -37,7 +37,10 @@ class CommandInterpreter {
   // Runs a product's command line in the emulator with the current directory as C:, whatever
   // its first word: nothing of it is carried out here. Returns 0 when the emulator ran, else
   // a command_status code (or emulator_status::no_display); failure() then says why.
-  [[nodiscard]] int run_product(std::string_view command_line);
+  [[nodiscard]] int run_product(std::string_view command_line,
+                                const ProductRunOptions& options = {});
+  // What the walls around the emulator lacked at its last start ("" when none or said before).
+  const std::string& warning() const { return warning_; }
   // The interactive prompt: lines typed on the console until EXIT or end of input.
   int interactive();
   // Why the last command could not be carried out, in words (the emulator could not start, an
@@ -67,6 +70,7 @@ class CommandInterpreter {
   std::string unzip_program_ = "unzip";
   int errorlevel_ = 0;
   std::string failure_;
+  std::string warning_;
   bool output_failed_ = false;
 };
 

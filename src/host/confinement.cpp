@@ -53,10 +53,21 @@ void allow(int ruleset, const std::string& path, std::uint64_t rights, std::uint
     (void)::syscall(SYS_landlock_add_rule, ruleset, LANDLOCK_RULE_PATH_BENEATH, &rule, 0);
 }
 
+// The network rights of version 4; the kernel's header may be older than the kernel.
+constexpr std::uint64_t tcp_rights = (1ULL << 0) | (1ULL << 1);  // bind, connect
+struct RulesetAttributes {
+  std::uint64_t handled_access_fs;
+  std::uint64_t handled_access_net;
+};
+
 }  // namespace
 
 bool confinement_available() {
   return landlock_version() > 0;
+}
+
+bool tcp_confinement_available() {
+  return landlock_version() >= 4;
 }
 
 std::vector<std::string> system_folders() {
@@ -72,9 +83,13 @@ ConfinementRules ConfinementRules::make(const Confinement& confinement) {
   ConfinementRules rules;
   const int version = landlock_version();
   if (version <= 0) return rules;
-  landlock_ruleset_attr attributes{};
+  RulesetAttributes attributes{};
   attributes.handled_access_fs = handled_rights(version);
-  const long fd = ::syscall(SYS_landlock_create_ruleset, &attributes, sizeof attributes, 0);
+  // Handled with no rule that allows it: no TCP port at all.
+  if (!confinement.tcp_allowed && version >= 4) attributes.handled_access_net = tcp_rights;
+  const std::size_t size =
+      version >= 4 ? sizeof attributes : sizeof attributes.handled_access_fs;
+  const long fd = ::syscall(SYS_landlock_create_ruleset, &attributes, size, 0);
   if (fd < 0) return rules;
   rules.ruleset_ = UniqueFd(static_cast<int>(fd));
   ::fcntl(rules.ruleset_.get(), F_SETFD, FD_CLOEXEC);

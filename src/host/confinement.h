@@ -17,6 +17,7 @@ struct Confinement {
   std::vector<std::string> devices;   // device nodes or folders of them: opened for reading
                                       // and writing, nothing made or removed there
   bool links_allowed = false;         // symbolic links may be made in the writable folders
+  bool tcp_allowed = true;            // false: no TCP port bound or connected (Landlock 4 on)
 };
 
 class ConfinementRules {
@@ -34,6 +35,8 @@ class ConfinementRules {
 
 // True when the kernel can confine child programs.
 bool confinement_available();
+// True when the kernel's Landlock also refuses TCP binds and connections (version 4 on).
+bool tcp_confinement_available();
 
 // The folders every program needs to start and run: its libraries, the system's settings,
 // /proc and /sys.

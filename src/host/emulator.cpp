@@ -13,6 +13,7 @@
 #include "host/console.h"
 #include "host/emulator_conf.h"
 #include "host/process.h"
+#include "host/sandbox.h"
 #include "host/unique_fd.h"
 #include "host/unzip_safety.h"
 #include "platform/text.h"
@@ -73,6 +74,7 @@ EmulatorSettings EmulatorSettings::from_environment(const ProcessEnvironment& en
       settings.headless || env.has("DISPLAY") || env.has("WAYLAND_DISPLAY");
   if (const auto timeout = env.get("TARNIX_EMULATOR_TIMEOUT"))
     settings.timeout_seconds = std::atoi(timeout->c_str());
+  settings.sandbox_helper = env.sandbox_helper();
   return settings;
 }
 
@@ -141,13 +143,13 @@ ProductEmulatorSettings product_settings(const std::string& host_dir) {
 // Lays out the work directory: C: as a link to the host directory (so no character of its path
 // can upset the mount line), Y: holding the batch file, and the configuration.
 bool prepare(const WorkDir& work, const std::string& host_dir, std::string_view command_line,
-             const ProductEmulatorSettings& product) {
+             const ProductEmulatorSettings& product, const std::string& captures) {
   std::error_code error;
   std::filesystem::create_directory_symlink(host_dir, work.file("c"), error);
   std::filesystem::create_directory(work.file("y"), error);
   return !work.path().empty() &&
          write_text(work.file("dosbox.conf"),
-                    emulator_configuration(work.file("c"), work.file("y"), product)) &&
+                    emulator_configuration(work.file("c"), work.file("y"), product, captures)) &&
          write_text(work.file("y/" + std::string(batch_name)), Emulator::batch_text(command_line));
 }
 
@@ -163,18 +165,34 @@ std::string resolved(const std::string& path) {
 }
 
 // What the emulator process may reach: the system, the product's directory, the work
-// directory, the emulator program, and what a window and sound need.
+// directory, the captures folder, the emulator program, and what a window and sound need.
 Confinement emulator_confinement(const std::string& program, const std::string& host_dir,
-                                 const WorkDir& work, const ProcessEnvironment& env) {
+                                 const WorkDir& work, const std::string& captures,
+                                 const ProcessEnvironment& env) {
   Confinement confinement;
   confinement.readable = system_folders();
   confinement.readable.push_back(resolved(program));
-  if (const auto xauthority = env.get("XAUTHORITY")) confinement.readable.push_back(*xauthority);
-  if (const auto home = env.get("HOME")) confinement.readable.push_back(*home + "/.Xauthority");
+  if (const auto xauthority = env.get("XAUTHORITY"); xauthority && xauthority->starts_with('/'))
+    confinement.readable.push_back(*xauthority);
+  if (const auto home = env.get("HOME"); home && home->starts_with('/'))
+    confinement.readable.push_back(*home + "/.Xauthority");
   confinement.devices = device_files();
-  confinement.writable = {"/dev/shm", resolved(host_dir)};
-  confinement.writable.push_back(work.path());
+  confinement.writable = {resolved(host_dir), work.path()};
+  if (captures != work.file("capture")) confinement.writable.push_back(captures);
+  confinement.tcp_allowed = false;
   return confinement;
+}
+
+// The product's captures folder, made when missing; the work folder's when there is none.
+std::string captures_folder(const ProductRunOptions* product, const WorkDir& work) {
+  std::error_code error;
+  if (product != nullptr && !product->captures_folder.empty()) {
+    std::filesystem::create_directories(product->captures_folder, error);
+    if (!error && std::filesystem::is_directory(product->captures_folder, error))
+      return resolved(product->captures_folder);
+  }
+  std::filesystem::create_directory(work.file("capture"), error);
+  return work.file("capture");
 }
 
 }  // namespace
@@ -198,46 +216,98 @@ std::string Emulator::unavailable_reason(int status) const {
 
 EmulatorResult Emulator::run(const std::string& host_dir, std::string_view command_line,
                              Console& console) const {
-  return start(host_dir, command_line, false, console);
+  return start(host_dir, command_line, nullptr, console);
 }
 
 EmulatorResult Emulator::run_product(const std::string& host_dir, std::string_view command_line,
-                                     Console& console) const {
-  return start(host_dir, command_line, true, console);
+                                     Console& console, const ProductRunOptions& options) const {
+  return start(host_dir, command_line, &options, console);
+}
+
+bool Emulator::sandbox_available() const {
+  if (!sandbox_available_) {
+    const auto bubblewrap = find_program("bwrap", environment_);
+    sandbox_available_ = bubblewrap && sandbox_works(*bubblewrap);
+  }
+  return *sandbox_available_;
+}
+
+std::string Emulator::missing_walls() const {
+  if (!sandbox_available()) {
+    return "Warning: bubblewrap (bwrap) is not installed or cannot make its namespaces here: "
+           "the emulator is not cut off from the network, and " +
+           std::string(confinement_available()
+                           ? "only Landlock limits the files it reaches."
+                           : "the kernel has no Landlock either: only the emulator's secure "
+                             "mode limits the files it reaches.");
+  }
+  if (!settings_.sandbox_helper || !confinement_available())
+    return "Warning: the kernel has no Landlock (or its helper is missing): only bubblewrap's "
+           "namespaces limit the files the emulator reaches.";
+  return {};
 }
 
 EmulatorResult Emulator::start(const std::string& host_dir, std::string_view command_line,
-                               bool product, Console& console) const {
+                               const ProductRunOptions* product, Console& console) const {
   if (const int ready = readiness(); ready != emulator_status::started)
-    return EmulatorResult{ready, std::nullopt, {}};
-  if (product) {
+    return EmulatorResult{ready, std::nullopt, {}, {}};
+  const bool network = product != nullptr && product->network;
+  if (product != nullptr) {
     if (const auto unsafe = walk_unpacked(host_dir).unsafe) {
       return EmulatorResult{emulator_status::refused, std::nullopt,
-                            "Not started: " + *unsafe + " in the product's subdirectory."};
+                            "Not started: " + *unsafe + " in the product's subdirectory.", {}};
     }
+  }
+  const auto over_tcp = display_over_tcp(environment_);
+  if (!settings_.headless && !network && over_tcp && sandbox_available()) {
+    const std::string name = product != nullptr && !product->name.empty() ? product->name : "FN";
+    return EmulatorResult{emulator_status::refused, std::nullopt,
+                          "Not started: the display " + *over_tcp +
+                              " is reached over the network, which this product may not use "
+                              "(tarnix network " +
+                              name + " on allows it).",
+                          {}};
   }
   const auto program = find_program(settings_.program[0], environment_);
   WorkDir work(environment_.temporary_folder());
-  const auto settings = product ? product_settings(host_dir) : ProductEmulatorSettings{};
-  if (!prepare(work, host_dir, command_line, settings))
-    return EmulatorResult{EIO, std::nullopt, {}};
+  const auto settings = product != nullptr ? product_settings(host_dir) : ProductEmulatorSettings{};
+  const std::string captures = captures_folder(product, work);
+  if (!prepare(work, host_dir, command_line, settings, captures))
+    return EmulatorResult{EIO, std::nullopt, {}, {}};
   const bool prompt = command_line.find_first_not_of(" \t") == std::string_view::npos;
-  ProcessSpec spec;
-  spec.argv = settings_.program;
-  spec.argv.insert(spec.argv.end(), {"-conf", work.file("dosbox.conf"), "-c", "c:"});
+  std::vector<std::string> argv = settings_.program;
+  argv[0] = *program;
+  argv.insert(argv.end(), {"-conf", work.file("dosbox.conf"), "-c", "c:"});
   if (!prompt)
-    spec.argv.insert(spec.argv.end(), {"-c", "call y:\\" + std::string(batch_name), "-c", "exit"});
+    argv.insert(argv.end(), {"-c", "call y:\\" + std::string(batch_name), "-c", "exit"});
+  ProcessSpec spec;
   spec.output_path = work.file("emulator.log");
   spec.working_dir = host_dir;
   spec.timeout_seconds = settings_.timeout_seconds;
   spec.environment_base = &environment_;
-  spec.confinement = emulator_confinement(*program, host_dir, work, environment_);
+  Confinement confinement = emulator_confinement(*program, host_dir, work, captures, environment_);
+  confinement.tcp_allowed = network;
+  if (sandbox_available()) {
+    SandboxLayout layout{*find_program("bwrap", environment_), settings_.sandbox_helper, network,
+                         confinement, display_and_sound_sockets(environment_), resolved(host_dir)};
+    spec.argv = sandbox_command(layout, argv);
+  } else {
+    spec.argv = std::move(argv);
+    spec.confinement = confinement;
+  }
+  EmulatorResult started{emulator_status::started, std::nullopt, {}, {}};
+  if (!warned_) {
+    warned_ = true;
+    started.warning = missing_walls();
+    if (!started.warning.empty()) console.write(started.warning + "\r\n");
+  }
   if (!settings_.headless) console.hand_over();
   const auto result = run_process(spec);
   if (!settings_.headless) console.take_back();
   if (result.start_error != 0)
-    return EmulatorResult{start_status(result.start_error), std::nullopt, {}};
-  return EmulatorResult{emulator_status::started, read_errorlevel(work.file("y")), {}};
+    return EmulatorResult{start_status(result.start_error), std::nullopt, {}, started.warning};
+  started.errorlevel = read_errorlevel(work.file("y"));
+  return started;
 }
 
 }  // namespace tarnix::host

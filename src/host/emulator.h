@@ -4,8 +4,11 @@
 // is written to the user's home), the current directory mounted as C:, and a generated batch
 // file that runs the command line with CALL (so batch files return) and writes the errorlevel
 // to a file. The emulator's secure mode is on before the command runs, so nothing it runs can
-// mount further host folders or write host files; where the kernel can confine it, the
-// emulator process itself reaches only the system's folders, that directory and its own.
+// mount further host folders or write host files. Since any DOS program can still change the
+// emulator's settings at run time, the emulator process itself is walled in: in bubblewrap's
+// namespaces (no network unless the product is allowed it, only the system's folders, that
+// directory and its own folders mounted) and, inside them, under Landlock (see sandbox.h);
+// where bubblewrap cannot run, under Landlock alone.
 // TARNIX_EMULATOR replaces the emulator program (words split on blanks, no shell); the
 // arguments stay the same. SDL_VIDEODRIVER set (tests use "dummy") runs it headless; with no
 // SDL_VIDEODRIVER and neither DISPLAY nor WAYLAND_DISPLAY there is no display to show it on.
@@ -25,6 +28,9 @@ struct EmulatorSettings {
   bool display_available = true;
   bool headless = false;    // SDL_VIDEODRIVER given: keep the terminal, no display needed
   int timeout_seconds = 0;  // 0: wait as long as the program runs
+  // The program that answers to the sandbox helper's word (the running program when it is
+  // this one); none: bubblewrap starts the emulator itself, without Landlock inside.
+  std::optional<std::string> sandbox_helper{};
   static EmulatorSettings from_environment(const ProcessEnvironment& env);
 };
 
@@ -41,6 +47,14 @@ struct EmulatorResult {
   int status = emulator_status::started;  // or the start's errno
   std::optional<int> errorlevel;          // as the generated batch line wrote it
   std::string refusal;                    // why a product was not started (status refused)
+  std::string warning;  // what the walls around the emulator lack here (said once per emulator)
+};
+
+// What the user allowed one product, and where its own files go.
+struct ProductRunOptions {
+  std::string name;             // its library file name, for messages
+  bool network = false;         // it may listen and connect
+  std::string captures_folder;  // its screenshots and recordings ("": the work folder)
 };
 
 class Emulator {
@@ -61,8 +75,9 @@ class Emulator {
   // dosbox.conf (any case) in `host_dir`; a blank line leaves the user at the emulator's prompt.
   // A link, device, FIFO, socket or hard link anywhere below `host_dir` would let the emulator
   // reach past it: then nothing is started (status refused).
+  // Unless `options` allows it the network, the product's emulator has none.
   EmulatorResult run_product(const std::string& host_dir, std::string_view command_line,
-                             Console& console) const;
+                             Console& console, const ProductRunOptions& options = {}) const;
   // emulator_status::started when the emulator can start now, else not_found or no_display.
   int readiness() const;
   // The words a missing emulator or display is named with ("" for other statuses).
@@ -71,11 +86,16 @@ class Emulator {
   static std::string batch_text(std::string_view command_line);
 
  private:
-  EmulatorResult start(const std::string& host_dir, std::string_view command_line, bool product,
-                       Console& console) const;
+  EmulatorResult start(const std::string& host_dir, std::string_view command_line,
+                       const ProductRunOptions* product, Console& console) const;
+  // True when bubblewrap is there and can make its namespaces (asked once).
+  bool sandbox_available() const;
+  std::string missing_walls() const;
 
   EmulatorSettings settings_;
   ProcessEnvironment environment_;
+  mutable std::optional<bool> sandbox_available_;
+  mutable bool warned_ = false;
 };
 
 }  // namespace tarnix::host

@@ -150,6 +150,31 @@ std::optional<EmulatorMount> mount_line(std::string_view line) {
   return mount;
 }
 
+bool all_of(std::string_view text, bool (*wanted)(unsigned char)) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [&](char ch) { return wanted(ch); });
+}
+
+bool is_digit(unsigned char ch) {
+  return std::isdigit(ch) != 0;
+}
+
+bool is_alnum(unsigned char ch) {
+  return std::isalnum(ch) != 0;
+}
+
+// Settings whose value the emulator takes as a host file name unless it has a plain form:
+// midiconfig as ALSA's client:port ("128:0"), keyboardlayout as a layout code ("gr", "auto").
+bool allowed_value(std::string_view key, std::string_view value) {
+  if (key == "midiconfig") {
+    const auto colon = value.find(':');
+    return colon != std::string_view::npos && colon <= 3 && value.size() - colon - 1 <= 3 &&
+           all_of(value.substr(0, colon), is_digit) && all_of(value.substr(colon + 1), is_digit);
+  }
+  if (key == "keyboardlayout") return value.size() <= 8 && all_of(value, is_alnum);
+  return true;
+}
+
 void set(std::vector<EmulatorSetting>& settings, const EmulatorSetting& setting) {
   for (auto& existing : settings) {
     if (existing.section == setting.section && existing.key == setting.key) {
@@ -192,15 +217,18 @@ ProductEmulatorSettings parse_product_settings(std::string_view text) {
     const std::string key = lower(trim(line.substr(0, equals)));
     const std::string_view value = trim(line.substr(equals + 1));
     if (!has_word(allowed->keys, key) || value.empty() || value.size() > value_limit) continue;
+    if (!allowed_value(key, value)) continue;
     set(product.settings, {section, key, std::string(value)});
   }
   return product;
 }
 
 std::string emulator_configuration(const std::string& product_dir, const std::string& work_dir,
-                                   const ProductEmulatorSettings& product) {
+                                   const ProductEmulatorSettings& product,
+                                   const std::string& captures) {
   std::vector<EmulatorSetting> settings = generated_settings();
   for (const auto& setting : product.settings) set(settings, setting);
+  if (!captures.empty()) set(settings, {"dosbox", "captures", captures});
   std::string text;
   std::string section;
   for (const auto& name : allowed_settings) {

@@ -4,6 +4,7 @@
 // the emulated machine behaves (cycles, machine, memory, sound, joystick, keyboard layout) and
 // may mount disc and diskette images or folders that lie inside its own subdirectory; settings
 // that name host files or reach the network, and every other [autoexec] line, are left out.
+// midiconfig is kept only as an ALSA client:port, keyboardlayout only as a plain layout code.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,9 @@ ProductEmulatorSettings parse_product_settings(std::string_view text);
 // The configuration the emulator is started with: the generated settings with the product's
 // over them, then [autoexec] with C: on `product_dir`, Y: on `work_dir`, the product's mounts,
 // and the emulator's secure mode, after which no program it runs can mount or write host files.
+// Screenshots and recordings go into `captures` (when given).
 std::string emulator_configuration(const std::string& product_dir, const std::string& work_dir,
-                                   const ProductEmulatorSettings& product = {});
+                                   const ProductEmulatorSettings& product = {},
+                                   const std::string& captures = {});
 
 }  // namespace tarnix::host

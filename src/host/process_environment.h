@@ -36,11 +36,20 @@ class ProcessEnvironment {
   std::filesystem::path user_cache_folder() const;
   std::filesystem::path user_data_folder() const;
 
+  // The program that runs as the emulator's sandbox helper: the running program, when the
+  // program itself says it answers to the helper's word; none in tests that fill their own.
+  const std::optional<std::string>& sandbox_helper() const { return sandbox_helper_; }
+  ProcessEnvironment& with_sandbox_helper(std::string program) {
+    sandbox_helper_ = std::move(program);
+    return *this;
+  }
+
  private:
   std::filesystem::path xdg_folder(std::string_view variable, std::string_view fallback) const;
 
   Variables variables_;
   std::filesystem::path start_directory_ = "/";
+  std::optional<std::string> sandbox_helper_;
 };
 
 }  // namespace tarnix::host

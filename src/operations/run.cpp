@@ -9,6 +9,7 @@
 #include "host/dos_path.h"
 #include "host/emulator.h"
 #include "operations/installed.h"
+#include "operations/network.h"
 #include "operations/operation.h"
 #include "program/program_run.h"
 #include "services/command_runner.h"
@@ -58,9 +59,12 @@ RunOutcome run_product(startup::ProgramRun& run, const RunRequest& request) {
   // product is not installed any more and nothing runs (the program directory would be C:).
   if (!host::equals_ignore_case(run.dos.curdir(), install_directory(run, fn).substr(1)))
     return not_run(RunFailure::subdirectory_gone);
-  const int status = run.runner.run_product(request.command);
+  const host::ProductRunOptions options{fn, network_allowed(run, fn),
+                                        captures_folder(run, fn).string()};
+  const int status = run.runner.run_product(request.command, options);
   if (status != 0) return not_run(failure_of(status), run.runner.failure(), status);
   RunOutcome started;
+  started.warning = run.interpreter.warning();
   started.errorlevel = run.interpreter.errorlevel();
   return started;
 }

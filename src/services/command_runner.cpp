@@ -71,18 +71,18 @@ int CommandRunner::parkexcl(std::string_view locations, std::optional<double> me
   // nothing is swapped out here, so they are accepted and have no effect.
   (void)locations;
   (void)memory_kb;
-  return park(command, false);
+  return park(command, nullptr);
 }
 
-int CommandRunner::run_product(std::string_view command) {
-  return park(command, true);
+int CommandRunner::run_product(std::string_view command, const host::ProductRunOptions& options) {
+  return park(command, &options);
 }
 
 const std::string& CommandRunner::failure() const {
   return interpreter_.failure();
 }
 
-int CommandRunner::park(std::string_view command, bool product) {
+int CommandRunner::park(std::string_view command, const host::ProductRunOptions* product) {
   std::optional<ParkedState> parked;
   try {
     parked = before_command();
@@ -90,7 +90,8 @@ int CommandRunner::park(std::string_view command, bool product) {
     return runner_status::screen_not_saved;
   }
   last_tail_ = command_tail(trimmed(command).substr(0, command_limit));
-  const int result = product ? interpreter_.run_product(last_tail_) : interpreter_.run(last_tail_);
+  const int result = product != nullptr ? interpreter_.run_product(last_tail_, *product)
+                                        : interpreter_.run(last_tail_);
   after_command(*parked);
   return result;
 }

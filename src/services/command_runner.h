@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/emulator.h"
 #include "platform/screen/screen.h"
 #include "platform/table/value.h"
 
@@ -64,7 +65,8 @@ class CommandRunner {
   // A product's command line, with the same steps, sent whole to the DOS emulator (with the
   // current directory as its C:) instead of the interpreter. Returns 0 or a runner_status
   // code (runner_status::no_display too); failure() then names the cause.
-  int run_product(std::string_view command);
+  // `options` says what the user allowed the product (the network) and where its captures go.
+  int run_product(std::string_view command, const host::ProductRunOptions& options = {});
   // The steps around a command, for a caller that does the command's work itself (unpacking an
   // archive) and keeps what the user sees as it is around a command line: before, the screen
   // is saved when restoring is on (std::bad_alloc when it cannot be), the cursor shown and
@@ -91,7 +93,7 @@ class CommandRunner {
   const std::string& last_tail() const { return last_tail_; }
 
  private:
-  int park(std::string_view command, bool product);
+  int park(std::string_view command, const host::ProductRunOptions* product);
 
   host::CommandInterpreter& interpreter_;
   host::Dos& dos_;

@@ -38,6 +38,7 @@ EmulatorSettings headless() {
   EmulatorSettings settings;
   settings.headless = true;
   settings.timeout_seconds = 60;
+  settings.sandbox_helper = TARNIX_PROGRAM;
   return settings;
 }
 
