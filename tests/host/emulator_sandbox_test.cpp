@@ -5,7 +5,9 @@
 #include <netinet/in.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -59,6 +61,95 @@ class Listener {
   int port_ = 0;
 };
 
+// A listening Unix socket at `path`, as a display or sound server makes one.
+UniqueFd unix_socket(const std::string& path) {
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  return fd;
+}
+
+bool has(const std::vector<std::string>& words, const std::string& word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// Only the display's and the sound server's own sockets come into the sandbox, never the
+// runtime folder that also holds the session bus.
+TEST(EmulatorSandbox, OnlyTheDisplayAndSoundSocketsAreBoundIn) {
+  TempDir tmp;
+  std::filesystem::create_directories(tmp / "run/pulse");
+  const auto wayland = unix_socket(tmp / "run/wayland-1");
+  const auto pulse = unix_socket(tmp / "run/pulse/native");
+  const auto bus = unix_socket(tmp / "run/bus");
+  testing::write_host_file(tmp / "run/pipewire-0", "not a socket");
+  const ProcessEnvironment env({{"XDG_RUNTIME_DIR", tmp / "run"},
+                                {"WAYLAND_DISPLAY", "wayland-1"},
+                                {"DISPLAY", "localhost:10.0"}});
+  const auto sockets = display_and_sound_sockets(env);
+  EXPECT_EQ(sockets, (std::vector<std::string>{tmp / "run/wayland-1", tmp / "run/pulse/native"}));
+  SandboxLayout layout{"bwrap", "/opt/tarnix", false, {}, sockets, tmp / "GAME"};
+  layout.confinement.writable = {tmp / "GAME"};
+  layout.confinement.tcp_allowed = false;
+  const auto args = sandbox_command(layout, {"dosbox", "-conf", "x"});
+  EXPECT_FALSE(has(args, tmp / "run"));
+  EXPECT_FALSE(has(args, tmp / "run/bus"));
+  EXPECT_FALSE(has(args, "--share-net"));
+  EXPECT_TRUE(has(args, "--no-tcp"));
+  EXPECT_EQ(std::vector<std::string>(args.end() - 4, args.end()),
+            (std::vector<std::string>{"--", "dosbox", "-conf", "x"}));
+  layout.network = true;
+  layout.confinement.tcp_allowed = true;
+  EXPECT_TRUE(has(sandbox_command(layout, {"dosbox"}), "--share-net"));
+  EXPECT_FALSE(has(sandbox_command(layout, {"dosbox"}), "--no-tcp"));
+}
+
+TEST(EmulatorSandbox, ADisplayOverTcpIsNamedAndTheProductNotStartedWithoutTheNetwork) {
+  const std::vector<std::pair<std::string, std::string>> displays = {
+      {":0", ""}, {":1.0", ""}, {"unix:0", ""}, {"localhost:10.0", "localhost:10.0"},
+      {"10.0.0.5:0", "10.0.0.5:0"}, {"", ""}};
+  for (const auto& [display, over_tcp] : displays)
+    EXPECT_EQ(display_over_tcp(ProcessEnvironment({{"DISPLAY", display}})).value_or(""), over_tcp)
+        << display;
+  if (const auto missing = sandbox_missing(); !missing.empty()) GTEST_SKIP() << missing;
+  TempDir tmp;
+  std::filesystem::create_directories(tmp / "GAME");
+  testing::write_host_file(tmp / "fake", "#!/bin/sh\necho ran > RAN.TXT\n");
+  std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
+  EmulatorSettings settings = sandboxed({tmp / "fake"});
+  settings.headless = false;
+  const Emulator emulator(settings, ProcessEnvironment(ProcessEnvironment::Variables{{"PATH", "/usr/bin:/bin"},
+                                                        {"DISPLAY", "localhost:10.0"}}));
+  RecordingConsole console;
+  const auto refused = emulator.run_product(tmp / "GAME", "GAME", console, {"GAME", false, {}});
+  EXPECT_EQ(refused.status, emulator_status::refused);
+  EXPECT_EQ(refused.refusal,
+            "Not started: the display localhost:10.0 is reached over the network, which this "
+            "product may not use (tarnix network GAME on allows it).");
+  EXPECT_FALSE(testing::host_exists(tmp / "GAME/RAN.TXT"));
+  EXPECT_EQ(emulator.run_product(tmp / "GAME", "GAME", console, {"GAME", true, {}}).status,
+            emulator_status::started);
+  EXPECT_TRUE(testing::host_exists(tmp / "GAME/RAN.TXT"));
+}
+
+// Without bubblewrap the emulator still starts, under Landlock alone, and says once what is
+// missing.
+TEST(EmulatorSandbox, WithoutBubblewrapTheMissingWallIsSaidOnce) {
+  TempDir tmp;
+  std::filesystem::create_directories(tmp / "GAME");
+  testing::write_host_file(tmp / "fake", "#!/bin/sh\necho ran >> RAN.TXT\n");
+  std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
+  const Emulator emulator(sandboxed({tmp / "fake"}), ProcessEnvironment({{"PATH", tmp / "none"}}));
+  RecordingConsole console;
+  const auto first = emulator.run_product(tmp / "GAME", "GAME", console, {});
+  EXPECT_EQ(first.status, emulator_status::started);
+  EXPECT_NE(first.warning.find("bubblewrap (bwrap) is not installed"), std::string::npos)
+      << first.warning;
+  EXPECT_EQ(emulator.run_product(tmp / "GAME", "GAME", console, {}).warning, "");
+  EXPECT_EQ(testing::read_host_file(tmp / "GAME/RAN.TXT"), "ran\nran\n");
+}
+
 // A stand-in for the emulator that tries every way out at once and notes what worked in
 // the product's subdirectory (its current directory).
 std::string escaping_program(const TempDir& tmp, int port) {
@@ -89,7 +180,7 @@ TEST(EmulatorSandbox, AProductReachesNoHostFileAndTheNetworkOnlyWhenAllowed) {
     testing::write_host_file(tmp / "fake", escaping_program(tmp, listener.port()));
     std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
     const Emulator emulator(sandboxed({tmp / "fake"}),
-                            ProcessEnvironment({{"PATH", "/usr/bin:/bin"},
+                            ProcessEnvironment(ProcessEnvironment::Variables{{"PATH", "/usr/bin:/bin"},
                                                 {"HOME", tmp / "home"},
                                                 {"XDG_RUNTIME_DIR", tmp / "runtime"}}));
     RecordingConsole console;
@@ -166,7 +257,7 @@ TEST(EmulatorSandbox, TheRealEmulatorListensOnlyWhenTheProductIsAllowedTheNetwor
         "if not exist STOP.TXT goto wait\r\n");
     const Emulator emulator(
         sandboxed({"dosbox"}),
-        ProcessEnvironment({{"PATH", "/usr/bin:/bin"},
+        ProcessEnvironment(ProcessEnvironment::Variables{{"PATH", "/usr/bin:/bin"},
                             {"HOME", tmp / "victim"},
                             {"SDL_VIDEODRIVER", "dummy"},
                             {"SDL_AUDIODRIVER", "dummy"}}));

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "host/command_interpreter.h"
 #include "host/confinement.h"
@@ -140,6 +142,30 @@ TEST(EmulatorConfiguration, AProductsSettingsAreMergedAndItsWaysOutLeftOut) {
             "imgmount D \"/w/c/cd/game.iso\" -t iso\n"
             "mount E \"/w/c/floppy\" -t floppy\n"
             "z:\\config.com -securemode\n");
+}
+
+// Settings the emulator reads as host file names keep only their plain forms; captures go
+// where the program says, whatever the product asks.
+TEST(EmulatorConfiguration, HostFileNamesInSettingsAreLeftOut) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[midi]\nmidiconfig=128:0\n", "midiconfig=128:0\n"},
+      {"[midi]\nmidiconfig=/home/ann/.bashrc\n", ""},
+      {"[midi]\nmidiconfig=../../x\n", ""},
+      {"[midi]\nmidiconfig=128:0/x\n", ""},
+      {"[midi]\nmidiconfig=1280:0\n", ""},
+      {"[dos]\nkeyboardlayout=gr\n", "keyboardlayout=gr\n"},
+      {"[dos]\nkeyboardlayout=../../etc/passwd\n", ""},
+      {"[dos]\nkeyboardlayout=gr.kl\n", ""},
+      {"[dosbox]\ncaptures=/home/ann\n", "captures=/data/GAME\n"},
+  };
+  for (const auto& [product, kept] : cases) {
+    const std::string text =
+        emulator_configuration("/w/c", "/w/y", parse_product_settings(product), "/data/GAME");
+    const auto key = product.substr(product.find('\n') + 1, product.find('=') - product.find('\n'));
+    const auto at = text.find(key);
+    EXPECT_EQ(at == std::string::npos ? "" : text.substr(at, text.find('\n', at) - at + 1), kept)
+        << product;
+  }
 }
 
 // The real emulator, headless, gets the product's setting and its image mount.
