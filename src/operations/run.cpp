@@ -53,14 +53,15 @@ RunOutcome run_product(startup::ProgramRun& run, const RunRequest& request) {
   const host::Emulator& emulator = run.interpreter.emulator();
   if (const int ready = emulator.readiness(); ready != host::emulator_status::started)
     return not_run(RunFailure::emulator_unavailable, emulator.unavailable_reason(ready));
+  // Read while the program directory is current: the edition's table names the user's folder.
+  const host::ProductRunOptions options{fn, network_allowed(run, fn),
+                                        captures_folder(run, fn).string()};
   if (request.starting) request.starting();
   InSubdirectory in_subdirectory(run, fn);
   // The emulator's C: is the current directory: when the subdirectory went away meanwhile, the
   // product is not installed any more and nothing runs (the program directory would be C:).
   if (!host::equals_ignore_case(run.dos.curdir(), install_directory(run, fn).substr(1)))
     return not_run(RunFailure::subdirectory_gone);
-  const host::ProductRunOptions options{fn, network_allowed(run, fn),
-                                        captures_folder(run, fn).string()};
   const int status = run.runner.run_product(request.command, options);
   if (status != 0) return not_run(failure_of(status), run.runner.failure(), status);
   RunOutcome started;

@@ -77,6 +77,7 @@ const CommandRoute kCommandRoutes[] = {
     {{"install", "ALPHA", "--from", "L:"}, false, {"install"}},
     {{"run", "ALPHA"}, true, {"run"}},
     {{"remove", "ALPHA"}, true, {"remove"}},
+    {{"network", "ALPHA", "on"}, false, {"network"}},
     {{"report", "typelist"}, false, {"type_report"}},
     {{"report", "disklist", "--all"}, false, {"disk_report"}},
     {{"export", "col"}, false, {"convert_columns"}},
