@@ -5,6 +5,7 @@
 
 #include "browse/grid_text.h"
 #include "browse/list_keys.h"
+#include "operations/network.h"
 #include "platform/screen/colour.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/memo_line.h"
@@ -199,6 +200,9 @@ void ListScreen::draw_preview(const ViewState& state, const Answer& answer) {
   }
   lines.push_back(facts);
   lines.push_back("Text files: " + std::string(text(Column::Docfile)));
+  // Products run without the network unless the user allowed it (tarnix network).
+  if (operations::network_allowed(run_, query::mark_key(text(Column::File))))
+    lines.back() += "  (may use the network)";
   try {
     for (const std::string& line :
          screen::memo_lines(text(Column::Description), l.cols - 2, 4, true)) {

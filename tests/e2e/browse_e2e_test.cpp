@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -257,6 +259,23 @@ TEST_F(BrowseEdition, AFifoOrALinkInTheUsersDataIsSetAside) {
   EXPECT_EQ(tmux->wait_for_exit(), 0);
   std::ifstream kept(victim);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "KEEP\n");
+}
+
+// The preview says when the user allowed the product the network (tarnix network).
+TEST_F(BrowseEdition, ThePreviewSaysWhenTheProductMayUseTheNetwork) {
+  const std::string binary = std::string(TARNIX_BINARY_DIR) + "/src/tarnix";
+  const std::string allow = "XDG_DATA_HOME='" + (dir_ / "data").string() + "' '" + binary +
+                            "' --home '" + (dir_ / "edition").string() + "' network " +
+                            product_->catname + " on";
+  ASSERT_EQ(std::system(allow.c_str()), 0) << allow;
+  auto tmux = start(80, 25);
+  ASSERT_TRUE(tmux->wait_for_text(all_found())) << tmux->screen();
+  tmux->type(word());
+  ASSERT_TRUE(tmux->wait_for_text(" 1 found")) << tmux->screen();
+  EXPECT_TRUE(tmux->wait_for_text("(may use the network)")) << tmux->screen();
+  tmux->press("Escape");
+  tmux->press("Escape");
+  EXPECT_EQ(tmux->wait_for_exit(), 0);
 }
 
 }  // namespace
