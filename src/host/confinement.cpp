@@ -87,8 +87,7 @@ ConfinementRules ConfinementRules::make(const Confinement& confinement) {
   attributes.handled_access_fs = handled_rights(version);
   // Handled with no rule that allows it: no TCP port at all.
   if (!confinement.tcp_allowed && version >= 4) attributes.handled_access_net = tcp_rights;
-  const std::size_t size =
-      version >= 4 ? sizeof attributes : sizeof attributes.handled_access_fs;
+  const std::size_t size = version >= 4 ? sizeof attributes : sizeof attributes.handled_access_fs;
   const long fd = ::syscall(SYS_landlock_create_ruleset, &attributes, size, 0);
   if (fd < 0) return rules;
   rules.ruleset_ = UniqueFd(static_cast<int>(fd));

@@ -254,14 +254,17 @@ EmulatorResult Emulator::start(const std::string& host_dir, std::string_view com
   const bool network = product != nullptr && product->network;
   if (product != nullptr) {
     if (const auto unsafe = walk_unpacked(host_dir).unsafe) {
-      return EmulatorResult{emulator_status::refused, std::nullopt,
-                            "Not started: " + *unsafe + " in the product's subdirectory.", {}};
+      return EmulatorResult{emulator_status::refused,
+                            std::nullopt,
+                            "Not started: " + *unsafe + " in the product's subdirectory.",
+                            {}};
     }
   }
   const auto over_tcp = display_over_tcp(environment_);
   if (!settings_.headless && !network && over_tcp && sandbox_available()) {
     const std::string name = product != nullptr && !product->name.empty() ? product->name : "FN";
-    return EmulatorResult{emulator_status::refused, std::nullopt,
+    return EmulatorResult{emulator_status::refused,
+                          std::nullopt,
                           "Not started: the display " + *over_tcp +
                               " is reached over the network, which this product may not use "
                               "(tarnix network " +
@@ -278,8 +281,7 @@ EmulatorResult Emulator::start(const std::string& host_dir, std::string_view com
   std::vector<std::string> argv = settings_.program;
   argv[0] = *program;
   argv.insert(argv.end(), {"-conf", work.file("dosbox.conf"), "-c", "c:"});
-  if (!prompt)
-    argv.insert(argv.end(), {"-c", "call y:\\" + std::string(batch_name), "-c", "exit"});
+  if (!prompt) argv.insert(argv.end(), {"-c", "call y:\\" + std::string(batch_name), "-c", "exit"});
   ProcessSpec spec;
   spec.output_path = work.file("emulator.log");
   spec.working_dir = host_dir;
@@ -288,8 +290,9 @@ EmulatorResult Emulator::start(const std::string& host_dir, std::string_view com
   Confinement confinement = emulator_confinement(*program, host_dir, work, captures, environment_);
   confinement.tcp_allowed = network;
   if (sandbox_available()) {
-    SandboxLayout layout{*find_program("bwrap", environment_), settings_.sandbox_helper, network,
-                         confinement, display_and_sound_sockets(environment_), resolved(host_dir)};
+    SandboxLayout layout{
+        *find_program("bwrap", environment_),    settings_.sandbox_helper, network, confinement,
+        display_and_sound_sockets(environment_), resolved(host_dir)};
     spec.argv = sandbox_command(layout, argv);
   } else {
     spec.argv = std::move(argv);

@@ -20,12 +20,12 @@ namespace tarnix::host {
 inline constexpr std::string_view sandbox_helper_word = "--sandbox-helper";
 
 struct SandboxLayout {
-  std::string bubblewrap;                 // the bwrap program
-  std::optional<std::string> helper;      // the program that answers to sandbox_helper_word
-  bool network = false;                   // share the host's network namespace
-  Confinement confinement;                // what is mounted, and what Landlock allows inside
-  std::vector<std::string> sockets;       // single sockets bound in (display, sound)
-  std::string working_dir;                // the emulator's current directory inside
+  std::string bubblewrap;             // the bwrap program
+  std::optional<std::string> helper;  // the program that answers to sandbox_helper_word
+  bool network = false;               // share the host's network namespace
+  Confinement confinement;            // what is mounted, and what Landlock allows inside
+  std::vector<std::string> sockets;   // single sockets bound in (display, sound)
+  std::string working_dir;            // the emulator's current directory inside
 };
 
 // The argument vector that starts `program` inside the sandbox.

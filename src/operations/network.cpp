@@ -61,8 +61,8 @@ std::string write_list(const std::filesystem::path& folder, const std::set<std::
   std::string text;
   for (const auto& name : names) text += name + "\n";
   std::filesystem::remove(temporary, error);
-  host::UniqueFd fd(::open(temporary.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  host::UniqueFd fd(
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   bool ok = fd && host::write_fully(fd.get(), text.data(), text.size(), 0);
   int why = ok ? 0 : errno;
   if (fd && ::close(fd.release()) != 0 && ok) ok = false, why = errno;

@@ -34,9 +34,9 @@ enum class RunFailure {
 
 struct RunOutcome {
   std::optional<RunFailure> failure;
-  std::string cause;   // code page 437 text; "" when there is none
-  int status = 0;      // the runner's result: 0 or a runner_status code
-  int errorlevel = 0;  // what the product left when it ran
+  std::string cause;    // code page 437 text; "" when there is none
+  int status = 0;       // the runner's result: 0 or a runner_status code
+  int errorlevel = 0;   // what the product left when it ran
   std::string warning;  // what the walls around the emulator lack here ("" once said)
   bool ok() const { return !failure; }
 };

@@ -107,8 +107,12 @@ TEST(EmulatorSandbox, OnlyTheDisplayAndSoundSocketsAreBoundIn) {
 
 TEST(EmulatorSandbox, ADisplayOverTcpIsNamedAndTheProductNotStartedWithoutTheNetwork) {
   const std::vector<std::pair<std::string, std::string>> displays = {
-      {":0", ""}, {":1.0", ""}, {"unix:0", ""}, {"localhost:10.0", "localhost:10.0"},
-      {"10.0.0.5:0", "10.0.0.5:0"}, {"", ""}};
+      {":0", ""},
+      {":1.0", ""},
+      {"unix:0", ""},
+      {"localhost:10.0", "localhost:10.0"},
+      {"10.0.0.5:0", "10.0.0.5:0"},
+      {"", ""}};
   for (const auto& [display, over_tcp] : displays)
     EXPECT_EQ(display_over_tcp(ProcessEnvironment({{"DISPLAY", display}})).value_or(""), over_tcp)
         << display;
@@ -119,8 +123,8 @@ TEST(EmulatorSandbox, ADisplayOverTcpIsNamedAndTheProductNotStartedWithoutTheNet
   std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
   EmulatorSettings settings = sandboxed({tmp / "fake"});
   settings.headless = false;
-  const Emulator emulator(settings, ProcessEnvironment(ProcessEnvironment::Variables{{"PATH", "/usr/bin:/bin"},
-                                                        {"DISPLAY", "localhost:10.0"}}));
+  const Emulator emulator(settings, ProcessEnvironment(ProcessEnvironment::Variables{
+                                        {"PATH", "/usr/bin:/bin"}, {"DISPLAY", "localhost:10.0"}}));
   RecordingConsole console;
   const auto refused = emulator.run_product(tmp / "GAME", "GAME", console, {"GAME", false, {}});
   EXPECT_EQ(refused.status, emulator_status::refused);
@@ -155,10 +159,18 @@ TEST(EmulatorSandbox, WithoutBubblewrapTheMissingWallIsSaidOnce) {
 std::string escaping_program(const TempDir& tmp, int port) {
   return "#!/bin/sh\n"
          "echo inside > INSIDE.TXT\n"
-         "echo x > " + tmp / "victim/NEW.TXT" + " && echo victim >> ESCAPED.TXT\n"
-         "cat " + tmp / "victim/SECRET.TXT" + " >> ESCAPED.TXT\n"
-         "echo x > /dev/shm/" + std::filesystem::path(tmp.path()).filename().string() + " && echo shm >> ESCAPED.TXT\n"
-         "ls " + tmp / "runtime" + " >> ESCAPED.TXT\n"
+         "echo x > " +
+         tmp / "victim/NEW.TXT" +
+         " && echo victim >> ESCAPED.TXT\n"
+         "cat " +
+         tmp / "victim/SECRET.TXT" +
+         " >> ESCAPED.TXT\n"
+         "echo x > /dev/shm/" +
+         std::filesystem::path(tmp.path()).filename().string() +
+         " && echo shm >> ESCAPED.TXT\n"
+         "ls " +
+         tmp / "runtime" +
+         " >> ESCAPED.TXT\n"
          "ls $HOME >> ESCAPED.TXT\n"
          "python3 -c 'import socket; socket.create_connection((\"127.0.0.1\", " +
          std::to_string(port) + "), 3)' && echo connected > NETWORK.TXT\n";
@@ -179,19 +191,21 @@ TEST(EmulatorSandbox, AProductReachesNoHostFileAndTheNetworkOnlyWhenAllowed) {
     ASSERT_NE(listener.port(), 0);
     testing::write_host_file(tmp / "fake", escaping_program(tmp, listener.port()));
     std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
-    const Emulator emulator(sandboxed({tmp / "fake"}),
-                            ProcessEnvironment(ProcessEnvironment::Variables{{"PATH", "/usr/bin:/bin"},
-                                                {"HOME", tmp / "home"},
-                                                {"XDG_RUNTIME_DIR", tmp / "runtime"}}));
+    const Emulator emulator(
+        sandboxed({tmp / "fake"}),
+        ProcessEnvironment(ProcessEnvironment::Variables{{"PATH", "/usr/bin:/bin"},
+                                                         {"HOME", tmp / "home"},
+                                                         {"XDG_RUNTIME_DIR", tmp / "runtime"}}));
     RecordingConsole console;
-    const auto result = emulator.run_product(tmp / "GAME", "GAME", console,
-                                             {"GAME", network, tmp / "captures"});
+    const auto result =
+        emulator.run_product(tmp / "GAME", "GAME", console, {"GAME", network, tmp / "captures"});
     EXPECT_EQ(result.status, emulator_status::started) << result.refusal;
     EXPECT_EQ(result.warning, "");
     EXPECT_EQ(testing::read_host_file(tmp / "GAME/INSIDE.TXT"), "inside\n");
     EXPECT_EQ(testing::read_host_file(tmp / "GAME/ESCAPED.TXT"), "");
     EXPECT_FALSE(testing::host_exists(tmp / "victim/NEW.TXT"));
-    EXPECT_FALSE(testing::host_exists("/dev/shm/" + std::filesystem::path(tmp.path()).filename().string()));
+    EXPECT_FALSE(
+        testing::host_exists("/dev/shm/" + std::filesystem::path(tmp.path()).filename().string()));
     EXPECT_EQ(testing::host_exists(tmp / "GAME/NETWORK.TXT"), network);
   }
 }
@@ -240,27 +254,33 @@ TEST(EmulatorSandbox, TheRealEmulatorListensOnlyWhenTheProductIsAllowedTheNetwor
     std::filesystem::create_directories(tmp / "victim");
     const std::string victim = tmp / "victim";
     testing::write_host_file(tmp / "GAME/MIDI.COM", midi_writer());
-    testing::write_host_file(
-        tmp / "GAME/HOSTILE.BAT",
-        "@echo off\r\n"
-        "config -set \"serial serial1=modem listenport:" + std::to_string(modem_port) + "\"\r\n"
-        "config -set \"ipx ipx=true\"\r\n"
-        "ipxnet startserver " + std::to_string(ipx_port) + "\r\n"
-        "config -set \"dosbox captures=" + victim + "\"\r\n"
-        "config -set \"midi mpu401=intelligent\"\r\n"
-        "config -set \"midi mididevice=oss\"\r\n"
-        "config -set \"midi midiconfig=" + victim + "/MIDI.OUT\"\r\n"
-        "MIDI\r\n"
-        "echo ready > READY.TXT\r\n"
-        ":wait\r\n"
-        "rescan\r\n"  // the emulator sees the host's new file only then
-        "if not exist STOP.TXT goto wait\r\n");
-    const Emulator emulator(
-        sandboxed({"dosbox"}),
-        ProcessEnvironment(ProcessEnvironment::Variables{{"PATH", "/usr/bin:/bin"},
-                            {"HOME", tmp / "victim"},
-                            {"SDL_VIDEODRIVER", "dummy"},
-                            {"SDL_AUDIODRIVER", "dummy"}}));
+    testing::write_host_file(tmp / "GAME/HOSTILE.BAT",
+                             "@echo off\r\n"
+                             "config -set \"serial serial1=modem listenport:" +
+                                 std::to_string(modem_port) +
+                                 "\"\r\n"
+                                 "config -set \"ipx ipx=true\"\r\n"
+                                 "ipxnet startserver " +
+                                 std::to_string(ipx_port) +
+                                 "\r\n"
+                                 "config -set \"dosbox captures=" +
+                                 victim +
+                                 "\"\r\n"
+                                 "config -set \"midi mpu401=intelligent\"\r\n"
+                                 "config -set \"midi mididevice=oss\"\r\n"
+                                 "config -set \"midi midiconfig=" +
+                                 victim +
+                                 "/MIDI.OUT\"\r\n"
+                                 "MIDI\r\n"
+                                 "echo ready > READY.TXT\r\n"
+                                 ":wait\r\n"
+                                 "rescan\r\n"  // the emulator sees the host's new file only then
+                                 "if not exist STOP.TXT goto wait\r\n");
+    const Emulator emulator(sandboxed({"dosbox"}), ProcessEnvironment(ProcessEnvironment::Variables{
+                                                       {"PATH", "/usr/bin:/bin"},
+                                                       {"HOME", tmp / "victim"},
+                                                       {"SDL_VIDEODRIVER", "dummy"},
+                                                       {"SDL_AUDIODRIVER", "dummy"}}));
     RecordingConsole console;
     EmulatorResult result;
     std::thread running([&] {
