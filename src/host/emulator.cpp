@@ -234,8 +234,10 @@ bool Emulator::sandbox_available() const {
 
 std::string Emulator::missing_walls() const {
   if (!sandbox_available()) {
-    return "Warning: bubblewrap (bwrap) is not installed or cannot make its namespaces here: "
-           "the emulator is not cut off from the network, and " +
+    return "Warning: bubblewrap (bwrap) is not installed or cannot make its namespaces here: " +
+           std::string(private_network_works() ? "the emulator has no network, but "
+                                               : "the emulator is not cut off from the "
+                                                 "network, and ") +
            std::string(confinement_available()
                            ? "only Landlock limits the files it reaches."
                            : "the kernel has no Landlock either: only the emulator's secure "
@@ -261,7 +263,7 @@ EmulatorResult Emulator::start(const std::string& host_dir, std::string_view com
     }
   }
   const auto over_tcp = display_over_tcp(environment_);
-  if (!settings_.headless && !network && over_tcp && sandbox_available()) {
+  if (!settings_.headless && !network && over_tcp) {
     const std::string name = product != nullptr && !product->name.empty() ? product->name : "FN";
     return EmulatorResult{emulator_status::refused,
                           std::nullopt,
@@ -297,6 +299,7 @@ EmulatorResult Emulator::start(const std::string& host_dir, std::string_view com
   } else {
     spec.argv = std::move(argv);
     spec.confinement = confinement;
+    spec.private_network = !network;
   }
   EmulatorResult started{emulator_status::started, std::nullopt, {}, {}};
   if (!warned_) {

@@ -1,6 +1,7 @@
 #include "host/process.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -150,6 +151,8 @@ bool move_to(int fd, int target) {
     error = errno;
   if (error == 0 && !spec.working_dir.empty() && ::chdir(spec.working_dir.c_str()) != 0)
     error = errno;
+  // A user namespace with it, so that no privilege is needed; the user's files stay its own.
+  if (error == 0 && spec.private_network) (void)::unshare(CLONE_NEWUSER | CLONE_NEWNET);
   if (error == 0 && !rules.apply()) error = errno != 0 ? errno : EPERM;
   if (error == 0) {
     ::execve(program, argv, envp);

@@ -31,6 +31,9 @@ struct ProcessSpec {
   std::vector<std::pair<std::string, std::string>> environment;  // added or replaced
   int timeout_seconds = 0;  // > 0: the child is killed after that long (exit 128 + SIGKILL)
   std::optional<Confinement> confinement;  // what the child may reach, where the kernel can say
+  // The child gets a network namespace of its own (with no interface but a loopback that is
+  // down), where the kernel lets this user make one; else it keeps the host's network.
+  bool private_network = false;
 };
 
 struct ProcessResult {

@@ -1,6 +1,8 @@
 #include "host/sandbox.h"
 
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,6 +121,16 @@ bool sandbox_works(const std::string& bubblewrap) {
   probe.timeout_seconds = 10;
   const auto result = run_process(probe);
   return result.start_error == 0 && result.exit_status == 0;
+}
+
+bool private_network_works() {
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) ::_exit(::unshare(CLONE_NEWUSER | CLONE_NEWNET) == 0 ? 0 : 1);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::optional<std::string> running_program() {

@@ -43,6 +43,10 @@ std::optional<std::string> display_over_tcp(const ProcessEnvironment& env);
 // namespaces to this user).
 bool sandbox_works(const std::string& bubblewrap);
 
+// True when a child program can be given a network namespace of its own without bubblewrap
+// (the kernel lets this user make user namespaces).
+bool private_network_works();
+
 // This program's own file (through /proc/self/exe), for the helper.
 std::optional<std::string> running_program();
 

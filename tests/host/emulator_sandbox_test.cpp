@@ -137,12 +137,19 @@ TEST(EmulatorSandbox, ADisplayOverTcpIsNamedAndTheProductNotStartedWithoutTheNet
   EXPECT_TRUE(testing::host_exists(tmp / "GAME/RAN.TXT"));
 }
 
-// Without bubblewrap the emulator still starts, under Landlock alone, and says once what is
-// missing.
+// Without bubblewrap the emulator still starts, under Landlock alone and with a network
+// namespace of its own where the kernel allows one, and says once what is missing.
 TEST(EmulatorSandbox, WithoutBubblewrapTheMissingWallIsSaidOnce) {
+  if (!find_program("python3")) GTEST_SKIP() << "python3 is not installed";
   TempDir tmp;
   std::filesystem::create_directories(tmp / "GAME");
-  testing::write_host_file(tmp / "fake", "#!/bin/sh\necho ran >> RAN.TXT\n");
+  const Listener listener;
+  testing::write_host_file(tmp / "fake",
+                           "#!/bin/sh\necho ran >> RAN.TXT\nrm -f NETWORK.TXT\n"
+                           "/usr/bin/python3 -c 'import socket; socket.create_connection("
+                           "(\"127.0.0.1\", " +
+                               std::to_string(listener.port()) +
+                               "), 3)' && echo connected > NETWORK.TXT\n");
   std::filesystem::permissions(tmp / "fake", std::filesystem::perms::owner_all);
   const Emulator emulator(sandboxed({tmp / "fake"}), ProcessEnvironment({{"PATH", tmp / "none"}}));
   RecordingConsole console;
@@ -150,7 +157,13 @@ TEST(EmulatorSandbox, WithoutBubblewrapTheMissingWallIsSaidOnce) {
   EXPECT_EQ(first.status, emulator_status::started);
   EXPECT_NE(first.warning.find("bubblewrap (bwrap) is not installed"), std::string::npos)
       << first.warning;
-  EXPECT_EQ(emulator.run_product(tmp / "GAME", "GAME", console, {}).warning, "");
+  if (private_network_works()) {
+    EXPECT_NE(first.warning.find("the emulator has no network"), std::string::npos);
+    EXPECT_FALSE(testing::host_exists(tmp / "GAME/NETWORK.TXT"));
+  }
+  const auto second = emulator.run_product(tmp / "GAME", "GAME", console, {"GAME", true, {}});
+  EXPECT_EQ(second.warning, "");
+  EXPECT_TRUE(testing::host_exists(tmp / "GAME/NETWORK.TXT"));
   EXPECT_EQ(testing::read_host_file(tmp / "GAME/RAN.TXT"), "ran\nran\n");
 }
 
