@@ -165,7 +165,9 @@ bool is_alnum(unsigned char ch) {
 
 // Settings whose value the emulator takes as a host file name unless it has a plain form:
 // midiconfig as ALSA's client:port ("128:0"), keyboardlayout as a layout code ("gr", "auto").
+// No value of a product's may hold a '/', whatever its key.
 bool allowed_value(std::string_view key, std::string_view value) {
+  if (value.find('/') != std::string_view::npos) return false;  // no value of the host's paths
   if (key == "midiconfig") {
     const auto colon = value.find(':');
     return colon != std::string_view::npos && colon <= 3 && value.size() - colon - 1 <= 3 &&

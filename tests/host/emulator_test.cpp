@@ -157,6 +157,8 @@ TEST(EmulatorConfiguration, HostFileNamesInSettingsAreLeftOut) {
       {"[dos]\nkeyboardlayout=../../etc/passwd\n", ""},
       {"[dos]\nkeyboardlayout=gr.kl\n", ""},
       {"[dosbox]\ncaptures=/home/ann\n", "captures=/data/GAME\n"},
+      {"[gus]\nultradir=C:\\ULTRASND\n", "ultradir=C:\\ULTRASND\n"},
+      {"[gus]\nultradir=/etc\n", ""},
   };
   for (const auto& [product, kept] : cases) {
     const std::string text =
