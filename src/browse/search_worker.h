@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "query/catalog.h"
+#include "query/column_order.h"
 #include "query/search.h"
 
 namespace tarnix::browse {
 
-enum class SortBy { Relevance, Name, Vendor, Type, Year, Disk, RecentlyAdded };
+using SortBy = query::SortBy;
 
 struct Answer {
   std::vector<query::Hit> hits;
@@ -47,8 +48,10 @@ class SearchWorker {
   bool fresh_ = false;
 };
 
-// Orders hits by a column (ties keep their relevance order).
-void sort_hits(const query::Catalog& catalog, std::vector<query::Hit>& hits, SortBy sort,
-               bool descending);
+// Orders hits by a column (see query::order_by_column).
+inline void sort_hits(const query::Catalog& catalog, std::vector<query::Hit>& hits, SortBy sort,
+                      bool descending) {
+  query::order_by_column(catalog, hits, sort, descending);
+}
 
 }  // namespace tarnix::browse
