@@ -8,6 +8,7 @@
 
 #include "platform/table/parallel.h"
 #include "query/name_order.h"
+#include "query/narrowing.h"
 #include "query/prefilter.h"
 
 namespace tarnix::query {
@@ -44,23 +45,23 @@ struct Records {
   std::uint32_t at(std::uint32_t i) const { return listed ? (*listed)[i] : i + 1; }
 };
 
-// The word whose scan narrows the records most: the longest scannable one that must occur.
-struct ScanWord {
-  std::string_view core;
-  bool in_memos = false;  // it may be found in a memo (a plain word, not a field term)
-};
-ScanWord scan_word(const Query& query, bool typo_tolerant) {
-  ScanWord best;
-  if (typo_tolerant) return best;
-  for (const Term& term : query.terms) {
-    if (term.excluded || !(term.kind == TermKind::Text || term.kind == TermKind::Name ||
-                           term.kind == TermKind::Vendor)) {
-      continue;
-    }
-    const std::string_view core = scannable_core(term.text);
-    if (core.size() > best.core.size()) best = {core, term.kind == TermKind::Text};
+// The records whose fields, or (`memos`) whose memos, may hold one of the cores, ascending;
+// nullopt when cancelled.
+std::optional<std::vector<std::uint32_t>> records_holding_any(const Catalog& catalog,
+                                                              const Narrowing& narrowing,
+                                                              bool memos,
+                                                              const std::atomic<bool>& cancelled) {
+  std::vector<std::uint32_t> found;
+  for (const std::string& core : narrowing.cores) {
+    auto more = memos ? memos_holding(catalog, core, cancelled)
+                      : records_holding(catalog, core, cancelled);
+    if (!more) return std::nullopt;
+    std::vector<std::uint32_t> joined;
+    std::set_union(found.begin(), found.end(), more->begin(), more->end(),
+                   std::back_inserter(joined));
+    found = std::move(joined);
   }
-  return best;
+  return found;
 }
 
 // Scans the records `wanted` accepts; returns false when cancelled. Hits come in record
@@ -269,11 +270,11 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
       !report_first_screen(catalog, query, matcher, cancelled, report, filled)) {
     return false;
   }
-  const ScanWord word = scan_word(query, typo_tolerant);
+  const Narrowing word = narrowing(query, typo_tolerant);
   // A word that is not too common narrows the records by a scan of the table file first.
   std::optional<std::vector<std::uint32_t>> in_rows;
-  if (!word.core.empty()) {
-    in_rows = records_holding(catalog, word.core, cancelled);
+  if (!word.cores.empty()) {
+    in_rows = records_holding_any(catalog, word, false, cancelled);
     if (!in_rows) return false;
   }
   const Records quick_records{in_rows ? &*in_rows : nullptr};
@@ -304,7 +305,7 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
   if (in_rows) {
     std::vector<std::uint32_t> in_memos;
     if (word.in_memos) {
-      auto found = memos_holding(catalog, word.core, cancelled);
+      auto found = records_holding_any(catalog, word, true, cancelled);
       if (!found) return false;
       in_memos = std::move(*found);
     }

@@ -200,6 +200,47 @@ TEST_F(LargeEdition, EveryStageIsTheHeadOfThePlainAnswer) {
   }
 }
 
+// A word with one typing error is found through scans for its pieces; the answer must be what
+// the one-edit rule gives when every record is matched on its own.
+TEST_F(LargeEdition, MistypedWordsFindWhatTheOneEditRuleFinds) {
+  const std::vector<std::string> words = {"quest",  "abacus",   "thorn", "orbit",  "quixotic",
+                                          "galaxy", "strasse",  "aether", "deluxe", "halcombe",
+                                          "trade",  "starquest", "program"};
+  std::mt19937 random(5);
+  std::vector<std::string> queries = {"xyzzyplugh", "galaxy orbitt", "vendor:halcomb",
+                                      "name:abacsu"};
+  for (const std::string& word : words) {
+    for (int edit = 0; edit < 4; ++edit) {
+      std::string typo = word;
+      const std::size_t at = random() % (word.size() - 1);
+      const char letter = static_cast<char>('a' + random() % 26);
+      switch (edit) {
+        case 0:
+          typo[at] = letter;
+          break;
+        case 1:
+          typo.erase(at, 1);
+          break;
+        case 2:
+          typo.insert(at, 1, letter);
+          break;
+        default:
+          std::swap(typo[at], typo[at + 1]);
+      }
+      queries.push_back(typo);
+    }
+  }
+  int tolerant = 0;
+  for (const std::string& text : queries) {
+    const Query query = parse(text);
+    const Results results = search(*catalog_, query, {});
+    EXPECT_EQ(plain(results.hits, ~std::size_t{0}), plain(expected(query, {}), ~std::size_t{0}))
+        << text;
+    tolerant += results.typo_tolerant;
+  }
+  EXPECT_GT(tolerant, 20);  // most of them took the typing-error pass
+}
+
 TEST_F(LargeEdition, ANewQueryStopsTheOneBefore) {
   std::atomic<bool> cancelled{true};
   int reports = 0;
