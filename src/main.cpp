@@ -20,6 +20,7 @@
 #include "platform/screen/screen.h"
 #include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"
+#include "platform/table/heap_release.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "startup/command_line.h"
@@ -104,6 +105,7 @@ services::ProgramEnd run_program(const host::ProcessEnvironment& env,
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarnix::table::return_large_blocks_to_the_system();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto at = cli::command_position(args)) return cli::run_subcommand(args, *at);
   std::vector<std::string> words(argv + 1, argv + argc);
