@@ -16,11 +16,25 @@ struct SearchWorker::Job {
   std::jthread thread;
 };
 
-SearchWorker::SearchWorker(const query::Catalog& catalog) : catalog_(catalog) {}
+SearchWorker::SearchWorker(const query::Catalog& catalog) : catalog_(catalog) {
+  try {
+    preparing_ = std::jthread([this] {
+      try {
+        catalog_.name_order();
+        catalog_.memo_owners();
+      } catch (const std::exception&) {
+        // A query that needs them makes them again and reports what went wrong.
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first query that needs them makes them.
+  }
+}
 
 SearchWorker::~SearchWorker() {
   for (auto& job : jobs_) job->cancelled = true;
   jobs_.clear();  // joins
+  if (preparing_.joinable()) preparing_.join();
 }
 
 void SearchWorker::start(query::Query query, query::Marks marks, SortBy sort, bool descending) {

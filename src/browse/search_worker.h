@@ -26,6 +26,8 @@ struct Answer {
 
 class SearchWorker {
  public:
+  // Starts putting the catalog's names in order on a thread of its own, so that the first
+  // queries need not wait for them.
   explicit SearchWorker(const query::Catalog& catalog);
   ~SearchWorker();  // cancels and waits
   SearchWorker(const SearchWorker&) = delete;
@@ -46,6 +48,7 @@ class SearchWorker {
   mutable std::mutex lock_;
   Answer latest_;
   bool fresh_ = false;
+  std::jthread preparing_;  // the names in order and the memo owners, made once
 };
 
 // Orders hits by a column (see query::order_by_column).

@@ -141,7 +141,14 @@ void order(const Catalog& catalog, Results& results, std::size_t from, const Sta
   auto before = [&](const Hit& a, const Hit& b) { return hit_before(catalog, a, b); };
   auto begin = results.hits.begin() + static_cast<std::ptrdiff_t>(from);
   const std::size_t count = results.hits.size() - from;
-  if (count >= by_name_order) {
+  if (count >= by_name_order && catalog.name_order_unless_being_made() == nullptr && report) {
+    // The names are still being put in order on another thread: the first screens are sorted
+    // out and shown meanwhile, and the rest waits for the names.
+    std::partial_sort(begin, begin + first_screens, results.hits.end(), before);
+    results.ordered = from + first_screens;
+    (*report)(results);
+    order_by_names(catalog, results.hits, from);
+  } else if (count >= by_name_order) {
     order_by_names(catalog, results.hits, from);
   } else if (report && count > 4 * first_screens) {
     std::partial_sort(begin, begin + first_screens, results.hits.end(), before);
@@ -182,7 +189,9 @@ void order_by_places(const NameOrder& names, Results& results) {
 bool report_first_screen(const Catalog& catalog, const Query& query, const Matcher& matcher,
                          const std::atomic<bool>& cancelled, const StageReport& report,
                          bool& filled) {
-  const NameOrder& names = catalog.name_order();
+  const NameOrder* ordered_names = catalog.name_order_unless_being_made();
+  if (ordered_names == nullptr) return true;  // the scans that follow give the first screen
+  const NameOrder& names = *ordered_names;
   const auto [first, end] = names.starting_with(query.leading_text);
   const std::size_t last = std::min(end, first + early_walk);
   Results early;
@@ -244,8 +253,10 @@ bool report_name_and_vendor_hits(const Catalog& catalog, const Matcher& matcher,
   for (const Hit& hit : results.hits) taken[hit.recno] = 1;
   if (results.hits.size() >= by_name_order) {
     order(catalog, results, 0, nullptr);
+  } else if (const NameOrder* names = catalog.name_order_unless_being_made()) {
+    order_by_places(*names, results);
   } else {
-    order_by_places(catalog.name_order(), results);
+    order(catalog, results, 0, nullptr);  // by comparing names
   }
   Results head;
   for (const Hit& hit : results.hits) {

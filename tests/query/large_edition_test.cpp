@@ -8,6 +8,7 @@
 #include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "query/catalog.h"
@@ -239,6 +240,26 @@ TEST_F(LargeEdition, MistypedWordsFindWhatTheOneEditRuleFinds) {
     tolerant += results.typo_tolerant;
   }
   EXPECT_GT(tolerant, 20);  // most of them took the typing-error pass
+}
+
+// The list view puts the names in order on a thread of its own while the first queries run:
+// those order their hits by comparing names instead, and their answers are the same.
+TEST_F(LargeEdition, AnswersAreTheSameWhileTheNamesAreBeingPutInOrder) {
+  const std::string base = *dir_ / "TARNIX";
+  for (const std::string text : {"", "a", "star", "quest star", "vendor:zed tab", "galaxx"}) {
+    const Catalog fresh(table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT", "TARNIX.DBT"});
+    std::jthread preparing([&] { fresh.name_order(); });
+    const Query query = parse(text);
+    const auto want = plain(expected(query, {}), ~std::size_t{0});
+    const std::atomic<bool> never{false};
+    search_in_stages(fresh, query, {}, never, [&](const Results& r) {
+      const auto head = want.begin() + static_cast<std::ptrdiff_t>(std::min(r.ordered, want.size()));
+      EXPECT_EQ(plain(r.hits, r.ordered), decltype(want)(want.begin(), head)) << text;
+      if (r.complete) {
+        EXPECT_EQ(plain(r.hits, r.hits.size()), want) << text;
+      }
+    });
+  }
 }
 
 TEST_F(LargeEdition, ANewQueryStopsTheOneBefore) {
