@@ -4,6 +4,8 @@
 #include <array>
 #include <iterator>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "platform/table/parallel.h"
@@ -44,25 +46,6 @@ struct Records {
   }
   std::uint32_t at(std::uint32_t i) const { return listed ? (*listed)[i] : i + 1; }
 };
-
-// The records whose fields, or (`memos`) whose memos, may hold one of the cores, ascending;
-// nullopt when cancelled.
-std::optional<std::vector<std::uint32_t>> records_holding_any(const Catalog& catalog,
-                                                              const Narrowing& narrowing,
-                                                              bool memos,
-                                                              const std::atomic<bool>& cancelled) {
-  std::vector<std::uint32_t> found;
-  for (const std::string& core : narrowing.cores) {
-    auto more = memos ? memos_holding(catalog, core, cancelled)
-                      : records_holding(catalog, core, cancelled);
-    if (!more) return std::nullopt;
-    std::vector<std::uint32_t> joined;
-    std::set_union(found.begin(), found.end(), more->begin(), more->end(),
-                   std::back_inserter(joined));
-    found = std::move(joined);
-  }
-  return found;
-}
 
 // Scans the records `wanted` accepts; returns false when cancelled. Hits come in record
 // order within each chunk, the chunks joined in order at the end.
@@ -270,9 +253,31 @@ bool report_name_and_vendor_hits(const Catalog& catalog, const Matcher& matcher,
   return true;
 }
 
+// The narrowing of a run of the stages and the memos its scan found, when a run before found
+// them already.
+struct Narrowed {
+  Narrowing word;
+  std::optional<std::vector<std::uint32_t>> in_memos;
+};
+
+// The records whose memos may hold `mine`'s word. When `next` is given (the try with a typing
+// error that follows an empty answer), its memos are found in the same read of the memo file.
+std::optional<std::vector<std::uint32_t>> memos_for(const Catalog& catalog, Narrowed& mine,
+                                                    Narrowed* next,
+                                                    const std::atomic<bool>& cancelled) {
+  if (mine.in_memos) return std::move(mine.in_memos);
+  std::vector<std::vector<std::string>> groups = {mine.word.cores};
+  const bool with_next = next && !next->in_memos && next->word.in_memos && !next->word.cores.empty();
+  if (with_next) groups.push_back(next->word.cores);
+  auto found = memos_holding_each(catalog, groups, cancelled);
+  if (!found) return std::nullopt;
+  if (with_next) next->in_memos = std::move((*found)[1]);
+  return std::move((*found)[0]);
+}
+
 bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, bool typo_tolerant,
                 bool early, const std::atomic<bool>& cancelled, const StageReport& report,
-                Results& results) {
+                Narrowed& narrowed, Narrowed* next, Results& results) {
   const Matcher matcher(catalog, query, marks, typo_tolerant);
   results = Results{};
   std::vector<std::uint8_t> taken(std::size_t{catalog.size()} + 1);
@@ -281,12 +286,13 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
       !report_first_screen(catalog, query, matcher, cancelled, report, filled)) {
     return false;
   }
-  const Narrowing word = narrowing(query, typo_tolerant);
+  const Narrowing& word = narrowed.word;
   // A word that is not too common narrows the records by a scan of the table file first.
   std::optional<std::vector<std::uint32_t>> in_rows;
   if (!word.cores.empty()) {
-    in_rows = records_holding_any(catalog, word, false, cancelled);
-    if (!in_rows) return false;
+    auto found = records_holding_each(catalog, std::span(&word.cores, 1), cancelled);
+    if (!found) return false;
+    in_rows = std::move(found->front());
   }
   const Records quick_records{in_rows ? &*in_rows : nullptr};
   if (early && !typo_tolerant && catalog.size() > early_walk && !filled &&
@@ -316,7 +322,9 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
   if (in_rows) {
     std::vector<std::uint32_t> in_memos;
     if (word.in_memos) {
-      auto found = records_holding_any(catalog, word, true, cancelled);
+      // No field holds the word: most likely nothing will match, and the try with a typing
+      // error that follows needs the memos scanned for its pieces too.
+      auto found = memos_for(catalog, narrowed, in_rows->empty() ? next : nullptr, cancelled);
       if (!found) return false;
       in_memos = std::move(*found);
     }
@@ -340,9 +348,16 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
 bool stages(const Catalog& catalog, const Query& query, const Marks& marks, bool early,
             const std::atomic<bool>& cancelled, const StageReport& report) {
   Results results;
-  if (!run_stages(catalog, query, marks, false, early, cancelled, report, results)) return false;
-  if (!results.hits.empty() || !has_long_words(query)) return true;
-  return run_stages(catalog, query, marks, true, early, cancelled, report, results);
+  Narrowed as_typed{narrowing(query, false), std::nullopt};
+  const bool retry = has_long_words(query);
+  Narrowed with_typo{retry ? narrowing(query, true) : Narrowing{}, std::nullopt};
+  if (!run_stages(catalog, query, marks, false, early, cancelled, report, as_typed,
+                  retry ? &with_typo : nullptr, results)) {
+    return false;
+  }
+  if (!results.hits.empty() || !retry) return true;
+  return run_stages(catalog, query, marks, true, early, cancelled, report, with_typo, nullptr,
+                    results);
 }
 
 }  // namespace
