@@ -234,22 +234,35 @@ bool report_name_and_vendor_hits(const Catalog& catalog, const Matcher& matcher,
     return false;
   }
   for (const Hit& hit : results.hits) taken[hit.recno] = 1;
+  // The hits ranked Vendor or better at the start of `hits[0..count)` (in final order).
+  const auto report_head = [&](std::size_t count) {
+    Results head;
+    for (std::size_t i = 0; i < count && results.hits[i].rank <= Rank::Vendor; ++i) {
+      head.hits.push_back(results.hits[i]);
+    }
+    if (!head.hits.empty()) {
+      head.ordered = head.hits.size();
+      report(head);
+    }
+  };
+  const NameOrder* names = catalog.name_order_unless_being_made();
+  if (results.hits.size() >= by_name_order && names == nullptr) {
+    // The names are still being put in order: the first screens are sorted out and shown
+    // while the rest waits for them.
+    const auto before = [&](const Hit& a, const Hit& b) { return hit_before(catalog, a, b); };
+    std::partial_sort(results.hits.begin(),
+                      results.hits.begin() + static_cast<std::ptrdiff_t>(first_screens),
+                      results.hits.end(), before);
+    report_head(first_screens);
+  }
   if (results.hits.size() >= by_name_order) {
     order(catalog, results, 0, nullptr);
-  } else if (const NameOrder* names = catalog.name_order_unless_being_made()) {
+  } else if (names != nullptr) {
     order_by_places(*names, results);
   } else {
     order(catalog, results, 0, nullptr);  // by comparing names
   }
-  Results head;
-  for (const Hit& hit : results.hits) {
-    if (hit.rank > Rank::Vendor) break;
-    head.hits.push_back(hit);
-  }
-  if (!head.hits.empty()) {
-    head.ordered = head.hits.size();
-    report(head);
-  }
+  report_head(results.hits.size());
   return true;
 }
 

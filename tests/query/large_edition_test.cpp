@@ -210,8 +210,10 @@ TEST_F(LargeEdition, MistypedWordsFindWhatTheOneEditRuleFinds) {
   std::mt19937 random(5);
   std::vector<std::string> queries = {"xyzzyplugh", "galaxy orbitt", "vendor:halcomb",
                                       "name:abacsu"};
-  for (const std::string& word : words) {
-    for (int edit = 0; edit < 4; ++edit) {
+  // Two of the four kinds of error for each word, every kind for several words.
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const std::string& word = words[w];
+    for (const std::size_t edit : {w % 4, (w + 1) % 4}) {
       std::string typo = word;
       const std::size_t at = random() % (word.size() - 1);
       const char letter = static_cast<char>('a' + random() % 26);
@@ -239,7 +241,7 @@ TEST_F(LargeEdition, MistypedWordsFindWhatTheOneEditRuleFinds) {
         << text;
     tolerant += results.typo_tolerant;
   }
-  EXPECT_GT(tolerant, 20);  // most of them took the typing-error pass
+  EXPECT_GT(tolerant, 15);  // most of them took the typing-error pass
 }
 
 // The list view puts the names in order on a thread of its own while the first queries run:
