@@ -233,6 +233,15 @@ TEST_F(LargeEdition, MistypedWordsFindWhatTheOneEditRuleFinds) {
       queries.push_back(typo);
     }
   }
+  // Every swap of two neighbouring letters of two words: one of them is at the cut between the
+  // halves, where only the swapped word finds the product.
+  for (const std::string word : {"galaxy", "quixotic"}) {
+    for (std::size_t at = 0; at + 1 < word.size(); ++at) {
+      std::string typo = word;
+      std::swap(typo[at], typo[at + 1]);
+      queries.push_back(typo);
+    }
+  }
   int tolerant = 0;
   for (const std::string& text : queries) {
     const Query query = parse(text);
