@@ -170,8 +170,8 @@ int burst(const std::string& dir, const std::string& word) {
 // a typing error.
 int memory(const std::string& dir, int queries) {
   const query::Catalog catalog = open(dir);
-  const std::vector<std::string> words = {"ab",      "lantern",     "xyzzyplugh", "star quest",
-                                          "vendor:a", "abacsu",     "x",          "quixotrombe"};
+  const std::vector<std::string> words = {"ab",       "lantern", "xyzzyplugh", "star quest",
+                                          "vendor:a", "abacsu",  "x",          "quixotrombe"};
   std::printf("MEMORY start %.1f MB beyond mapped files\n", anonymous_mb());
   browse::SearchWorker worker(catalog);
   browse::Answer answer;

@@ -78,8 +78,7 @@ Keyed keyed(const Catalog& catalog, const Hit& hit, SortBy sort) {
 
 }  // namespace
 
-void order_by_column(const Catalog& catalog, std::vector<Hit>& hits, SortBy sort,
-                     bool descending) {
+void order_by_column(const Catalog& catalog, std::vector<Hit>& hits, SortBy sort, bool descending) {
   if (sort == SortBy::Relevance) {
     if (descending) std::reverse(hits.begin(), hits.end());
     return;

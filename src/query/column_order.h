@@ -13,7 +13,6 @@ enum class SortBy { Relevance, Name, Vendor, Type, Year, Disk, RecentlyAdded };
 
 // Relevance keeps the order the search gave (reversed when descending). RecentlyAdded puts
 // the newest first unless descending.
-void order_by_column(const Catalog& catalog, std::vector<Hit>& hits, SortBy sort,
-                     bool descending);
+void order_by_column(const Catalog& catalog, std::vector<Hit>& hits, SortBy sort, bool descending);
 
 }  // namespace tarnix::query

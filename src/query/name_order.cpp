@@ -33,7 +33,8 @@ std::uint64_t folded_bytes(std::string_view stored, std::size_t from) {
 template <typename Less>
 void parallel_sort(std::vector<Entry>& items, Less less) {
   const std::size_t wanted = std::max<std::size_t>(1, items.size() / chunk_records);
-  const auto buckets = static_cast<unsigned>(std::min<std::size_t>(wanted, 4 * table::worker_limit()));
+  const auto buckets =
+      static_cast<unsigned>(std::min<std::size_t>(wanted, 4 * table::worker_limit()));
   if (buckets < 2) return std::sort(items.begin(), items.end(), less);
   constexpr std::size_t samples_per_bucket = 32;
   std::vector<Entry> sample;

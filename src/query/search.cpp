@@ -280,7 +280,8 @@ std::optional<std::vector<std::uint32_t>> memos_for(const Catalog& catalog, Narr
                                                     const std::atomic<bool>& cancelled) {
   if (mine.in_memos) return std::move(mine.in_memos);
   std::vector<std::vector<std::string>> groups = {mine.word.cores};
-  const bool with_next = next && !next->in_memos && next->word.in_memos && !next->word.cores.empty();
+  const bool with_next =
+      next && !next->in_memos && next->word.in_memos && !next->word.cores.empty();
   if (with_next) groups.push_back(next->word.cores);
   auto found = memos_holding_each(catalog, groups, cancelled);
   if (!found) return std::nullopt;

@@ -1,5 +1,7 @@
 // The list's column sorts over a small edition whose names and vendors share long prefixes,
 // differ in case and accents, and leave years, disks and dates blank.
+#include "query/column_order.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "query/catalog.h"
-#include "query/column_order.h"
 #include "query/search.h"
 #include "tablewriter/table_writer.h"
 #include "testkit/temp_dir.h"
@@ -28,12 +29,12 @@ TEST(ColumnOrder, WholeTextBothWaysTiesByNameBlanksLast) {
   writer.add_field("DISKNUM", 'N', 3);
   writer.add_field("CATNAME", 'C', 8);
   // "\xA0" is a-acute in code page 437: it folds to "a".
-  writer.add_record({"Amber Abacus Maker", "Kestrelmere Softworks", "UTL", "19930101", "20240105",
-                     "3", "MAKER"});
+  writer.add_record(
+      {"Amber Abacus Maker", "Kestrelmere Softworks", "UTL", "19930101", "20240105", "3", "MAKER"});
   writer.add_record({"Amber Abacus", "Kestrelmere Games", "GAM", "", "20230101", "", "ABACUS"});
   writer.add_record({"\xA0MBER ABACUS PLUS", "Acme", "ARC", "19900101", "", "12", "PLUS"});
-  writer.add_record({"Kestrel", "KESTRELMERE SOFTWARE", "GAM", "19910101", "20240105", "12",
-                     "KESTREL"});
+  writer.add_record(
+      {"Kestrel", "KESTRELMERE SOFTWARE", "GAM", "19910101", "20240105", "12", "KESTREL"});
   writer.add_record({"Zap", "kestrelmere games", "GAM", "", "20220101", "1", "ZAP"});
   writer.write(dir / "TARNIX");
   const std::string base = dir / "TARNIX";

@@ -204,8 +204,8 @@ TEST_F(LargeEdition, EveryStageIsTheHeadOfThePlainAnswer) {
 // A word with one typing error is found through scans for its pieces; the answer must be what
 // the one-edit rule gives when every record is matched on its own.
 TEST_F(LargeEdition, MistypedWordsFindWhatTheOneEditRuleFinds) {
-  const std::vector<std::string> words = {"quest",  "abacus",   "thorn", "orbit",  "quixotic",
-                                          "galaxy", "strasse",  "aether", "deluxe", "halcombe",
+  const std::vector<std::string> words = {"quest",  "abacus",    "thorn",  "orbit",  "quixotic",
+                                          "galaxy", "strasse",   "aether", "deluxe", "halcombe",
                                           "trade",  "starquest", "program"};
   std::mt19937 random(5);
   std::vector<std::string> queries = {"xyzzyplugh", "galaxy orbitt", "vendor:halcomb",
@@ -258,13 +258,15 @@ TEST_F(LargeEdition, MistypedWordsFindWhatTheOneEditRuleFinds) {
 TEST_F(LargeEdition, AnswersAreTheSameWhileTheNamesAreBeingPutInOrder) {
   const std::string base = *dir_ / "TARNIX";
   for (const std::string text : {"", "a", "star", "quest star", "vendor:zed tab", "galaxx"}) {
-    const Catalog fresh(table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT", "TARNIX.DBT"});
+    const Catalog fresh(
+        table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT", "TARNIX.DBT"});
     std::jthread preparing([&] { fresh.name_order(); });
     const Query query = parse(text);
     const auto want = plain(expected(query, {}), ~std::size_t{0});
     const std::atomic<bool> never{false};
     search_in_stages(fresh, query, {}, never, [&](const Results& r) {
-      const auto head = want.begin() + static_cast<std::ptrdiff_t>(std::min(r.ordered, want.size()));
+      const auto head =
+          want.begin() + static_cast<std::ptrdiff_t>(std::min(r.ordered, want.size()));
       EXPECT_EQ(plain(r.hits, r.ordered), decltype(want)(want.begin(), head)) << text;
       if (r.complete) {
         EXPECT_EQ(plain(r.hits, r.hits.size()), want) << text;

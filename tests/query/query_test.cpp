@@ -292,9 +292,10 @@ TEST(QueryTypos, EveryNearMatchHoldsAPiece) {
     }
     if (!contains_within_one_edit(text, word)) continue;
     ++near;
-    EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(), [&](const std::string& piece) {
-      return text.find(piece) != std::string::npos;
-    })) << word << " in " << text;
+    EXPECT_TRUE(std::any_of(
+        pieces.begin(), pieces.end(),
+        [&](const std::string& piece) { return text.find(piece) != std::string::npos; }))
+        << word << " in " << text;
   }
   EXPECT_GT(near, 2000);
   // Pieces that fold from two letters (ss, ae) or are too common to scan give none.

@@ -1,12 +1,13 @@
 // The readers of one file in a process share one mapping of it; a file changed on disk, or
 // another file renamed into its place, is mapped afresh for the readers that open it next.
+#include "platform/table/mapped_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "platform/table/mapped_file.h"
 #include "testkit/temp_dir.h"
 
 namespace tarnix::table {
