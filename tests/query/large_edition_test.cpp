@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "query/catalog.h"
+#include "query/column_order.h"
+#include "query/fold.h"
 #include "query/matcher.h"
+#include "query/name_order.h"
+#include "query/parallel_sort.h"
 #include "query/search.h"
 #include "tablewriter/table_writer.h"
 #include "testkit/temp_dir.h"
@@ -272,6 +276,36 @@ TEST_F(LargeEdition, AnswersAreTheSameWhileTheNamesAreBeingPutInOrder) {
         EXPECT_EQ(plain(r.hits, r.hits.size()), want) << text;
       }
     });
+  }
+}
+
+// A column sort of a long answer (keys read and sorted on several threads) against a plain
+// sort of the folded texts, ties by the names in order.
+TEST_F(LargeEdition, ColumnSortsOfALongAnswerAreThePlainOrder) {
+  const std::vector<Hit> every = search(*catalog_, parse(""), {}).hits;
+  ASSERT_GT(every.size(), 2 * kItemsPerBucket);
+  const auto folded_text = [&](const Hit& hit, Column column) {
+    std::string text(catalog_->text(hit.recno, column));
+    for (char& c : text) c = static_cast<char>(fold_byte(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const NameOrder& names = catalog_->name_order();
+  for (const auto& [sort, column] :
+       {std::pair{SortBy::Vendor, Column::Vendor}, std::pair{SortBy::Name, Column::Name}}) {
+    for (const bool descending : {false, true}) {
+      std::vector<Hit> want = every;
+      std::sort(want.begin(), want.end(), [&](const Hit& a, const Hit& b) {
+        const std::string x = folded_text(a, column), y = folded_text(b, column);
+        if (x != y && sort != SortBy::Name) return descending ? x > y : x < y;
+        const bool flip = sort == SortBy::Name && descending;  // the name is the column
+        return flip ? names.place(a.recno) > names.place(b.recno)
+                    : names.place(a.recno) < names.place(b.recno);
+      });
+      std::vector<Hit> got = every;
+      order_by_column(*catalog_, got, sort, descending);
+      EXPECT_EQ(plain(got, got.size()), plain(want, want.size()))
+          << static_cast<int>(sort) << descending;
+    }
   }
 }
 
