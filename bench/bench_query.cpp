@@ -6,6 +6,12 @@
 //                                       time and every stage; then the empty query (the list
 //                                       view's first screen) and the memory
 //   bench_query --task search DIR WORD  one complete search, printing seconds
+//   bench_query --task burst DIR WORD   types WORD in one burst through the list view's worker
+//                                       (as a paste), from a fresh catalog: ms from the first
+//                                       key to the last query's first screen and complete answer
+//   bench_query --task memory DIR N     N queries through the list view's worker, typed in
+//                                       bursts (each key cancels the query before), printing
+//                                       the memory beyond the mapped files every 100 queries
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,8 +19,11 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "browse/search_worker.h"
+#include "platform/table/heap_release.h"
 #include "query/catalog.h"
 #include "query/search.h"
 
@@ -127,14 +136,78 @@ int search(const std::string& dir, const std::string& word) {
   return 0;
 }
 
+int burst(const std::string& dir, const std::string& word) {
+  const query::Catalog catalog = open(dir);
+  // WARM=1: after the list view's first screen (the empty query), as when typing starts later.
+  if (const char* warm = std::getenv("WARM"); warm && std::string(warm) == "1") {
+    time_query(catalog, "");
+  }
+  browse::SearchWorker worker(catalog);
+  const auto start = Clock::now();
+  for (std::size_t n = 1; n <= word.size(); ++n) {
+    worker.start(query::parse(word.substr(0, n)), {}, browse::SortBy::Relevance, false);
+  }
+  double screen = -1;
+  browse::Answer answer;
+  for (;;) {
+    const bool busy = worker.busy();
+    if (worker.take(answer)) {
+      if (screen < 0 && (answer.hits.size() >= kScreenRows || answer.complete)) {
+        screen = ms_since(start);
+      }
+      if (answer.complete) break;
+    } else if (!busy) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  std::printf("BURST %-12s screen %7.1f ms  complete %7.1f ms  %zu found\n", word.c_str(), screen,
+              ms_since(start), answer.hits.size());
+  return 0;
+}
+
+// The words typed over and over: short and long ones, a miss, a two-word query, a field term,
+// a typing error.
+int memory(const std::string& dir, int queries) {
+  const query::Catalog catalog = open(dir);
+  const std::vector<std::string> words = {"ab",       "lantern", "xyzzyplugh", "star quest",
+                                          "vendor:a", "abacsu",  "x",          "quixotrombe"};
+  std::printf("MEMORY start %.1f MB beyond mapped files\n", anonymous_mb());
+  browse::SearchWorker worker(catalog);
+  browse::Answer answer;
+  int done = 0;
+  const auto settle = [&] {
+    while (worker.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    worker.take(answer);
+  };
+  for (std::size_t w = 0; done < queries; ++w) {
+    const std::string& word = words[w % words.size()];
+    // Every key of the word at once, as a paste: each cancels the one before.
+    for (std::size_t n = 1; n <= word.size() && done < queries; ++n, ++done) {
+      worker.start(query::parse(word.substr(0, n)), {}, browse::SortBy::Relevance, false);
+      if (done % 100 == 99) {
+        settle();
+        std::printf("MEMORY after %d queries %.1f MB\n", done + 1, anonymous_mb());
+        std::fflush(stdout);
+      }
+    }
+    settle();
+  }
+  std::printf("MEMORY end %.1f MB beyond mapped files\n", anonymous_mb());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  tarnix::table::return_large_blocks_to_the_system();  // as the program does
   if (argc == 5 && std::string(argv[1]) == "--task") {
     const std::string task = argv[2];
     if (task == "keys") return keys(argv[3], argv[4]);
     if (task == "search") return search(argv[3], argv[4]);
+    if (task == "burst") return burst(argv[3], argv[4]);
+    if (task == "memory") return memory(argv[3], std::atoi(argv[4]));
   }
-  std::fputs("usage: bench_query --task keys|search DIR WORD\n", stderr);
+  std::fputs("usage: bench_query --task keys|search|burst DIR WORD, --task memory DIR N\n", stderr);
   return 2;
 }

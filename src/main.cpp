@@ -21,6 +21,7 @@
 #include "platform/screen/screen.h"
 #include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"
+#include "platform/table/heap_release.h"
 #include "services/command_runner.h"
 #include "services/error_handlers.h"
 #include "startup/command_line.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   // Started again by the emulator's sandbox, to put Landlock on inside it.
   if (argc > 1 && argv[1] == host::sandbox_helper_word)
     return host::sandbox_helper_main(std::vector<std::string>(argv + 2, argv + argc));
+  tarnix::table::return_large_blocks_to_the_system();
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto at = cli::command_position(args)) return cli::run_subcommand(args, *at);
   std::vector<std::string> words(argv + 1, argv + argc);

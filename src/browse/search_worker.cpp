@@ -5,72 +5,8 @@
 #include <system_error>
 
 #include "platform/runtime_error.h"
-#include "query/fold.h"
 
 namespace tarnix::browse {
-namespace {
-
-// A column's text as a sortable key: the first 8 folded bytes, big-endian.
-std::uint64_t text_key(std::string_view text) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    key = key << 8 | (i < text.size() ? query::fold_byte(static_cast<unsigned char>(text[i])) : 0u);
-  }
-  return key;
-}
-
-std::uint64_t number_key(std::string_view digits) {
-  std::uint64_t key = 0;
-  for (const char c : digits)
-    key = key * 10 + (c >= '0' && c <= '9' ? static_cast<unsigned>(c - '0') : 0);
-  return key;
-}
-
-std::uint64_t sort_key(const query::Catalog& catalog, std::uint32_t recno, SortBy sort) {
-  switch (sort) {
-    case SortBy::Name:
-      return text_key(catalog.text(recno, query::Column::Name));
-    case SortBy::Vendor:
-      return text_key(catalog.text(recno, query::Column::Vendor));
-    case SortBy::Type:
-      return text_key(catalog.text(recno, query::Column::Type));
-    case SortBy::Year:
-      return number_key(catalog.reldate(recno));
-    case SortBy::Disk:
-      return static_cast<std::uint64_t>(catalog.disk(recno) + 1);
-    case SortBy::RecentlyAdded:
-      return number_key(catalog.adddate(recno));
-    case SortBy::Relevance:
-      break;
-  }
-  return 0;
-}
-
-}  // namespace
-
-void sort_hits(const query::Catalog& catalog, std::vector<query::Hit>& hits, SortBy sort,
-               bool descending) {
-  if (sort == SortBy::Relevance) {
-    if (descending) std::reverse(hits.begin(), hits.end());
-    return;
-  }
-  // Most recent first is the natural order of the date column.
-  if (sort == SortBy::RecentlyAdded) descending = !descending;
-  struct Keyed {
-    std::uint64_t key;
-    std::uint32_t place;
-  };
-  std::vector<Keyed> keyed(hits.size());
-  for (std::size_t i = 0; i < hits.size(); ++i) {
-    keyed[i] = {sort_key(catalog, hits[i].recno, sort), static_cast<std::uint32_t>(i)};
-  }
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    return descending ? a.key > b.key : a.key < b.key;
-  });
-  std::vector<query::Hit> sorted(hits.size());
-  for (std::size_t i = 0; i < keyed.size(); ++i) sorted[i] = hits[keyed[i].place];
-  hits = std::move(sorted);
-}
 
 struct SearchWorker::Job {
   std::atomic<bool> cancelled{false};
@@ -80,11 +16,25 @@ struct SearchWorker::Job {
   std::jthread thread;
 };
 
-SearchWorker::SearchWorker(const query::Catalog& catalog) : catalog_(catalog) {}
+SearchWorker::SearchWorker(const query::Catalog& catalog) : catalog_(catalog) {
+  try {
+    preparing_ = std::jthread([this] {
+      try {
+        catalog_.name_order();
+        catalog_.memo_owners();
+      } catch (const std::exception&) {
+        // A query that needs them makes them again and reports what went wrong.
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first query that needs them makes them.
+  }
+}
 
 SearchWorker::~SearchWorker() {
   for (auto& job : jobs_) job->cancelled = true;
   jobs_.clear();  // joins
+  if (preparing_.joinable()) preparing_.join();
 }
 
 void SearchWorker::start(query::Query query, query::Marks marks, SortBy sort, bool descending) {

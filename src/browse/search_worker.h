@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "query/catalog.h"
+#include "query/column_order.h"
 #include "query/search.h"
 
 namespace tarnix::browse {
 
-enum class SortBy { Relevance, Name, Vendor, Type, Year, Disk, RecentlyAdded };
+using SortBy = query::SortBy;
 
 struct Answer {
   std::vector<query::Hit> hits;
@@ -25,6 +26,8 @@ struct Answer {
 
 class SearchWorker {
  public:
+  // Starts putting the catalog's names in order on a thread of its own, so that the first
+  // queries need not wait for them.
   explicit SearchWorker(const query::Catalog& catalog);
   ~SearchWorker();  // cancels and waits
   SearchWorker(const SearchWorker&) = delete;
@@ -45,10 +48,13 @@ class SearchWorker {
   mutable std::mutex lock_;
   Answer latest_;
   bool fresh_ = false;
+  std::jthread preparing_;  // the names in order and the memo owners, made once
 };
 
-// Orders hits by a column (ties keep their relevance order).
-void sort_hits(const query::Catalog& catalog, std::vector<query::Hit>& hits, SortBy sort,
-               bool descending);
+// Orders hits by a column (see query::order_by_column).
+inline void sort_hits(const query::Catalog& catalog, std::vector<query::Hit>& hits, SortBy sort,
+                      bool descending) {
+  query::order_by_column(catalog, hits, sort, descending);
+}
 
 }  // namespace tarnix::browse

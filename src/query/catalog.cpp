@@ -42,8 +42,18 @@ Catalog::Catalog(std::string_view dbf, std::string_view dbt) : table_(dbf, dbt),
 Catalog::~Catalog() = default;
 
 const NameOrder& Catalog::name_order() const {
-  std::call_once(name_order_made_, [&] { name_order_ = std::make_unique<NameOrder>(*this); });
+  std::call_once(name_order_made_, [&] {
+    name_order_started_ = true;
+    name_order_ = std::make_unique<NameOrder>(*this);
+    name_order_ready_.store(name_order_.get(), std::memory_order_release);
+  });
   return *name_order_;
+}
+
+const NameOrder* Catalog::name_order_unless_being_made() const {
+  if (const NameOrder* ready = name_order_ready_.load(std::memory_order_acquire)) return ready;
+  if (name_order_started_.load()) return nullptr;
+  return &name_order();
 }
 
 void Catalog::find_fields() {

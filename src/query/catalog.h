@@ -1,6 +1,7 @@
 #pragma once
 // The product table as the query language reads it: its own read-only mapping of the table
 // and memo files, and the fields a query looks at, found once by name.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -68,6 +69,9 @@ class Catalog {
   const std::vector<std::uint32_t>& memo_owners() const;
   // Every record in the order result lists are ordered by name; made on first use.
   const NameOrder& name_order() const;
+  // The names in order when they are made, or made now when no other thread is making them;
+  // null while another thread is (a query then orders its hits without them).
+  const NameOrder* name_order_unless_being_made() const;
 
  private:
   void find_fields();
@@ -81,6 +85,8 @@ class Catalog {
   mutable std::vector<std::uint32_t> memo_owners_;
   mutable std::once_flag name_order_made_;
   mutable std::unique_ptr<NameOrder> name_order_;
+  mutable std::atomic<bool> name_order_started_{false};
+  mutable std::atomic<const NameOrder*> name_order_ready_{nullptr};
   const table::Field* adddate_ = nullptr;
   const table::Field* fields_[kColumns] = {};
   const table::Field* reldate_ = nullptr;

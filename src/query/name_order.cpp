@@ -1,10 +1,12 @@
 #include "query/name_order.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/table/parallel.h"
 #include "query/fold.h"
 #include "query/matcher.h"
+#include "query/parallel_sort.h"
 
 namespace tarnix::query {
 namespace {
@@ -24,37 +26,6 @@ std::uint64_t folded_bytes(std::string_view stored, std::size_t from) {
     key = key << 8 | (i < stored.size() ? fold_byte(static_cast<unsigned char>(stored[i])) : 0u);
   }
   return key;
-}
-
-// Sorts `items` on several threads: slices sorted apart, then merged two by two.
-template <typename Less>
-void parallel_sort(std::vector<Entry>& items, Less less) {
-  const std::size_t wanted = std::max<std::size_t>(1, items.size() / chunk_records);
-  const auto slices = static_cast<unsigned>(std::min<std::size_t>(wanted, table::worker_limit()));
-  std::vector<std::size_t> bounds(slices + 1);
-  for (unsigned i = 0; i <= slices; ++i) bounds[i] = items.size() * i / slices;
-  const auto at = [&](std::size_t b) {
-    return items.begin() + static_cast<std::ptrdiff_t>(bounds[b]);
-  };
-  table::for_each_chunk(slices, slices,
-                        [&](unsigned, std::size_t s) { std::sort(at(s), at(s + 1), less); });
-  std::vector<Entry> merged(items.size());
-  while (bounds.size() > 2) {
-    const std::size_t runs = bounds.size() - 1, pairs = (runs + 1) / 2;
-    table::for_each_chunk(static_cast<unsigned>(pairs), pairs, [&](unsigned, std::size_t p) {
-      const auto out = merged.begin() + static_cast<std::ptrdiff_t>(bounds[2 * p]);
-      if (2 * p + 1 < runs) {
-        std::merge(at(2 * p), at(2 * p + 1), at(2 * p + 1), at(2 * p + 2), out, less);
-      } else {
-        std::copy(at(2 * p), at(2 * p + 1), out);
-      }
-    });
-    std::vector<std::size_t> next;
-    for (std::size_t b = 0; b < bounds.size(); b += 2) next.push_back(bounds[b]);
-    if (next.back() != items.size()) next.push_back(items.size());
-    bounds = std::move(next);
-    items.swap(merged);
-  }
 }
 
 }  // namespace

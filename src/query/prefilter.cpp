@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 #include <mutex>
+#include <span>
+#include <string>
 
 #include "platform/table/parallel.h"
 #include "query/fold.h"
@@ -119,27 +121,42 @@ void prefault(std::string_view bytes) {
 
 // Scans `text` in slices on several threads; `place(offset)` names the unit a hit belongs to (0:
 // none) and where the scan goes on. Returns false when cancelled.
+// A text looked for, and the group of texts whose list its places go to.
+struct Sought {
+  FoldedSearch search;
+  std::size_t group;
+};
+
+// Scans `text` in slices on several threads for every text sought, each slice for all of them
+// while it is in the cache, so the file is read once however many there are; `place(offset)`
+// names the unit a hit belongs to (0: none) and where the scan goes on. Fills one list of
+// units per group; returns false when cancelled.
 template <typename Place>
-bool scan_slices(std::string_view text, const FoldedSearch& search, std::size_t overlap,
+bool scan_slices(std::string_view text, const std::vector<Sought>& sought, std::size_t overlap,
                  const std::atomic<bool>& cancelled, Place&& place,
-                 std::vector<std::uint32_t>& units) {
+                 std::vector<std::vector<std::uint32_t>>& units) {
   const std::size_t slices = (text.size() + slice_bytes - 1) / slice_bytes;
   std::mutex lock;
   const unsigned threads =
       static_cast<unsigned>(std::clamp<std::size_t>(slices, 1, table::worker_limit()));
   table::for_each_chunk(threads, slices, [&](unsigned, std::size_t slice) {
     if (cancelled.load(std::memory_order_relaxed)) return;
-    std::vector<std::uint32_t> found;
+    std::vector<std::vector<std::uint32_t>> found(units.size());
     const std::size_t from = slice * slice_bytes;
     const std::size_t to = std::min(text.size(), from + slice_bytes + overlap);
     prefault(text.substr(from, to - from));
-    search.run(text, from, to, [&](std::size_t at) {
-      const auto [unit, next] = place(at);
-      if (unit != 0 && (found.empty() || found.back() != unit)) found.push_back(unit);
-      return std::max(next, at + 1);
-    });
+    for (const Sought& one : sought) {
+      auto& list = found[one.group];
+      one.search.run(text, from, to, [&](std::size_t at) {
+        const auto [unit, next] = place(at);
+        if (unit != 0 && (list.empty() || list.back() != unit)) list.push_back(unit);
+        return std::max(next, at + 1);
+      });
+    }
     const std::scoped_lock guard(lock);
-    units.insert(units.end(), found.begin(), found.end());
+    for (std::size_t g = 0; g < units.size(); ++g) {
+      units[g].insert(units[g].end(), found[g].begin(), found[g].end());
+    }
   });
   return !cancelled.load();
 }
@@ -172,51 +189,74 @@ std::vector<std::uint32_t> sorted_unique(std::vector<std::uint32_t> records) {
   return records;
 }
 
+std::vector<Sought> sought_for(std::span<const std::vector<std::string>> groups) {
+  std::vector<Sought> sought;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const std::string& core : groups[g]) {
+      if (!core.empty()) sought.push_back({FoldedSearch(core), g});
+    }
+  }
+  return sought;
+}
+
+std::size_t longest(std::span<const std::vector<std::string>> groups) {
+  std::size_t most = 0;
+  for (const auto& cores : groups) {
+    for (const std::string& core : cores) most = std::max(most, core.size());
+  }
+  return most;
+}
+
+std::optional<std::vector<std::vector<std::uint32_t>>> sorted_lists(
+    bool done, std::vector<std::vector<std::uint32_t>> lists) {
+  if (!done) return std::nullopt;
+  for (auto& list : lists) list = sorted_unique(std::move(list));
+  return lists;
+}
+
 }  // namespace
 
-std::optional<std::vector<std::uint32_t>> records_holding(const Catalog& catalog,
-                                                          std::string_view core,
-                                                          const std::atomic<bool>& cancelled) {
-  std::vector<std::uint32_t> records;
+std::optional<std::vector<std::vector<std::uint32_t>>> records_holding_each(
+    const Catalog& catalog, std::span<const std::vector<std::string>> groups,
+    const std::atomic<bool>& cancelled) {
+  std::vector<std::vector<std::uint32_t>> records(groups.size());
   const std::string_view rows = catalog.record_bytes();
   const std::size_t length = catalog.record_length();
-  if (core.empty() || rows.empty() || length == 0) return records;
-  const FoldedSearch search(core);
+  const std::vector<Sought> sought = sought_for(groups);
+  if (sought.empty() || rows.empty() || length == 0) return records;
   const std::vector<std::uint8_t>& searched = catalog.short_text_bytes();
   // One hit in a field that queries read is enough for a record; the scan goes on at the next
   // record. Hits elsewhere (dates, numbers, the run command) do not count.
   const bool done = scan_slices(
-      rows, search, core.size(), cancelled,
+      rows, sought, longest(groups), cancelled,
       [&](std::size_t at) {
         const std::size_t index = at / length;
         if (searched[at % length] == 0) return std::pair{0u, at + 1};
         return std::pair{static_cast<std::uint32_t>(index + 1), (index + 1) * length};
       },
       records);
-  if (!done) return std::nullopt;
-  return sorted_unique(std::move(records));
+  return sorted_lists(done, std::move(records));
 }
 
-std::optional<std::vector<std::uint32_t>> memos_holding(const Catalog& catalog,
-                                                        std::string_view core,
-                                                        const std::atomic<bool>& cancelled) {
-  std::vector<std::uint32_t> records;
+std::optional<std::vector<std::vector<std::uint32_t>>> memos_holding_each(
+    const Catalog& catalog, std::span<const std::vector<std::string>> groups,
+    const std::atomic<bool>& cancelled) {
+  std::vector<std::vector<std::uint32_t>> records(groups.size());
   const std::string_view memo = catalog.memo_bytes();
-  if (core.empty() || memo.empty()) return records;
-  const FoldedSearch search(core);
+  const std::vector<Sought> sought = sought_for(groups);
+  if (sought.empty() || memo.empty()) return records;
   const std::vector<std::uint32_t>& owners = catalog.memo_owners();
   constexpr std::size_t block_size = Catalog::kMemoBlock;
   // A hit belongs to the memo that starts last at or before it; the scan goes on at the next
   // block.
   const bool done = scan_slices(
-      memo, search, core.size(), cancelled,
+      memo, sought, longest(groups), cancelled,
       [&](std::size_t at) {
         const std::size_t block = at / block_size;
         return std::pair{block < owners.size() ? owners[block] : 0u, (block + 1) * block_size};
       },
       records);
-  if (!done) return std::nullopt;
-  return sorted_unique(std::move(records));
+  return sorted_lists(done, std::move(records));
 }
 
 }  // namespace tarnix::query

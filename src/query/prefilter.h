@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,13 +19,14 @@ namespace tarnix::query {
 // letters of ß and æ fold to two): "" when what is left is too common to be worth a scan.
 std::string_view scannable_core(std::string_view folded_word);
 
-// Record numbers, ascending, whose record bytes (the fields) or whose memos may hold `core`
-// (a scannable core); nullopt when the scan was cancelled.
-std::optional<std::vector<std::uint32_t>> records_holding(const Catalog& catalog,
-                                                          std::string_view core,
-                                                          const std::atomic<bool>& cancelled);
-std::optional<std::vector<std::uint32_t>> memos_holding(const Catalog& catalog,
-                                                        std::string_view core,
-                                                        const std::atomic<bool>& cancelled);
+// For each group of `groups` (scannable cores; empty ones are passed over), the record numbers,
+// ascending, whose record bytes (the fields) or whose memos may hold one of its cores; nullopt
+// when the scan was cancelled. The file is read once for all of them.
+std::optional<std::vector<std::vector<std::uint32_t>>> records_holding_each(
+    const Catalog& catalog, std::span<const std::vector<std::string>> groups,
+    const std::atomic<bool>& cancelled);
+std::optional<std::vector<std::vector<std::uint32_t>>> memos_holding_each(
+    const Catalog& catalog, std::span<const std::vector<std::string>> groups,
+    const std::atomic<bool>& cancelled);
 
 }  // namespace tarnix::query

@@ -4,10 +4,13 @@
 #include <array>
 #include <iterator>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "platform/table/parallel.h"
 #include "query/name_order.h"
+#include "query/narrowing.h"
 #include "query/prefilter.h"
 
 namespace tarnix::query {
@@ -43,25 +46,6 @@ struct Records {
   }
   std::uint32_t at(std::uint32_t i) const { return listed ? (*listed)[i] : i + 1; }
 };
-
-// The word whose scan narrows the records most: the longest scannable one that must occur.
-struct ScanWord {
-  std::string_view core;
-  bool in_memos = false;  // it may be found in a memo (a plain word, not a field term)
-};
-ScanWord scan_word(const Query& query, bool typo_tolerant) {
-  ScanWord best;
-  if (typo_tolerant) return best;
-  for (const Term& term : query.terms) {
-    if (term.excluded || !(term.kind == TermKind::Text || term.kind == TermKind::Name ||
-                           term.kind == TermKind::Vendor)) {
-      continue;
-    }
-    const std::string_view core = scannable_core(term.text);
-    if (core.size() > best.core.size()) best = {core, term.kind == TermKind::Text};
-  }
-  return best;
-}
 
 // Scans the records `wanted` accepts; returns false when cancelled. Hits come in record
 // order within each chunk, the chunks joined in order at the end.
@@ -140,7 +124,14 @@ void order(const Catalog& catalog, Results& results, std::size_t from, const Sta
   auto before = [&](const Hit& a, const Hit& b) { return hit_before(catalog, a, b); };
   auto begin = results.hits.begin() + static_cast<std::ptrdiff_t>(from);
   const std::size_t count = results.hits.size() - from;
-  if (count >= by_name_order) {
+  if (count >= by_name_order && catalog.name_order_unless_being_made() == nullptr && report) {
+    // The names are still being put in order on another thread: the first screens are sorted
+    // out and shown meanwhile, and the rest waits for the names.
+    std::partial_sort(begin, begin + first_screens, results.hits.end(), before);
+    results.ordered = from + first_screens;
+    (*report)(results);
+    order_by_names(catalog, results.hits, from);
+  } else if (count >= by_name_order) {
     order_by_names(catalog, results.hits, from);
   } else if (report && count > 4 * first_screens) {
     std::partial_sort(begin, begin + first_screens, results.hits.end(), before);
@@ -181,7 +172,9 @@ void order_by_places(const NameOrder& names, Results& results) {
 bool report_first_screen(const Catalog& catalog, const Query& query, const Matcher& matcher,
                          const std::atomic<bool>& cancelled, const StageReport& report,
                          bool& filled) {
-  const NameOrder& names = catalog.name_order();
+  const NameOrder* ordered_names = catalog.name_order_unless_being_made();
+  if (ordered_names == nullptr) return true;  // the scans that follow give the first screen
+  const NameOrder& names = *ordered_names;
   const auto [first, end] = names.starting_with(query.leading_text);
   const std::size_t last = std::min(end, first + early_walk);
   Results early;
@@ -241,26 +234,64 @@ bool report_name_and_vendor_hits(const Catalog& catalog, const Matcher& matcher,
     return false;
   }
   for (const Hit& hit : results.hits) taken[hit.recno] = 1;
+  // The hits ranked Vendor or better at the start of `hits[0..count)` (in final order).
+  const auto report_head = [&](std::size_t count) {
+    Results head;
+    for (std::size_t i = 0; i < count && results.hits[i].rank <= Rank::Vendor; ++i) {
+      head.hits.push_back(results.hits[i]);
+    }
+    if (!head.hits.empty()) {
+      head.ordered = head.hits.size();
+      report(head);
+    }
+  };
+  const NameOrder* names = catalog.name_order_unless_being_made();
+  if (results.hits.size() >= by_name_order && names == nullptr) {
+    // The names are still being put in order: the first screens are sorted out and shown
+    // while the rest waits for them.
+    const auto before = [&](const Hit& a, const Hit& b) { return hit_before(catalog, a, b); };
+    std::partial_sort(results.hits.begin(),
+                      results.hits.begin() + static_cast<std::ptrdiff_t>(first_screens),
+                      results.hits.end(), before);
+    report_head(first_screens);
+  }
   if (results.hits.size() >= by_name_order) {
     order(catalog, results, 0, nullptr);
+  } else if (names != nullptr) {
+    order_by_places(*names, results);
   } else {
-    order_by_places(catalog.name_order(), results);
+    order(catalog, results, 0, nullptr);  // by comparing names
   }
-  Results head;
-  for (const Hit& hit : results.hits) {
-    if (hit.rank > Rank::Vendor) break;
-    head.hits.push_back(hit);
-  }
-  if (!head.hits.empty()) {
-    head.ordered = head.hits.size();
-    report(head);
-  }
+  report_head(results.hits.size());
   return true;
+}
+
+// The narrowing of a run of the stages and the memos its scan found, when a run before found
+// them already.
+struct Narrowed {
+  Narrowing word;
+  std::optional<std::vector<std::uint32_t>> in_memos;
+};
+
+// The records whose memos may hold `mine`'s word. When `next` is given (the try with a typing
+// error that follows an empty answer), its memos are found in the same read of the memo file.
+std::optional<std::vector<std::uint32_t>> memos_for(const Catalog& catalog, Narrowed& mine,
+                                                    Narrowed* next,
+                                                    const std::atomic<bool>& cancelled) {
+  if (mine.in_memos) return std::move(mine.in_memos);
+  std::vector<std::vector<std::string>> groups = {mine.word.cores};
+  const bool with_next =
+      next && !next->in_memos && next->word.in_memos && !next->word.cores.empty();
+  if (with_next) groups.push_back(next->word.cores);
+  auto found = memos_holding_each(catalog, groups, cancelled);
+  if (!found) return std::nullopt;
+  if (with_next) next->in_memos = std::move((*found)[1]);
+  return std::move((*found)[0]);
 }
 
 bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, bool typo_tolerant,
                 bool early, const std::atomic<bool>& cancelled, const StageReport& report,
-                Results& results) {
+                Narrowed& narrowed, Narrowed* next, Results& results) {
   const Matcher matcher(catalog, query, marks, typo_tolerant);
   results = Results{};
   std::vector<std::uint8_t> taken(std::size_t{catalog.size()} + 1);
@@ -269,12 +300,13 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
       !report_first_screen(catalog, query, matcher, cancelled, report, filled)) {
     return false;
   }
-  const ScanWord word = scan_word(query, typo_tolerant);
+  const Narrowing& word = narrowed.word;
   // A word that is not too common narrows the records by a scan of the table file first.
   std::optional<std::vector<std::uint32_t>> in_rows;
-  if (!word.core.empty()) {
-    in_rows = records_holding(catalog, word.core, cancelled);
-    if (!in_rows) return false;
+  if (!word.cores.empty()) {
+    auto found = records_holding_each(catalog, std::span(&word.cores, 1), cancelled);
+    if (!found) return false;
+    in_rows = std::move(found->front());
   }
   const Records quick_records{in_rows ? &*in_rows : nullptr};
   if (early && !typo_tolerant && catalog.size() > early_walk && !filled &&
@@ -304,7 +336,9 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
   if (in_rows) {
     std::vector<std::uint32_t> in_memos;
     if (word.in_memos) {
-      auto found = memos_holding(catalog, word.core, cancelled);
+      // No field holds the word: most likely nothing will match, and the try with a typing
+      // error that follows needs the memos scanned for its pieces too.
+      auto found = memos_for(catalog, narrowed, in_rows->empty() ? next : nullptr, cancelled);
       if (!found) return false;
       in_memos = std::move(*found);
     }
@@ -328,9 +362,16 @@ bool run_stages(const Catalog& catalog, const Query& query, const Marks& marks, 
 bool stages(const Catalog& catalog, const Query& query, const Marks& marks, bool early,
             const std::atomic<bool>& cancelled, const StageReport& report) {
   Results results;
-  if (!run_stages(catalog, query, marks, false, early, cancelled, report, results)) return false;
-  if (!results.hits.empty() || !has_long_words(query)) return true;
-  return run_stages(catalog, query, marks, true, early, cancelled, report, results);
+  Narrowed as_typed{narrowing(query, false), std::nullopt};
+  const bool retry = has_long_words(query);
+  Narrowed with_typo{retry ? narrowing(query, true) : Narrowing{}, std::nullopt};
+  if (!run_stages(catalog, query, marks, false, early, cancelled, report, as_typed,
+                  retry ? &with_typo : nullptr, results)) {
+    return false;
+  }
+  if (!results.hits.empty() || !retry) return true;
+  return run_stages(catalog, query, marks, true, early, cancelled, report, with_typo, nullptr,
+                    results);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -236,8 +237,22 @@ std::string midi_writer() {
   return std::string(reinterpret_cast<const char*>(code), sizeof code);
 }
 
-constexpr int modem_port = 47555;
-constexpr int ipx_port = 47556;
+// A port that nothing on the host uses now, so that runs side by side (another checkout's
+// tests) never see each other's emulator listening.
+int free_port(int type) {
+  const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  if (fd >= 0) ::close(fd);
+  return port;
+}
 
 // The host's listening sockets on `port` as ss shows them ("tcp", "udp" or both).
 std::string listening_on(int port) {
@@ -262,6 +277,10 @@ TEST(EmulatorSandbox, TheRealEmulatorListensOnlyWhenTheProductIsAllowedTheNetwor
   if (!find_program("ss")) GTEST_SKIP() << "ss (iproute2) is not installed";
   for (const bool network : {true, false}) {
     SCOPED_TRACE(network ? "network allowed" : "no network");
+    const int modem_port = free_port(SOCK_STREAM);
+    const int ipx_port = free_port(SOCK_DGRAM);
+    ASSERT_NE(modem_port, 0);
+    ASSERT_NE(ipx_port, 0);
     TempDir tmp;
     std::filesystem::create_directories(tmp / "GAME");
     std::filesystem::create_directories(tmp / "victim");

@@ -8,10 +8,15 @@
 #include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "query/catalog.h"
+#include "query/column_order.h"
+#include "query/fold.h"
 #include "query/matcher.h"
+#include "query/name_order.h"
+#include "query/parallel_sort.h"
 #include "query/search.h"
 #include "tablewriter/table_writer.h"
 #include "testkit/temp_dir.h"
@@ -197,6 +202,110 @@ TEST_F(LargeEdition, EveryStageIsTheHeadOfThePlainAnswer) {
       }
     });
     EXPECT_EQ(completes, 1) << text;
+  }
+}
+
+// A word with one typing error is found through scans for its pieces; the answer must be what
+// the one-edit rule gives when every record is matched on its own.
+TEST_F(LargeEdition, MistypedWordsFindWhatTheOneEditRuleFinds) {
+  const std::vector<std::string> words = {"quest",  "abacus",    "thorn",  "orbit",  "quixotic",
+                                          "galaxy", "strasse",   "aether", "deluxe", "halcombe",
+                                          "trade",  "starquest", "program"};
+  std::mt19937 random(5);
+  std::vector<std::string> queries = {"xyzzyplugh", "galaxy orbitt", "vendor:halcomb",
+                                      "name:abacsu"};
+  // Two of the four kinds of error for each word, every kind for several words.
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    const std::string& word = words[w];
+    for (const std::size_t edit : {w % 4, (w + 1) % 4}) {
+      std::string typo = word;
+      const std::size_t at = random() % (word.size() - 1);
+      const char letter = static_cast<char>('a' + random() % 26);
+      switch (edit) {
+        case 0:
+          typo[at] = letter;
+          break;
+        case 1:
+          typo.erase(at, 1);
+          break;
+        case 2:
+          typo.insert(at, 1, letter);
+          break;
+        default:
+          std::swap(typo[at], typo[at + 1]);
+      }
+      queries.push_back(typo);
+    }
+  }
+  // Every swap of two neighbouring letters of two words: one of them is at the cut between the
+  // halves, where only the swapped word finds the product.
+  for (const std::string word : {"galaxy", "quixotic"}) {
+    for (std::size_t at = 0; at + 1 < word.size(); ++at) {
+      std::string typo = word;
+      std::swap(typo[at], typo[at + 1]);
+      queries.push_back(typo);
+    }
+  }
+  int tolerant = 0;
+  for (const std::string& text : queries) {
+    const Query query = parse(text);
+    const Results results = search(*catalog_, query, {});
+    EXPECT_EQ(plain(results.hits, ~std::size_t{0}), plain(expected(query, {}), ~std::size_t{0}))
+        << text;
+    tolerant += results.typo_tolerant;
+  }
+  EXPECT_GT(tolerant, 15);  // most of them took the typing-error pass
+}
+
+// The list view puts the names in order on a thread of its own while the first queries run:
+// those order their hits by comparing names instead, and their answers are the same.
+TEST_F(LargeEdition, AnswersAreTheSameWhileTheNamesAreBeingPutInOrder) {
+  const std::string base = *dir_ / "TARNIX";
+  for (const std::string text : {"", "a", "star", "quest star", "vendor:zed tab", "galaxx"}) {
+    const Catalog fresh(
+        table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT", "TARNIX.DBT"});
+    std::jthread preparing([&] { fresh.name_order(); });
+    const Query query = parse(text);
+    const auto want = plain(expected(query, {}), ~std::size_t{0});
+    const std::atomic<bool> never{false};
+    search_in_stages(fresh, query, {}, never, [&](const Results& r) {
+      const auto head =
+          want.begin() + static_cast<std::ptrdiff_t>(std::min(r.ordered, want.size()));
+      EXPECT_EQ(plain(r.hits, r.ordered), decltype(want)(want.begin(), head)) << text;
+      if (r.complete) {
+        EXPECT_EQ(plain(r.hits, r.hits.size()), want) << text;
+      }
+    });
+  }
+}
+
+// A column sort of a long answer (keys read and sorted on several threads) against a plain
+// sort of the folded texts, ties by the names in order.
+TEST_F(LargeEdition, ColumnSortsOfALongAnswerAreThePlainOrder) {
+  const std::vector<Hit> every = search(*catalog_, parse(""), {}).hits;
+  ASSERT_GT(every.size(), 2 * kItemsPerBucket);
+  const auto folded_text = [&](const Hit& hit, Column column) {
+    std::string text(catalog_->text(hit.recno, column));
+    for (char& c : text) c = static_cast<char>(fold_byte(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const NameOrder& names = catalog_->name_order();
+  for (const auto& [sort, column] :
+       {std::pair{SortBy::Vendor, Column::Vendor}, std::pair{SortBy::Name, Column::Name}}) {
+    for (const bool descending : {false, true}) {
+      std::vector<Hit> want = every;
+      std::sort(want.begin(), want.end(), [&](const Hit& a, const Hit& b) {
+        const std::string x = folded_text(a, column), y = folded_text(b, column);
+        if (x != y && sort != SortBy::Name) return descending ? x > y : x < y;
+        const bool flip = sort == SortBy::Name && descending;  // the name is the column
+        return flip ? names.place(a.recno) > names.place(b.recno)
+                    : names.place(a.recno) < names.place(b.recno);
+      });
+      std::vector<Hit> got = every;
+      order_by_column(*catalog_, got, sort, descending);
+      EXPECT_EQ(plain(got, got.size()), plain(want, want.size()))
+          << static_cast<int>(sort) << descending;
+    }
   }
 }
 

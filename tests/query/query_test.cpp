@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "query/fold.h"
 #include "query/folded_find.h"
 #include "query/fuzzy.h"
+#include "query/narrowing.h"
 #include "query/search.h"
 #include "query/user_data.h"
 #include "tablewriter/table_writer.h"
@@ -247,6 +250,56 @@ TEST(QueryTypos, OneEditAnywhereInTheText) {
   EXPECT_TRUE(contains_within_one_edit("alaxy", "galaxy"));  // first letter missing
   EXPECT_FALSE(contains_within_one_edit("galaks", "galaxy"));
   EXPECT_FALSE(contains_within_one_edit("", "galaxy"));
+}
+
+// Whatever text the one-edit rule accepts holds one of the word's pieces, so a scan for the
+// pieces misses no match. Few letters make near misses common.
+TEST(QueryTypos, EveryNearMatchHoldsAPiece) {
+  std::mt19937 random(3);
+  const std::string letters = "abdklrt ";
+  const auto text_of = [&](std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) text += letters[random() % letters.size()];
+    return text;
+  };
+  int near = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string word = text_of(5 + random() % 4);
+    std::replace(word.begin(), word.end(), ' ', 'k');
+    const std::vector<std::string> pieces = typo_pieces(word);
+    if (pieces.empty()) continue;  // no scan narrows it: every record is matched
+    // Half the texts hold the word with one random edit (or two, which may still match).
+    std::string text = text_of(4 + random() % 12);
+    if (round % 2 == 0) {
+      std::string typo = word;
+      for (int edits = 1 + round % 3 / 2; edits > 0; --edits) {
+        const std::size_t at = random() % (typo.size() - 1);
+        switch (random() % 4) {
+          case 0:
+            typo[at] = letters[random() % letters.size()];
+            break;
+          case 1:
+            typo.erase(at, 1);
+            break;
+          case 2:
+            typo.insert(at, 1, letters[random() % letters.size()]);
+            break;
+          default:
+            std::swap(typo[at], typo[at + 1]);
+        }
+      }
+      text = text_of(random() % 4) + typo + text_of(random() % 4);
+    }
+    if (!contains_within_one_edit(text, word)) continue;
+    ++near;
+    EXPECT_TRUE(std::any_of(
+        pieces.begin(), pieces.end(),
+        [&](const std::string& piece) { return text.find(piece) != std::string::npos; }))
+        << word << " in " << text;
+  }
+  EXPECT_GT(near, 2000);
+  // Pieces that fold from two letters (ss, ae) or are too common to scan give none.
+  EXPECT_TRUE(typo_pieces("aeaea").empty());
 }
 
 TEST(UserDataStore, FavouritesAndQueriesSurviveANewRun) {

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -109,6 +111,59 @@ long long stamp_ns(const struct stat& st) {
 
 }  // namespace
 
+// One mapping of a file, shared by the MappedFiles of the process that opened it.
+struct MappedFile::Mapping {
+  const char* data = nullptr;
+  std::size_t size = 0;
+  int region = -1;
+  Mapping(const char* d, std::size_t s) : data(d), size(s), region(claim_region(d, s)) {}
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+  ~Mapping() {
+    give_back_region(region);
+    munmap(const_cast<char*>(data), size);
+  }
+};
+
+namespace {
+
+// The mappings open in the process, by file. Entries are weak: a mapping lives as long as a
+// reader holds it, and its entry is cleared the next time a file is mapped.
+struct FileKey {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  long long mtime_ns;
+  auto operator<=>(const FileKey&) const = default;
+};
+
+template <typename Mapping>
+class SharedMappings {
+ public:
+  // The mapping of the open file `fd`, made by `map()` when there is none yet.
+  template <typename Map>
+  std::shared_ptr<const Mapping> find_or_make(const FileKey& key, Map&& map) {
+    const std::scoped_lock guard(lock_);
+    std::erase_if(open_, [](const auto& entry) { return entry.second.expired(); });
+    if (auto held = open_[key].lock()) return held;
+    std::shared_ptr<const Mapping> made = map();
+    open_[key] = made;
+    return made;
+  }
+
+ private:
+  std::mutex lock_;
+  std::map<FileKey, std::weak_ptr<const Mapping>> open_;
+};
+
+template <typename Mapping>
+SharedMappings<Mapping>& shared_mappings() {
+  static SharedMappings<Mapping> mappings;
+  return mappings;
+}
+
+}  // namespace
+
 MappedFile::MappedFile(const std::string& host_path, const std::string& shown_path,
                        const std::string& operation)
     : shown_path_(shown_path), operation_(operation) {
@@ -122,10 +177,14 @@ MappedFile::MappedFile(const std::string& host_path, const std::string& shown_pa
   mtime_ns_ = stamp_ns(st);
   size_ = static_cast<std::size_t>(st.st_size);
   if (size_ == 0) return;
-  void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.fd, 0);
-  if (mapped == MAP_FAILED) open_failed(shown_path, operation, errno);
-  data_ = static_cast<const char*>(mapped);
-  region_ = claim_region(data_, size_);
+  const FileKey key{st.st_dev, st.st_ino, st.st_size, mtime_ns_};
+  mapping_ = shared_mappings<Mapping>().find_or_make(key, [&] {
+    void* mapped = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    if (mapped == MAP_FAILED) open_failed(shown_path, operation, errno);
+    return std::make_shared<const Mapping>(static_cast<const char*>(mapped), size_);
+  });
+  data_ = mapping_->data;
+  region_ = mapping_->region;
   fd_ = std::exchange(file.fd, -1);
 }
 
@@ -162,7 +221,8 @@ MappedFile::~MappedFile() {
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
+    : mapping_(std::move(other.mapping_)),
+      data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       mtime_ns_(other.mtime_ns_),
       region_(std::exchange(other.region_, -1)),
@@ -175,6 +235,7 @@ MappedFile::MappedFile(MappedFile&& other) noexcept
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
   if (this != &other) {
     release();
+    mapping_ = std::move(other.mapping_);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     mtime_ns_ = other.mtime_ns_;
@@ -189,8 +250,8 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
 }
 
 void MappedFile::release() {
-  give_back_region(std::exchange(region_, -1));
-  if (data_) munmap(const_cast<char*>(data_), size_);
+  region_ = -1;
+  mapping_.reset();  // the last reader's unmaps
   if (fd_ >= 0) close(std::exchange(fd_, -1));
   rewritten_ = false;
   data_ = nullptr;

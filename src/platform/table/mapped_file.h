@@ -8,8 +8,13 @@
 // raises an open error (ESTALE) naming it, so the damage reaches the run-time error handlers
 // instead of ending the program. A file replaced by renaming another over it is not disturbed:
 // the mapping keeps the old one.
+//
+// Every MappedFile of the same file (the same device, inode, size and modification time) in a
+// process shares one mapping, so its pages are read and held once however many readers open
+// it; the mapping goes when the last of them does.
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,8 +44,10 @@ class MappedFile {
   void expect_reads_in_order() const;
 
  private:
+  struct Mapping;
   void release();
 
+  std::shared_ptr<const Mapping> mapping_;
   const char* data_ = nullptr;
   std::size_t size_ = 0;
   long long mtime_ns_ = 0;
