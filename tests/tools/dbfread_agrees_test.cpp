@@ -130,8 +130,14 @@ TEST_F(DbfreadAgrees, AfterEachChangeOfTheRecordWriter) {
                                 "CHANGED.DBT"};
   table::RecordWriter writer(files);
   const std::vector<std::pair<const char*, std::function<void()>>> steps = {
-      {"replace", [&] { writer.replace(2, {{"NOTES", "Shorter \x82"}, {"DISKNUM", " 42"}}); }},
-      {"append", [&] { writer.append({{"NAME", "Delta       "}, {"NOTES", std::string(1200, 'd')}}); }},
+      {"replace",
+       [&] {
+         writer.replace(2, {{"NOTES", "Shorter \x82"}, {"DISKNUM", " 42"}});
+       }},
+      {"append",
+       [&] {
+         writer.append({{"NAME", "Delta       "}, {"NOTES", std::string(1200, 'd')}});
+       }},
       {"delete", [&] { writer.set_deleted(1, true); }},
       {"recall", [&] { writer.set_deleted(3, false); }},
       {"pack", [&] { writer.pack(); }},

@@ -26,7 +26,8 @@ constexpr char end_of_file = 0x1A;
 
 std::string le32(std::uint32_t value) {
   std::string out(4, '\0');
-  for (int i = 0; i < 4; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    out[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
   return out;
 }
 
@@ -143,7 +144,8 @@ std::uint32_t RecordWriter::next_memo_block() const {
   const ssize_t n = ::pread(fd, bytes, 4, 0);
   ::close(fd);
   if (n != 4) cannot_write(paths_.shown, EINVAL);
-  const std::uint32_t next = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+  const std::uint32_t next =
+      bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
   return next == 0 ? 1 : next;
 }
 
@@ -180,8 +182,10 @@ void RecordWriter::replace(std::uint32_t recno, const std::vector<FieldChange>& 
   std::vector<JournalStep> steps;
   std::uint32_t next_block = 0;
   put_fields(table, record, changes, steps, next_block);
-  if (next_block != 0) steps.push_back({JournalStep::Kind::write, JournalTarget::memo, 0, le32(next_block)});
-  steps.push_back({JournalStep::Kind::write, JournalTarget::table, record_offset(table, recno), record});
+  if (next_block != 0)
+    steps.push_back({JournalStep::Kind::write, JournalTarget::memo, 0, le32(next_block)});
+  steps.push_back(
+      {JournalStep::Kind::write, JournalTarget::table, record_offset(table, recno), record});
   steps.push_back(header_update(table.record_count()));
   commit_change(paths_, steps, checkpoint_);
 }
@@ -195,7 +199,8 @@ std::uint32_t RecordWriter::append(const std::vector<FieldChange>& changes) {
   std::vector<JournalStep> steps;
   std::uint32_t next_block = 0;
   put_fields(table, record, changes, steps, next_block);
-  if (next_block != 0) steps.push_back({JournalStep::Kind::write, JournalTarget::memo, 0, le32(next_block)});
+  if (next_block != 0)
+    steps.push_back({JournalStep::Kind::write, JournalTarget::memo, 0, le32(next_block)});
   // The record and the end-of-file mark first, the count last: a reader that looks before the
   // count is written sees the table as it was.
   steps.push_back({JournalStep::Kind::write, JournalTarget::table, record_offset(table, recno),
@@ -221,7 +226,8 @@ std::uint32_t RecordWriter::pack() {
   for (const auto& field : table.fields())
     if (field.type == 'M') memo_fields.push_back(&field);
   std::uint32_t marked = 0;
-  for (std::uint32_t recno = 1; recno <= table.record_count(); ++recno) marked += table.deleted(recno);
+  for (std::uint32_t recno = 1; recno <= table.record_count(); ++recno)
+    marked += table.deleted(recno);
   if (marked == 0) return 0;
   std::uint32_t kept = 0;
   {

@@ -101,8 +101,8 @@ void write_at(const std::string& path, const std::string& shown, std::uint64_t o
   if (fd < 0) write_failed(shown, errno);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(offset + done));
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error_number = n < 0 ? errno : ENOSPC;
@@ -127,8 +127,8 @@ void replace_with_side_file(const JournalPaths& paths, JournalTarget target) {
 JournalPaths journal_paths(const TableFiles& files) {
   JournalPaths paths;
   paths.table = files.host_path;
-  paths.memo = files.memo_host_path.empty() ? with_extension(files.host_path, ".DBT")
-                                            : files.memo_host_path;
+  paths.memo =
+      files.memo_host_path.empty() ? with_extension(files.host_path, ".DBT") : files.memo_host_path;
   paths.journal = with_extension(files.host_path, ".JNL");
   paths.packed_table = files.host_path + ".packed";
   paths.packed_memo = paths.memo + ".packed";

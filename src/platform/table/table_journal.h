@@ -37,10 +37,10 @@ struct JournalStep {
 using ChangeCheckpoint = std::function<void(std::string_view point)>;
 
 struct JournalPaths {
-  std::string table, memo;            // host paths of the .DBF and .DBT
-  std::string journal;                // NAME.JNL
+  std::string table, memo;                // host paths of the .DBF and .DBT
+  std::string journal;                    // NAME.JNL
   std::string packed_table, packed_memo;  // the side files a pack renames into place
-  std::string shown;                  // the table's name in messages
+  std::string shown;                      // the table's name in messages
 };
 JournalPaths journal_paths(const TableFiles& files);
 

@@ -35,7 +35,8 @@ std::vector<std::string> contents(const TempDir& dir) {
   const Field& memo = table.fields()[static_cast<std::size_t>(table.field_index("DESCRIPTIO"))];
   for (std::uint32_t recno = 1; recno <= table.record_count(); ++recno) {
     std::string record(table.record(recno));
-    record.replace(memo.offset, memo.width, "[" + std::string(table.memo_text(table.raw(recno, memo))) + "]");
+    record.replace(memo.offset, memo.width,
+                   "[" + std::string(table.memo_text(table.raw(recno, memo))) + "]");
     out.push_back(record);
   }
   return out;
@@ -58,8 +59,14 @@ const std::vector<Change>& changes() {
        [](RecordWriter& w) {
          w.replace(2, {{"NAME", "Beta Two    "}, {"DESCRIPTIO", "New text\r\nof two lines"}});
        }},
-      {"replace without a memo", [](RecordWriter& w) { w.replace(1, {{"DISKNUM", " 42"}}); }},
-      {"append", [](RecordWriter& w) { w.append({{"NAME", "Delta       "}, {"DESCRIPTIO", "Added"}}); }},
+      {"replace without a memo",
+       [](RecordWriter& w) {
+         w.replace(1, {{"DISKNUM", " 42"}});
+       }},
+      {"append",
+       [](RecordWriter& w) {
+         w.append({{"NAME", "Delta       "}, {"DESCRIPTIO", "Added"}});
+       }},
       {"delete", [](RecordWriter& w) { w.set_deleted(1, true); }},
       {"recall", [](RecordWriter& w) { w.set_deleted(3, false); }},
       {"pack", [](RecordWriter& w) { w.pack(); }},
@@ -112,12 +119,27 @@ TEST(RecordWriter, ARefusedChangeLeavesTheFilesAsTheyWere) {
   const std::string dbf = read_bytes(dir / "PRODUCTS.DBF"), dbt = read_bytes(dir / "PRODUCTS.DBT");
   RecordWriter writer(files_in(dir));
   const std::vector<std::pair<const char*, std::function<void()>>> refused = {
-      {"record 0", [&] { writer.replace(0, {{"NAME", "X           "}}); }},
+      {"record 0",
+       [&] {
+         writer.replace(0, {{"NAME", "X           "}});
+       }},
       {"past the end", [&] { writer.set_deleted(4, true); }},
-      {"unknown field", [&] { writer.replace(1, {{"PRICE", "1"}}); }},
-      {"too short", [&] { writer.replace(1, {{"NAME", "X"}}); }},
-      {"too long", [&] { writer.append({{"OK", "TT"}}); }},
-      {"end-of-text byte in a memo", [&] { writer.replace(1, {{"DESCRIPTIO", "a\x1A"}}); }},
+      {"unknown field",
+       [&] {
+         writer.replace(1, {{"PRICE", "1"}});
+       }},
+      {"too short",
+       [&] {
+         writer.replace(1, {{"NAME", "X"}});
+       }},
+      {"too long",
+       [&] {
+         writer.append({{"OK", "TT"}});
+       }},
+      {"end-of-text byte in a memo",
+       [&] {
+         writer.replace(1, {{"DESCRIPTIO", "a\x1A"}});
+       }},
   };
   for (const auto& [why, attempt] : refused) {
     SCOPED_TRACE(why);
@@ -189,7 +211,8 @@ TEST(RecordWriter, AChangeKilledAtAnyPointIsFinishedOrUndoneByTheNextOpen) {
       }
       EXPECT_FALSE(change_interrupted(files_in(dir)));
       std::size_t files = 0;
-      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++files;
       EXPECT_EQ(files, 2u);  // the table and its memo file, nothing left beside them
     }
     EXPECT_TRUE(finished);
@@ -255,7 +278,8 @@ TEST(RecordWriter, AWriteCutShortAnywhereIsFinishedOrUndone) {
 }
 
 TEST(RecordWriter, ADamagedJournalIsNotCarriedOut) {
-  const std::string journal = encode_journal({{JournalStep::Kind::write, JournalTarget::table, 9, "xy"}});
+  const std::string journal =
+      encode_journal({{JournalStep::Kind::write, JournalTarget::table, 9, "xy"}});
   std::vector<JournalStep> steps;
   ASSERT_TRUE(decode_journal(journal, steps));
   for (std::size_t at = 0; at < journal.size(); ++at) {

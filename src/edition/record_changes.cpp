@@ -1,0 +1,219 @@
+#include "edition/record_changes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "edition/edition_file.h"
+#include "edition/field_values.h"
+#include "operations/operation.h"
+#include "platform/runtime_error.h"
+#include "platform/table/record_writer.h"
+#include "platform/text.h"
+#include "program/program_run.h"
+#include "startup/edition.h"
+#include "startup/standard_indexes.h"
+
+namespace tarnix::edition {
+
+namespace {
+
+constexpr int product_area = 1;
+
+// The product table's area selected while a change is made, the caller's area again after.
+class ProductArea {
+ public:
+  explicit ProductArea(table::Engine& engine) : engine_(engine) {
+    previous_ = engine_.alias();
+    engine_.select(product_area);
+  }
+  ~ProductArea() {
+    try {
+      if (!previous_.empty() && previous_ != engine_.alias()) engine_.select(previous_);
+    } catch (...) {
+      // The caller's area closed meanwhile: the product table stays selected.
+    }
+  }
+  ProductArea(const ProductArea&) = delete;
+  ProductArea& operator=(const ProductArea&) = delete;
+
+ private:
+  table::Engine& engine_;
+  std::string previous_;
+};
+
+std::string catname_at(table::Engine& engine, std::uint32_t recno) {
+  engine.go_to(recno);
+  return text::trimmed_upper(engine.field("CATNAME").as_text());
+}
+
+// The record whose CATNAME is `name` (any case, blanks trimmed), deleted or not; 0 for none.
+std::uint32_t find_catname(table::Engine& engine, std::string_view name, std::uint32_t skip = 0) {
+  const std::string wanted = text::trimmed_upper(name);
+  if (wanted.empty()) return 0;
+  for (std::uint32_t recno = 1; recno <= engine.reccount(); ++recno)
+    if (recno != skip && catname_at(engine, recno) == wanted) return recno;
+  return 0;
+}
+
+table::TableFiles product_files(table::Engine& engine) {
+  const auto dbf = engine.resolve(startup::edition::database, ".DBF");
+  const auto dbt = engine.resolve(startup::edition::database, ".DBT");
+  return {dbf.host_path, dbf.shown_path, dbt.host_path, dbt.shown_path};
+}
+
+ChangeOutcome failed(ChangeFailure failure, std::string field = {}, std::string cause = {}) {
+  ChangeOutcome outcome;
+  outcome.failure = failure;
+  outcome.field = std::move(field);
+  outcome.cause = std::move(cause);
+  return outcome;
+}
+
+struct Checked {
+  std::vector<table::FieldChange> changes;
+  std::string catname;  // the new CATNAME when one is set
+};
+
+std::optional<ChangeOutcome> check_values(table::Engine& engine, const EditRequest& request,
+                                          std::uint32_t recno, Checked& checked) {
+  const auto fields = engine.fields();
+  for (const auto& value : request.values) {
+    const std::string name = text::trimmed_upper(value.field);
+    const auto field = std::find_if(fields.begin(), fields.end(),
+                                    [&](const table::FieldInfo& f) { return f.name == name; });
+    if (field == fields.end()) return failed(ChangeFailure::unknown_field, name);
+    // A library file name is kept in upper case, as the record screen's picture types it: the
+    // LIBNAME index finds no other.
+    CheckedValue result =
+        check_value(*field, name == "CATNAME" ? text::upper(value.typed) : value.typed);
+    if (!result.stored) return failed(ChangeFailure::refused_value, name, result.refusal);
+    if (name == "CATNAME") {
+      const std::string catname = text::trim_right(*result.stored);
+      if (const std::string why = catname_refusal(catname); !why.empty())
+        return failed(ChangeFailure::refused_value, name, why);
+      if (find_catname(engine, catname, recno) != 0)
+        return failed(ChangeFailure::duplicate_name, name, catname);
+      checked.catname = catname;
+    }
+    checked.changes.push_back({name, std::move(*result.stored)});
+  }
+  return std::nullopt;
+}
+
+// The table opened again in its area with its six indexes rebuilt on the keys they had.
+void reopen_product_table(startup::ProgramRun& run) {
+  run.engine.use(startup::edition::database, "DBUTIL");
+  run.engine.index_together(startup::standard_index_jobs(run, true), startup::visible_last_job());
+  run.engine.set_index("NAME");
+}
+
+// Opens the writer (finishing a change interrupted before); a refusal of the system becomes
+// the outcome `read_only`.
+std::optional<table::RecordWriter> open_writer(startup::ProgramRun& run, ChangeOutcome& outcome) {
+  try {
+    return table::RecordWriter(product_files(run.engine));
+  } catch (const RuntimeError& error) {
+    if (error.kind != ErrorKind::Open) throw;
+    outcome = failed(ChangeFailure::read_only, {}, std::strerror(error.os_error));
+    return std::nullopt;
+  }
+}
+
+void remember_fields(startup::ProgramRun& run, const std::string& old_name, const Checked& checked) {
+  const auto where = run.engine.resolve("EDITION", ".JSON");
+  EditionFile file = read_edition_file(where.host_path, where.shown_path);
+  const std::string name = checked.catname.empty() ? old_name : checked.catname;
+  std::set<std::string> fields;
+  if (auto found = file.changed.find(old_name); found != file.changed.end()) {
+    fields = std::move(found->second);
+    file.changed.erase(found);
+  }
+  for (const auto& change : checked.changes) fields.insert(change.field);
+  file.changed[name] = std::move(fields);
+  write_edition_file(where.host_path, where.shown_path, file);
+}
+
+template <class Change>
+ChangeOutcome change_table(startup::ProgramRun& run, ChangeOutcome outcome, Change&& change) {
+  auto writer = open_writer(run, outcome);
+  if (!writer) return outcome;
+  run.engine.close_area();
+  try {
+    change(*writer, outcome);
+  } catch (...) {
+    reopen_product_table(run);
+    throw;
+  }
+  reopen_product_table(run);
+  return outcome;
+}
+
+ChangeOutcome set_mark(startup::ProgramRun& run, const EditRequest& request, bool deleted) {
+  ProductArea area(run.engine);
+  ChangeOutcome outcome;
+  outcome.recno = find_catname(run.engine, request.catname);
+  if (outcome.recno == 0) return failed(ChangeFailure::not_found, {}, text::trimmed_upper(request.catname));
+  return change_table(run, outcome, [&](table::RecordWriter& writer, ChangeOutcome& done) {
+    writer.set_deleted(done.recno, deleted);
+  });
+}
+
+}  // namespace
+
+ChangeOutcome edit_product(startup::ProgramRun& run, const EditRequest& request) {
+  operations::announce(run, "edit");
+  ProductArea area(run.engine);
+  ChangeOutcome outcome;
+  outcome.recno = find_catname(run.engine, request.catname);
+  if (outcome.recno == 0) return failed(ChangeFailure::not_found, {}, text::trimmed_upper(request.catname));
+  Checked checked;
+  if (auto refused = check_values(run.engine, request, outcome.recno, checked)) return *refused;
+  const std::string old_name = catname_at(run.engine, outcome.recno);
+  return change_table(run, outcome, [&](table::RecordWriter& writer, ChangeOutcome& done) {
+    remember_fields(run, old_name, checked);
+    writer.replace(done.recno, checked.changes);
+  });
+}
+
+ChangeOutcome add_product(startup::ProgramRun& run, const EditRequest& request) {
+  operations::announce(run, "add");
+  ProductArea area(run.engine);
+  Checked checked;
+  if (auto refused = check_values(run.engine, request, 0, checked)) return *refused;
+  if (checked.catname.empty()) return failed(ChangeFailure::no_name, "CATNAME");
+  return change_table(run, ChangeOutcome{}, [&](table::RecordWriter& writer, ChangeOutcome& done) {
+    remember_fields(run, checked.catname, checked);
+    done.recno = writer.append(checked.changes);
+  });
+}
+
+ChangeOutcome discard_product(startup::ProgramRun& run, const EditRequest& request) {
+  operations::announce(run, "discard");
+  return set_mark(run, request, true);
+}
+
+ChangeOutcome recall_product(startup::ProgramRun& run, const EditRequest& request) {
+  operations::announce(run, "recall");
+  return set_mark(run, request, false);
+}
+
+std::uint32_t products_marked(startup::ProgramRun& run) {
+  ProductArea area(run.engine);
+  std::uint32_t marked = 0;
+  for (std::uint32_t recno = 1; recno <= run.engine.reccount(); ++recno) {
+    run.engine.go_to(recno);
+    marked += run.engine.deleted();
+  }
+  return marked;
+}
+
+ChangeOutcome pack_products(startup::ProgramRun& run) {
+  operations::announce(run, "pack");
+  ProductArea area(run.engine);
+  return change_table(run, ChangeOutcome{}, [&](table::RecordWriter& writer, ChangeOutcome& done) {
+    done.removed = writer.pack();
+  });
+}
+
+}  // namespace tarnix::edition
