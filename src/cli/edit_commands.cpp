@@ -37,8 +37,7 @@ void check(const edition::ChangeOutcome& outcome) {
 
 edition::FieldValue setting(std::string_view given) {
   const auto equals = given.find('=');
-  if (equals == std::string_view::npos || equals == 0)
-    throw UsageError{"--set takes FIELD=VALUE"};
+  if (equals == std::string_view::npos || equals == 0) throw UsageError{"--set takes FIELD=VALUE"};
   return {std::string(given.substr(0, equals)), screen::utf8_to_cp437(given.substr(equals + 1))};
 }
 
@@ -47,7 +46,8 @@ edition::EditRequest request_of(const Arguments& args, std::string catname) {
   for (const auto& given : args.values("--set")) request.values.push_back(setting(given));
   if (const auto description = args.value("--description")) {
     if (*description != "-") throw UsageError{"--description takes - (the text on standard input)"};
-    const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    const std::string text{std::istreambuf_iterator<char>(std::cin),
+                           std::istreambuf_iterator<char>()};
     request.values.push_back({"DESCRIPTIO", screen::utf8_to_cp437(text)});
   }
   return request;
@@ -92,10 +92,12 @@ void pack_command(Session& session, const Arguments& args) {
     return out.finish();
   }
   if (!args.flag("--yes")) {
-    std::cerr << "Remove the " << marked << " products marked deleted for good? (y/N) " << std::flush;
+    std::cerr << "Remove the " << marked << " products marked deleted for good? (y/N) "
+              << std::flush;
     std::string answer;
     std::getline(std::cin, answer);
-    if (answer != "y" && answer != "Y") throw CommandFailed{"nothing packed (give --yes to pack without asking)"};
+    if (answer != "y" && answer != "Y")
+      throw CommandFailed{"nothing packed (give --yes to pack without asking)"};
   }
   edition::ChangeOutcome outcome;
   session.guarded([&] { outcome = edition::pack_products(session.run()); });

@@ -93,7 +93,8 @@ class Reader {
       return expect(close);
     }
     const std::size_t start = at_;
-    while (at_ < text_.size() && std::string_view("+-.0123456789eEtrufalsn").find(text_[at_]) != std::string_view::npos)
+    while (at_ < text_.size() &&
+           std::string_view("+-.0123456789eEtrufalsn").find(text_[at_]) != std::string_view::npos)
       ++at_;
     return at_ > start;
   }
@@ -108,7 +109,8 @@ class Reader {
         if (c == 'u') {
           if (at_ + 4 > text_.size()) return false;
           unsigned value = 0;
-          if (std::sscanf(std::string(text_.substr(at_, 4)).c_str(), "%4x", &value) != 1 || value > 0xFF)
+          if (std::sscanf(std::string(text_.substr(at_, 4)).c_str(), "%4x", &value) != 1 ||
+              value > 0xFF)
             return false;
           at_ += 4;
           c = static_cast<char>(value);
@@ -122,7 +124,9 @@ class Reader {
   }
 
   void blanks() {
-    while (at_ < text_.size() && std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos) ++at_;
+    while (at_ < text_.size() &&
+           std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos)
+      ++at_;
   }
   bool peek_is(char c) {
     blanks();

@@ -24,7 +24,9 @@ CheckedValue text_value(const table::FieldInfo& field, std::string_view typed) {
     return refused("is longer than " + std::to_string(field.width) + " characters");
   for (char c : typed)
     if (static_cast<unsigned char>(c) < 32) return refused("holds a control character");
-  return {std::string(typed) + std::string(static_cast<std::size_t>(field.width) - typed.size(), ' '), {}};
+  return {
+      std::string(typed) + std::string(static_cast<std::size_t>(field.width) - typed.size(), ' '),
+      {}};
 }
 
 bool plain_number(std::string_view text) {
@@ -51,12 +53,14 @@ CheckedValue number_value(const table::FieldInfo& field, std::string_view typed)
   const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
   std::from_chars(begin, text.data() + text.size(), value, std::chars_format::fixed);
   const auto point = text.find('.');
-  if (point != std::string_view::npos && text.size() - point - 1 > static_cast<std::size_t>(field.decimals))
+  if (point != std::string_view::npos &&
+      text.size() - point - 1 > static_cast<std::size_t>(field.decimals))
     return refused("has more than " + std::to_string(field.decimals) + " decimals");
   char formatted[320];
   std::snprintf(formatted, sizeof formatted, "%*.*f", field.width, field.decimals, value);
   const std::string stored = formatted;
-  if (stored.size() > width) return refused("does not fit in " + std::to_string(field.width) + " digits");
+  if (stored.size() > width)
+    return refused("does not fit in " + std::to_string(field.width) + " digits");
   return {stored, {}};
 }
 
@@ -77,8 +81,7 @@ CheckedValue date_value(std::string_view typed) {
   if (text.empty() || text == "  /  /  ") return {std::string(8, ' '), {}};
   std::optional<table::Date> date = iso_date(text);
   if (!date && text.size() == 8) date = table::parse_mmddyy(text);
-  if (!date || *date == table::Date{})
-    return refused("is not a date (MM/DD/YY or YYYY-MM-DD)");
+  if (!date || *date == table::Date{}) return refused("is not a date (MM/DD/YY or YYYY-MM-DD)");
   return {table::format_yyyymmdd(*date), {}};
 }
 
@@ -94,7 +97,8 @@ CheckedValue logical_value(std::string_view typed) {
 
 CheckedValue memo_value(std::string_view typed) {
   if (typed.size() > longest_memo) return refused("is longer than 65535 characters");
-  if (typed.find('\x1A') != std::string_view::npos) return refused("holds the end-of-text character");
+  if (typed.find('\x1A') != std::string_view::npos)
+    return refused("holds the end-of-text character");
   return {std::string(typed), {}};
 }
 

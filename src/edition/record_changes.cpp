@@ -120,7 +120,8 @@ std::optional<table::RecordWriter> open_writer(startup::ProgramRun& run, ChangeO
   }
 }
 
-void remember_fields(startup::ProgramRun& run, const std::string& old_name, const Checked& checked) {
+void remember_fields(startup::ProgramRun& run, const std::string& old_name,
+                     const Checked& checked) {
   const auto where = run.engine.resolve("EDITION", ".JSON");
   EditionFile file = read_edition_file(where.host_path, where.shown_path);
   const std::string name = checked.catname.empty() ? old_name : checked.catname;
@@ -153,7 +154,8 @@ ChangeOutcome set_mark(startup::ProgramRun& run, const EditRequest& request, boo
   ProductArea area(run.engine);
   ChangeOutcome outcome;
   outcome.recno = find_catname(run.engine, request.catname);
-  if (outcome.recno == 0) return failed(ChangeFailure::not_found, {}, text::trimmed_upper(request.catname));
+  if (outcome.recno == 0)
+    return failed(ChangeFailure::not_found, {}, text::trimmed_upper(request.catname));
   return change_table(run, outcome, [&](table::RecordWriter& writer, ChangeOutcome& done) {
     writer.set_deleted(done.recno, deleted);
   });
@@ -166,7 +168,8 @@ ChangeOutcome edit_product(startup::ProgramRun& run, const EditRequest& request)
   ProductArea area(run.engine);
   ChangeOutcome outcome;
   outcome.recno = find_catname(run.engine, request.catname);
-  if (outcome.recno == 0) return failed(ChangeFailure::not_found, {}, text::trimmed_upper(request.catname));
+  if (outcome.recno == 0)
+    return failed(ChangeFailure::not_found, {}, text::trimmed_upper(request.catname));
   Checked checked;
   if (auto refused = check_values(run.engine, request, outcome.recno, checked)) return *refused;
   const std::string old_name = catname_at(run.engine, outcome.recno);

@@ -23,7 +23,7 @@ struct FieldValue {
 };
 
 struct EditRequest {
-  std::string catname;  // the product to change (edit, discard, recall); any case
+  std::string catname;             // the product to change (edit, discard, recall); any case
   std::vector<FieldValue> values;  // edit and add
 };
 
@@ -40,7 +40,7 @@ struct ChangeOutcome {
   std::optional<ChangeFailure> failure;
   std::string field;  // the field refused
   std::string cause;
-  std::uint32_t recno = 0;   // the product changed or added
+  std::uint32_t recno = 0;    // the product changed or added
   std::uint32_t removed = 0;  // pack: how many products went
   bool ok() const { return !failure; }
 };
