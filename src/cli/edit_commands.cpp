@@ -86,12 +86,7 @@ void pack_command(Session& session, const Arguments& args) {
   if (!args.words().empty()) throw UsageError{"pack takes no library file name"};
   std::uint32_t marked = 0;
   session.guarded([&] { marked = edition::products_marked(session.run()); });
-  Output out;
-  if (marked == 0) {
-    out.line("No product is marked deleted.");
-    return out.finish();
-  }
-  if (!args.flag("--yes")) {
+  if (marked > 0 && !args.flag("--yes")) {
     std::cerr << "Remove the " << marked << " products marked deleted for good? (y/N) "
               << std::flush;
     std::string answer;
@@ -102,7 +97,9 @@ void pack_command(Session& session, const Arguments& args) {
   edition::ChangeOutcome outcome;
   session.guarded([&] { outcome = edition::pack_products(session.run()); });
   check(outcome);
-  out.line(std::to_string(outcome.removed) + " products removed.");
+  Output out;
+  out.line(outcome.removed == 0 ? std::string("No product is marked deleted.")
+                                : std::to_string(outcome.removed) + " products removed.");
   out.finish();
 }
 

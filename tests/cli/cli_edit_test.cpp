@@ -22,9 +22,16 @@ namespace fs = std::filesystem;
 EditionSpec two_products() {
   EditionSpec spec;
   spec.products = {
-      {.name = "Zebra Paint", .type = "GAM", .reldate = "19930115", .disknum = 2,
-       .catname = "ZEBRA", .descriptio = "Paints stripes"},
-      {.name = "Apple Cart", .type = "ARC", .disknum = 1, .catname = "APPLE",
+      {.name = "Zebra Paint",
+       .type = "GAM",
+       .reldate = "19930115",
+       .disknum = 2,
+       .catname = "ZEBRA",
+       .descriptio = "Paints stripes"},
+      {.name = "Apple Cart",
+       .type = "ARC",
+       .disknum = 1,
+       .catname = "APPLE",
        .descriptio = std::string(900, 'a')},
   };
   return spec;
@@ -43,9 +50,10 @@ void expect_other_reader_agrees(const fs::path& home) {
   const std::string dump = quoted(std::string(TARNIX_BINARY_DIR) + "/tools/tarnix-dump") + " " +
                            quoted(table.string()) + " > " + quoted(csv.string());
   ASSERT_EQ(std::system(dump.c_str()), 0);
-  const std::string check = "/usr/bin/python3 " +
-                            quoted(std::string(TARNIX_SOURCE_DIR) + "/tests/tools/dbfread_reading.py") +
-                            " " + quoted(table.string()) + " " + quoted(csv.string());
+  const std::string check =
+      "/usr/bin/python3 " +
+      quoted(std::string(TARNIX_SOURCE_DIR) + "/tests/tools/dbfread_reading.py") + " " +
+      quoted(table.string()) + " " + quoted(csv.string());
   EXPECT_EQ(std::system(check.c_str()), 0);
   fs::remove(csv);
 }
@@ -62,9 +70,9 @@ TEST(CliEdit, EachChangeIsSeenByTheNextCommandAndByAnotherReader) {
   EXPECT_NE(r.out.find("Zebra Deluxe"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1994-02-03"), std::string::npos) << r.out;
 
-  r = edition.tarnix_with_input({"edit", "--new", "mango", "--set", "NAME=Mango Tango",
-                                 "--description", "-"},
-                                "Caf\xC3\xA9 line\r\nsecond line");
+  r = edition.tarnix_with_input(
+      {"edit", "--new", "mango", "--set", "NAME=Mango Tango", "--description", "-"},
+      "Caf\xC3\xA9 line\r\nsecond line");
   ASSERT_EQ(r.status, 0) << r.err;
   expect_other_reader_agrees(edition.home());
   r = edition.tarnix({"show", "MANGO"});
@@ -97,11 +105,14 @@ TEST(CliEdit, ARefusedChangeSaysWhyAndChangesNothing) {
   CliEdition edition(two_products());
   const std::string dbf = edition.read("TARNIX.DBF"), dbt = edition.read("TARNIX.DBT");
   const std::pair<std::vector<std::string>, std::string> refused[] = {
-      {{"edit", "ZEBRA", "--set", "DISKNUM=1000"}, "the value for DISKNUM does not fit in 3 digits"},
+      {{"edit", "ZEBRA", "--set", "DISKNUM=1000"},
+       "the value for DISKNUM does not fit in 3 digits"},
       {{"edit", "ZEBRA", "--set", "RELDATE=02/30/93"}, "the value for RELDATE is not a date"},
       {{"edit", "ZEBRA", "--set", "COLOUR=red"}, "the product table has no field COLOUR"},
-      {{"edit", "ZEBRA", "--set", "CATNAME=apple"}, "another product has the library file name APPLE"},
-      {{"edit", "ZEBRA", "--set", "CATNAME=NUL"}, "the value for CATNAME is not a plain DOS file name"},
+      {{"edit", "ZEBRA", "--set", "CATNAME=apple"},
+       "another product has the library file name APPLE"},
+      {{"edit", "ZEBRA", "--set", "CATNAME=NUL"},
+       "the value for CATNAME is not a plain DOS file name"},
       {{"edit", "--new", "ZEBRA"}, "another product has the library file name ZEBRA"},
       {{"edit", "--new", "TOO LONG NAME"}, "the value for CATNAME is longer than 8 characters"},
       {{"edit", "NONE", "--set", "NAME=x"}, "no product has the library file name NONE"},

@@ -36,10 +36,11 @@ TEST(EditionFile, KeepsMembersItDoesNotKnowOutOfTheWayAndRefusesDamage) {
   const std::string path = dir / "EDITION.JSON";
   std::ofstream(path) << R"({"title": "Mine", "sources": [{"a": [1, 2.5e3, true, null]}],
       "changed": {"BETA": ["TYPE"]}})";
-  EXPECT_EQ(read_edition_file(path, "EDITION.JSON").changed.at("BETA"), std::set<std::string>{"TYPE"});
-  for (const char* damaged : {"", "{", R"({"changed": {"A": ["B"})", R"({"changed": 3})",
-                              R"({"changed": {"A": "B"}})", "[]", R"({"a": 1} x)",
-                              R"({"changed": {"A": ["\u0100"]}})"}) {
+  EXPECT_EQ(read_edition_file(path, "EDITION.JSON").changed.at("BETA"),
+            std::set<std::string>{"TYPE"});
+  for (const char* damaged :
+       {"", "{", R"({"changed": {"A": ["B"})", R"({"changed": 3})", R"({"changed": {"A": "B"}})",
+        "[]", R"({"a": 1} x)", R"({"changed": {"A": ["\u0100"]}})"}) {
     std::ofstream(path, std::ios::trunc) << damaged;
     EXPECT_THROW(read_edition_file(path, "EDITION.JSON"), RuntimeError) << damaged;
   }

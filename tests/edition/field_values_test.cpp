@@ -78,7 +78,8 @@ TEST(FieldValues, RefusesWhatTheFieldCannotHoldAndSaysWhy) {
 }
 
 TEST(FieldValues, ALibraryFileNameIsAPlainUpperCaseDosName) {
-  for (const char* good : {"ALPHA", "A", "ZIP-2_~!", "\x80TR"}) EXPECT_EQ(catname_refusal(good), "") << good;
+  for (const char* good : {"ALPHA", "A", "ZIP-2_~!", "\x80TR"})
+    EXPECT_EQ(catname_refusal(good), "") << good;
   const std::pair<const char*, const char*> bad[] = {
       {"", "is empty"},
       {"NINECHARS", "is longer than 8 characters"},

@@ -158,6 +158,29 @@ TEST(RecordWriter, ATableThatCannotBeWrittenRefusesTheWriter) {
   EXPECT_THROW(RecordWriter{files_in(dir)}, RuntimeError);
 }
 
+// A reader that has the table mapped (another instance) while a record is changed in place
+// reads the new bytes or is told the table changed; it never crashes. A pack replaces the
+// files, so such a reader keeps the table it opened.
+TEST(RecordWriter, AReaderOpenAcrossAChangeSeesItOrIsToldTheTableChanged) {
+  TempDir dir;
+  write_products(dir, three_products());
+  const DbfTable reader(files_in(dir));
+  RecordWriter writer(files_in(dir));
+  writer.replace(1, {{"NAME", "Changed     "}});
+  try {
+    reader.check();
+    EXPECT_EQ(reader.value(1, reader.fields()[0]), Value::text("Changed     "));
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.description, "open error");
+  }
+  writer.set_deleted(2, true);
+  writer.pack();
+  EXPECT_EQ(reader.record_count(), 3u);
+  EXPECT_EQ(std::string(reader.memo_text(reader.raw(2, reader.fields()[5]))),
+            std::string(700, 'b'));
+  EXPECT_EQ(DbfTable(files_in(dir)).record_count(), 1u);  // Gamma was marked already
+}
+
 // Runs `change` in a child that kills itself at its `stop_at`th checkpoint. True when the
 // child got there (false: the change finished first).
 bool killed_at(const TempDir& dir, const Change& change, int stop_at) {
