@@ -8,6 +8,8 @@
 #include "edition/field_values.h"
 #include "operations/operation.h"
 #include "platform/runtime_error.h"
+#include "platform/table/index_file.h"
+#include "platform/table/mapped_file.h"
 #include "platform/table/record_writer.h"
 #include "platform/text.h"
 #include "program/program_run.h"
@@ -47,13 +49,30 @@ std::string catname_at(table::Engine& engine, std::uint32_t recno) {
   return text::trimmed_upper(engine.field("CATNAME").as_text());
 }
 
-// The record whose CATNAME is `name` (any case, blanks trimmed), deleted or not; 0 for none.
-std::uint32_t find_catname(table::Engine& engine, std::string_view name, std::uint32_t skip = 0) {
-  const std::string wanted = text::trimmed_upper(name);
-  if (wanted.empty()) return 0;
+// The record whose CATNAME is `name` (any case, blanks trimmed), deleted or not, other than
+// `skip`; 0 for none. Every record is looked at.
+std::uint32_t scan_catname(table::Engine& engine, const std::string& wanted, std::uint32_t skip) {
   for (std::uint32_t recno = 1; recno <= engine.reccount(); ++recno)
     if (recno != skip && catname_at(engine, recno) == wanted) return recno;
   return 0;
+}
+
+// The product to change: the LIBNAME index finds an upper-case name at once; a name stored
+// otherwise is looked for record by record. Leaves index NAME in control.
+std::uint32_t find_catname(table::Engine& engine, std::string_view name) {
+  const std::string wanted = text::trimmed_upper(name);
+  if (wanted.empty()) return 0;
+  std::uint32_t found = 0;
+  try {
+    engine.set_index("LIBNAME");
+    if (engine.seek(table::Value::text(wanted)) &&
+        text::trimmed_upper(engine.field("CATNAME").as_text()) == wanted)
+      found = engine.recno();
+    engine.set_index("NAME");
+  } catch (const RuntimeError&) {
+    // No sound index: the scan below finds it.
+  }
+  return found != 0 ? found : scan_catname(engine, wanted, 0);
 }
 
 table::TableFiles product_files(table::Engine& engine) {
@@ -92,7 +111,7 @@ std::optional<ChangeOutcome> check_values(table::Engine& engine, const EditReque
       const std::string catname = text::trim_right(*result.stored);
       if (const std::string why = catname_refusal(catname); !why.empty())
         return failed(ChangeFailure::refused_value, name, why);
-      if (find_catname(engine, catname, recno) != 0)
+      if (scan_catname(engine, catname, recno) != 0)
         return failed(ChangeFailure::duplicate_name, name, catname);
       checked.catname = catname;
     }
@@ -101,10 +120,37 @@ std::optional<ChangeOutcome> check_values(table::Engine& engine, const EditReque
   return std::nullopt;
 }
 
-// The table opened again in its area with its six indexes rebuilt on the keys they had.
+// The fields the six indexes read: a change to any other leaves every entry where it was.
+bool moves_index_keys(const std::vector<table::FieldChange>& changes) {
+  for (const auto& change : changes)
+    for (const char* key : {"TYPE", "NAME", "VENDOR", "CATNAME", "RELDATE", "ADDDATE"})
+      if (change.field == key) return true;
+  return false;
+}
+
+table::TableStamp table_stamp(startup::ProgramRun& run, std::uint32_t records) {
+  table::TableStamp stamp;
+  stamp.records = records;
+  (void)table::file_stamp(product_files(run.engine).host_path, stamp.size, stamp.mtime_ns);
+  return stamp;
+}
+
+// The indexes that matched the table before a change that moved no key match it after: their
+// headers take the table's new fingerprint instead of a rebuild.
+void restamp_indexes(startup::ProgramRun& run, const table::TableStamp& before,
+                     const table::TableStamp& after) {
+  for (const auto& step : startup::standard_indexes()) {
+    const auto file = run.engine.resolve(step.file, ".NTX");
+    (void)table::restamp_index(file.host_path, file.shown_path, before, after);
+  }
+}
+
+// The table opened again in its area; the indexes that no longer match it are rebuilt on the
+// keys they had.
 void reopen_product_table(startup::ProgramRun& run) {
   run.engine.use(startup::edition::database, "DBUTIL");
-  run.engine.index_together(startup::standard_index_jobs(run, true), startup::visible_last_job());
+  if (startup::indexes_stale(run, true))
+    run.engine.index_together(startup::standard_index_jobs(run, true), startup::visible_last_job());
   run.engine.set_index("NAME");
 }
 
@@ -135,10 +181,15 @@ void remember_fields(startup::ProgramRun& run, const std::string& old_name,
   write_edition_file(where.host_path, where.shown_path, file);
 }
 
+// Makes the change with the table closed in the engine, then opens it again. `keys_kept`: the
+// change moves no index key, so the indexes are restamped instead of rebuilt.
 template <class Change>
-ChangeOutcome change_table(startup::ProgramRun& run, ChangeOutcome outcome, Change&& change) {
+ChangeOutcome change_table(startup::ProgramRun& run, ChangeOutcome outcome, bool keys_kept,
+                           Change&& change) {
   auto writer = open_writer(run, outcome);
   if (!writer) return outcome;
+  const std::uint32_t records = run.engine.reccount();
+  const table::TableStamp before = table_stamp(run, records);
   run.engine.close_area();
   try {
     change(*writer, outcome);
@@ -146,6 +197,7 @@ ChangeOutcome change_table(startup::ProgramRun& run, ChangeOutcome outcome, Chan
     reopen_product_table(run);
     throw;
   }
+  if (keys_kept) restamp_indexes(run, before, table_stamp(run, records));
   reopen_product_table(run);
   return outcome;
 }
@@ -156,7 +208,7 @@ ChangeOutcome set_mark(startup::ProgramRun& run, const EditRequest& request, boo
   outcome.recno = find_catname(run.engine, request.catname);
   if (outcome.recno == 0)
     return failed(ChangeFailure::not_found, {}, text::trimmed_upper(request.catname));
-  return change_table(run, outcome, [&](table::RecordWriter& writer, ChangeOutcome& done) {
+  return change_table(run, outcome, true, [&](table::RecordWriter& writer, ChangeOutcome& done) {
     writer.set_deleted(done.recno, deleted);
   });
 }
@@ -173,10 +225,12 @@ ChangeOutcome edit_product(startup::ProgramRun& run, const EditRequest& request)
   Checked checked;
   if (auto refused = check_values(run.engine, request, outcome.recno, checked)) return *refused;
   const std::string old_name = catname_at(run.engine, outcome.recno);
-  return change_table(run, outcome, [&](table::RecordWriter& writer, ChangeOutcome& done) {
-    remember_fields(run, old_name, checked);
-    writer.replace(done.recno, checked.changes);
-  });
+  const bool keys_kept = !moves_index_keys(checked.changes);
+  return change_table(run, outcome, keys_kept,
+                      [&](table::RecordWriter& writer, ChangeOutcome& done) {
+                        remember_fields(run, old_name, checked);
+                        writer.replace(done.recno, checked.changes);
+                      });
 }
 
 ChangeOutcome add_product(startup::ProgramRun& run, const EditRequest& request) {
@@ -185,10 +239,11 @@ ChangeOutcome add_product(startup::ProgramRun& run, const EditRequest& request) 
   Checked checked;
   if (auto refused = check_values(run.engine, request, 0, checked)) return *refused;
   if (checked.catname.empty()) return failed(ChangeFailure::no_name, "CATNAME");
-  return change_table(run, ChangeOutcome{}, [&](table::RecordWriter& writer, ChangeOutcome& done) {
-    remember_fields(run, checked.catname, checked);
-    done.recno = writer.append(checked.changes);
-  });
+  return change_table(run, ChangeOutcome{}, false,
+                      [&](table::RecordWriter& writer, ChangeOutcome& done) {
+                        remember_fields(run, checked.catname, checked);
+                        done.recno = writer.append(checked.changes);
+                      });
 }
 
 ChangeOutcome discard_product(startup::ProgramRun& run, const EditRequest& request) {
@@ -214,9 +269,9 @@ std::uint32_t products_marked(startup::ProgramRun& run) {
 ChangeOutcome pack_products(startup::ProgramRun& run) {
   operations::announce(run, "pack");
   ProductArea area(run.engine);
-  return change_table(run, ChangeOutcome{}, [&](table::RecordWriter& writer, ChangeOutcome& done) {
-    done.removed = writer.pack();
-  });
+  return change_table(
+      run, ChangeOutcome{}, false,
+      [&](table::RecordWriter& writer, ChangeOutcome& done) { done.removed = writer.pack(); });
 }
 
 }  // namespace tarnix::edition
