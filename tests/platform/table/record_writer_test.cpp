@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/runtime_error.h"
+#include "platform/table/index_file.h"
 #include "table_test_helpers.h"
 
 namespace tarnix::table {
@@ -310,6 +311,42 @@ TEST(RecordWriter, ADamagedJournalIsNotCarriedOut) {
     damaged[at] = static_cast<char>(damaged[at] ^ 0x20);
     EXPECT_FALSE(decode_journal(damaged, steps)) << at;
   }
+}
+
+}  // namespace
+}  // namespace tarnix::table
+
+namespace tarnix::table {
+namespace {
+
+// An index restamped after a change that moved none of its keys matches the table again and
+// reads as before; one that did not match the table before the change is left stale.
+TEST(IndexRestamp, FollowsAChangeThatMovedNoKeyAndOnlyThen) {
+  TempDir dir;
+  write_products(dir, three_products());
+  Engine engine(testing::resolver_in(dir));
+  engine.use("PRODUCTS");
+  engine.index_on("uppe(name)", "NAME");
+  engine.index_on("disknum", "DISK");
+  const auto stamp = [&] {
+    TableStamp s{3, 0, 0};
+    EXPECT_TRUE(file_stamp(dir / "PRODUCTS.DBF", s.size, s.mtime_ns));
+    return s;
+  };
+  const TableStamp before = stamp();
+  engine.close_all();
+  RecordWriter(files_in(dir)).set_deleted(1, true);
+  const TableStamp after = stamp();
+  ASSERT_NE(after.mtime_ns, before.mtime_ns);
+  EXPECT_TRUE(restamp_index(dir / "NAME.NTX", "NAME.NTX", before, after));
+  EXPECT_FALSE(restamp_index(dir / "DISK.NTX", "DISK.NTX", after, after));  // stale: left alone
+  EXPECT_TRUE(index_header_matches(dir / "NAME.NTX", after));
+  EXPECT_FALSE(index_header_matches(dir / "DISK.NTX", after));
+  engine.use("PRODUCTS");
+  engine.set_index("NAME");
+  EXPECT_EQ(testing::walk(engine), (std::vector<std::uint32_t>{1, 2, 3}));
+  IndexFile index(dir / "NAME.NTX", "NAME.NTX");
+  EXPECT_TRUE(index.entries_sound(3));
 }
 
 }  // namespace
