@@ -120,12 +120,14 @@ std::optional<ChangeOutcome> check_values(table::Engine& engine, const EditReque
   return std::nullopt;
 }
 
-// The fields the six indexes read: a change to any other leaves every entry where it was.
-bool moves_index_keys(const std::vector<table::FieldChange>& changes) {
-  for (const auto& change : changes)
-    for (const char* key : {"TYPE", "NAME", "VENDOR", "CATNAME", "RELDATE", "ADDDATE"})
-      if (change.field == key) return true;
-  return false;
+// The field each of the six indexes reads (LIBNAME reads CATNAME; the others their own name).
+std::string key_field(std::string_view index_file) {
+  return index_file == "LIBNAME" ? std::string("CATNAME") : std::string(index_file);
+}
+
+bool changes_field(const std::vector<table::FieldChange>& changes, const std::string& field) {
+  return std::any_of(changes.begin(), changes.end(),
+                     [&](const table::FieldChange& change) { return change.field == field; });
 }
 
 table::TableStamp table_stamp(startup::ProgramRun& run, std::uint32_t records) {
@@ -135,22 +137,34 @@ table::TableStamp table_stamp(startup::ProgramRun& run, std::uint32_t records) {
   return stamp;
 }
 
-// The indexes that matched the table before a change that moved no key match it after: their
-// headers take the table's new fingerprint instead of a rebuild.
-void restamp_indexes(startup::ProgramRun& run, const table::TableStamp& before,
-                     const table::TableStamp& after) {
+// The indexes whose keys a change did not move, and that matched the table before it, match it
+// after: their headers take the table's new fingerprint instead of a rebuild.
+void restamp_indexes(startup::ProgramRun& run, const std::vector<table::FieldChange>& changed,
+                     const table::TableStamp& before, const table::TableStamp& after) {
   for (const auto& step : startup::standard_indexes()) {
+    if (changes_field(changed, key_field(step.file))) continue;
     const auto file = run.engine.resolve(step.file, ".NTX");
     (void)table::restamp_index(file.host_path, file.shown_path, before, after);
   }
 }
 
-// The table opened again in its area; the indexes that no longer match it are rebuilt on the
-// keys they had.
+// The table opened again in its area; only the indexes that no longer match it are rebuilt,
+// on the keys they had, together (NAME.NTX last when it is one of them).
 void reopen_product_table(startup::ProgramRun& run) {
   run.engine.use(startup::edition::database, "DBUTIL");
-  if (startup::indexes_stale(run, true))
-    run.engine.index_together(startup::standard_index_jobs(run, true), startup::visible_last_job());
+  const auto steps = startup::standard_indexes();
+  std::vector<std::string_view> files;
+  for (const auto& step : steps) files.push_back(step.file);
+  const std::vector<bool> matches = run.engine.index_headers_match_table(files);
+  const std::vector<table::IndexJob> jobs = startup::standard_index_jobs(run, true);
+  std::vector<table::IndexJob> stale;
+  std::size_t visible_last = jobs.size();
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (matches[i]) continue;
+    if (i == startup::visible_last_job()) visible_last = stale.size();
+    stale.push_back(jobs[i]);
+  }
+  if (!stale.empty()) run.engine.index_together(stale, visible_last);
   run.engine.set_index("NAME");
 }
 
@@ -181,11 +195,12 @@ void remember_fields(startup::ProgramRun& run, const std::string& old_name,
   write_edition_file(where.host_path, where.shown_path, file);
 }
 
-// Makes the change with the table closed in the engine, then opens it again. `keys_kept`: the
-// change moves no index key, so the indexes are restamped instead of rebuilt.
+// Makes the change with the table closed in the engine, then opens it again. `kept`: the
+// record count stays and only the fields `changed` may differ, so the indexes of the other
+// fields are restamped instead of rebuilt; null when records come or go (every index rebuilt).
 template <class Change>
-ChangeOutcome change_table(startup::ProgramRun& run, ChangeOutcome outcome, bool keys_kept,
-                           Change&& change) {
+ChangeOutcome change_table(startup::ProgramRun& run, ChangeOutcome outcome,
+                           const std::vector<table::FieldChange>* kept, Change&& change) {
   auto writer = open_writer(run, outcome);
   if (!writer) return outcome;
   const std::uint32_t records = run.engine.reccount();
@@ -197,7 +212,7 @@ ChangeOutcome change_table(startup::ProgramRun& run, ChangeOutcome outcome, bool
     reopen_product_table(run);
     throw;
   }
-  if (keys_kept) restamp_indexes(run, before, table_stamp(run, records));
+  if (kept != nullptr) restamp_indexes(run, *kept, before, table_stamp(run, records));
   reopen_product_table(run);
   return outcome;
 }
@@ -208,9 +223,11 @@ ChangeOutcome set_mark(startup::ProgramRun& run, const EditRequest& request, boo
   outcome.recno = find_catname(run.engine, request.catname);
   if (outcome.recno == 0)
     return failed(ChangeFailure::not_found, {}, text::trimmed_upper(request.catname));
-  return change_table(run, outcome, true, [&](table::RecordWriter& writer, ChangeOutcome& done) {
-    writer.set_deleted(done.recno, deleted);
-  });
+  static const std::vector<table::FieldChange> no_field;
+  return change_table(run, outcome, &no_field,
+                      [&](table::RecordWriter& writer, ChangeOutcome& done) {
+                        writer.set_deleted(done.recno, deleted);
+                      });
 }
 
 }  // namespace
@@ -225,8 +242,7 @@ ChangeOutcome edit_product(startup::ProgramRun& run, const EditRequest& request)
   Checked checked;
   if (auto refused = check_values(run.engine, request, outcome.recno, checked)) return *refused;
   const std::string old_name = catname_at(run.engine, outcome.recno);
-  const bool keys_kept = !moves_index_keys(checked.changes);
-  return change_table(run, outcome, keys_kept,
+  return change_table(run, outcome, &checked.changes,
                       [&](table::RecordWriter& writer, ChangeOutcome& done) {
                         remember_fields(run, old_name, checked);
                         writer.replace(done.recno, checked.changes);
@@ -239,7 +255,7 @@ ChangeOutcome add_product(startup::ProgramRun& run, const EditRequest& request) 
   Checked checked;
   if (auto refused = check_values(run.engine, request, 0, checked)) return *refused;
   if (checked.catname.empty()) return failed(ChangeFailure::no_name, "CATNAME");
-  return change_table(run, ChangeOutcome{}, false,
+  return change_table(run, ChangeOutcome{}, nullptr,
                       [&](table::RecordWriter& writer, ChangeOutcome& done) {
                         remember_fields(run, checked.catname, checked);
                         done.recno = writer.append(checked.changes);
@@ -270,7 +286,7 @@ ChangeOutcome pack_products(startup::ProgramRun& run) {
   operations::announce(run, "pack");
   ProductArea area(run.engine);
   return change_table(
-      run, ChangeOutcome{}, false,
+      run, ChangeOutcome{}, nullptr,
       [&](table::RecordWriter& writer, ChangeOutcome& done) { done.removed = writer.pack(); });
 }
 

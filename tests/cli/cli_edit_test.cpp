@@ -64,8 +64,15 @@ TEST(CliEdit, EachChangeIsSeenByTheNextCommandAndByAnotherReader) {
                                     "disknum=12", "--set", "RELDATE=1994-02-03"});
   ASSERT_EQ(r.status, 0) << r.err;
   expect_other_reader_agrees(edition.home());
-  r = edition.tarnix({"search", "--name", "zebra d"});  // the NAME index follows the change
-  EXPECT_NE(r.out.find("ZEBRA"), std::string::npos) << r.out << r.err;
+  // The NAME and RELDATE indexes were rebuilt, the others restamped: each finds the product.
+  for (const auto& search :
+       std::vector<std::vector<std::string>>{{"search", "--name", "zebra d"},
+                                             {"search", "--type", "GAM"},
+                                             {"search", "--since", "1994-02-01"}}) {
+    r = edition.tarnix(search);
+    EXPECT_NE(r.out.find("ZEBRA"), std::string::npos) << search[1] << r.out << r.err;
+  }
+  EXPECT_EQ(edition.tarnix({"search", "--name", "zebra p"}).out.find("ZEBRA"), std::string::npos);
   r = edition.tarnix({"show", "ZEBRA"});
   EXPECT_NE(r.out.find("Zebra Deluxe"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("1994-02-03"), std::string::npos) << r.out;
