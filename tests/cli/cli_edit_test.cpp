@@ -138,6 +138,35 @@ TEST(CliEdit, ARefusedChangeSaysWhyAndChangesNothing) {
   }
 }
 
+// A disk that fills during a change: a journal that cannot be written leaves the tables as
+// they were; a table write that fails after the journal is whole is finished by the next open.
+TEST(CliEdit, AFullDiskLeavesTheChangeUndoneOrFinishedByTheNextCommand) {
+  {
+    CliEdition edition(two_products());
+    const std::string dbf = edition.read("TARNIX.DBF"), dbt = edition.read("TARNIX.DBT");
+    const CommandResult full = edition.tarnix_on_full_disk(
+        8, {"edit", "ZEBRA", "--set", "DESCRIPTIO=" + std::string(5000, 'z')});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("File too large"), std::string::npos) << full.err;
+    EXPECT_EQ(edition.read("TARNIX.DBF"), dbf);
+    EXPECT_EQ(edition.read("TARNIX.DBT"), dbt);
+    EXPECT_FALSE(fs::exists(edition.home() / "TARNIX.JNL"));
+    EXPECT_FALSE(fs::exists(edition.home() / "TARNIX.JNL.new"));
+  }
+  CliEdition edition(two_products());
+  const auto table_size = fs::file_size(edition.home() / "TARNIX.DBF");
+  // Room for the journal, none for the table's second record.
+  const CommandResult full = edition.tarnix_on_full_disk(static_cast<int>(table_size / 512) - 1,
+                                                         {"edit", "APPLE", "--set", "DISKNUM=9"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_TRUE(fs::exists(edition.home() / "TARNIX.JNL")) << full.err;
+  const CommandResult apple = edition.tarnix({"show", "APPLE"});
+  EXPECT_NE(apple.out.find("Disk:                9\n"), std::string::npos)
+      << apple.out << apple.err;
+  EXPECT_FALSE(fs::exists(edition.home() / "TARNIX.JNL"));
+  expect_other_reader_agrees(edition.home());
+}
+
 // Starts tarnix ARGS and kills it with SIGKILL after `delay`; true when it was still running.
 bool killed_after(const CliEdition& edition, const std::vector<std::string>& args,
                   std::chrono::microseconds delay) {
