@@ -148,12 +148,16 @@ class Reader {
 
 }  // namespace
 
+bool parse_edition_file(std::string_view text, EditionFile& file) {
+  return Reader(text).read(file);
+}
+
 EditionFile read_edition_file(const std::string& host_path, const std::string& shown_path) {
   EditionFile file;
   std::error_code error;
   if (!std::filesystem::exists(host_path, error)) return file;
   const std::string text = table::read_whole_file(host_path, shown_path, "USE", largest_file);
-  if (!Reader(text).read(file))
+  if (!parse_edition_file(text, file))
     throw RuntimeError(ErrorKind::Open, "open error", "USE", shown_path, EINVAL);
   return file;
 }

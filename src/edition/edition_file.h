@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace tarnix::edition {
 
@@ -17,6 +18,8 @@ struct EditionFile {
   std::map<std::string, std::set<std::string>> changed;  // library file name -> field names
 };
 
+// The file's text parsed; false (and `file` undefined) when it is not one this program wrote.
+bool parse_edition_file(std::string_view text, EditionFile& file);
 // Raises "open error" when the file is there but is not one this program wrote.
 EditionFile read_edition_file(const std::string& host_path, const std::string& shown_path);
 // Written under a temporary name and renamed into place.
