@@ -98,8 +98,8 @@ CommandResult CliEdition::tarnix_with_input(const std::vector<std::string>& args
   std::vector<std::string> all = args;
   all.push_back("--home");
   all.push_back(home_.string());
-  const std::string line = command_line(all, "") + " >" + quoted(out.string()) + " 2>" +
-                           quoted(err.string()) + " <" + quoted(in.string());
+  const std::string line = command_line(all, "", user_.path()) + " >" + quoted(out.string()) +
+                           " 2>" + quoted(err.string()) + " <" + quoted(in.string());
   const int status = std::system(line.c_str());
   CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
   for (const auto& path : {in, out, err}) std::filesystem::remove(path);
