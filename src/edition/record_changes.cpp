@@ -198,6 +198,19 @@ void remember_fields(startup::ProgramRun& run, const std::string& old_name,
 // Makes the change with the table closed in the engine, then opens it again. `kept`: the
 // record count stays and only the fields `changed` may differ, so the indexes of the other
 // fields are restamped instead of rebuilt; null when records come or go (every index rebuilt).
+// EDITION.JSON keeps the changed fields of the products still in the table only.
+void forget_packed_products(startup::ProgramRun& run) {
+  const auto where = run.engine.resolve("EDITION", ".JSON");
+  EditionFile file = read_edition_file(where.host_path, where.shown_path);
+  if (file.changed.empty()) return;
+  std::set<std::string> present;
+  for (std::uint32_t recno = 1; recno <= run.engine.reccount(); ++recno)
+    present.insert(catname_at(run.engine, recno));
+  const auto before = file.changed.size();
+  std::erase_if(file.changed, [&](const auto& entry) { return !present.contains(entry.first); });
+  if (file.changed.size() != before) write_edition_file(where.host_path, where.shown_path, file);
+}
+
 template <class Change>
 ChangeOutcome change_table(startup::ProgramRun& run, ChangeOutcome outcome,
                            const std::vector<table::FieldChange>* kept, Change&& change) {
@@ -285,9 +298,11 @@ std::uint32_t products_marked(startup::ProgramRun& run) {
 ChangeOutcome pack_products(startup::ProgramRun& run) {
   operations::announce(run, "pack");
   ProductArea area(run.engine);
-  return change_table(
+  ChangeOutcome outcome = change_table(
       run, ChangeOutcome{}, nullptr,
       [&](table::RecordWriter& writer, ChangeOutcome& done) { done.removed = writer.pack(); });
+  if (outcome.ok() && outcome.removed > 0) forget_packed_products(run);
+  return outcome;
 }
 
 }  // namespace tarnix::edition

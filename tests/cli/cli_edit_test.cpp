@@ -106,6 +106,13 @@ TEST(CliEdit, EachChangeIsSeenByTheNextCommandAndByAnotherReader) {
       << edition_file;
   EXPECT_NE(edition_file.find(R"("MANGO": ["CATNAME", "DESCRIPTIO", "NAME"])"), std::string::npos)
       << edition_file;
+  // A product packed away is forgotten there.
+  ASSERT_EQ(edition.tarnix({"edit", "ZEBRA", "--set", "DISKNUM=3"}).status, 0);
+  ASSERT_EQ(edition.tarnix({"edit", "MANGO", "--set", "DISKNUM=4"}).status, 0);
+  ASSERT_EQ(edition.tarnix({"discard", "MANGO"}).status, 0);
+  ASSERT_EQ(edition.tarnix({"pack", "--yes"}).status, 0);
+  EXPECT_EQ(edition.read("EDITION.JSON").find("MANGO"), std::string::npos);
+  EXPECT_NE(edition.read("EDITION.JSON").find("ZEBRA"), std::string::npos);
 }
 
 TEST(CliEdit, ARefusedChangeSaysWhyAndChangesNothing) {
