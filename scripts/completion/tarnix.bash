@@ -9,7 +9,7 @@ _tarnix() {
     -o|--from) COMPREPLY=($(compgen -f -- "$cur")); return ;;
   esac
   if [ "$COMP_CWORD" -eq 1 ]; then
-    COMPREPLY=($(compgen -W "browse reindex search show contents installed install run remove network report export --home --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "browse reindex search show contents installed install run remove network report export edit discard recall pack --home --help --version" -- "$cur"))
     return
   fi
   case $cmd in
@@ -20,6 +20,8 @@ _tarnix() {
     contents) COMPREPLY=($(compgen -W "--from --json --home --help" -- "$cur")) ;;
     show|installed) COMPREPLY=($(compgen -W "--json --home --help" -- "$cur")) ;;
     network) [ "$COMP_CWORD" -eq 3 ] && COMPREPLY=($(compgen -W "on off" -- "$cur")) ;;
+    edit) COMPREPLY=($(compgen -W "--new --set --description --home --help" -- "$cur")) ;;
+    pack) COMPREPLY=($(compgen -W "--yes --home --help" -- "$cur")) ;;
     browse) COMPREPLY=($(compgen -W "/M --home" -- "$cur")) ;;
     *) COMPREPLY=($(compgen -W "--home --help" -- "$cur")) ;;
   esac

@@ -24,8 +24,10 @@ Arguments::Arguments(std::span<const std::string_view> args, const std::set<std:
     if (valued.contains(option)) {
       if (equals != std::string::npos) {
         values_[option] = arg.substr(equals + 1);
+        repeated_[option].push_back(values_[option]);
       } else if (i + 1 < args.size()) {
         values_[option] = std::string(args[++i]);
+        repeated_[option].push_back(values_[option]);
       } else {
         throw UsageError{option + " needs a value"};
       }
@@ -37,6 +39,11 @@ Arguments::Arguments(std::span<const std::string_view> args, const std::set<std:
       throw UsageError{"unknown option " + arg};
     }
   }
+}
+
+std::vector<std::string> Arguments::values(const std::string& option) const {
+  const auto found = repeated_.find(option);
+  return found == repeated_.end() ? std::vector<std::string>{} : found->second;
 }
 
 std::optional<std::string> Arguments::value(const std::string& option) const {

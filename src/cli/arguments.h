@@ -28,6 +28,8 @@ class Arguments {
             const std::set<std::string>& flags);
 
   std::optional<std::string> value(const std::string& option) const;
+  // Every value of an option given more than once, in order (value() gives the last).
+  std::vector<std::string> values(const std::string& option) const;
   bool flag(const std::string& option) const { return flags_.contains(option); }
   const std::vector<std::string>& words() const { return words_; }
   // The one plain word the command needs; a usage error naming `what` otherwise.
@@ -40,6 +42,7 @@ class Arguments {
 
  private:
   std::map<std::string, std::string> values_;
+  std::map<std::string, std::vector<std::string>> repeated_;
   std::set<std::string> flags_;
   std::vector<std::string> words_;
 };

@@ -33,6 +33,15 @@ const std::vector<Command>& commands() {
        {"-o"},
        {"--all"},
        export_command},
+      {"edit",
+       "edit CATNAME --set FIELD=VALUE [--set ...] [--description -]\n"
+       "       tarnix edit --new CATNAME [--set FIELD=VALUE ...] [--description -]",
+       {"--set", "--description"},
+       {"--new"},
+       edit_command},
+      {"discard", "discard CATNAME", {}, {}, discard_command},
+      {"recall", "recall CATNAME", {}, {}, recall_command},
+      {"pack", "pack [--yes]", {}, {"--yes"}, pack_command},
   };
   return table;
 }

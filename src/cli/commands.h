@@ -16,6 +16,10 @@ void remove_command(Session& session, const Arguments& args);
 void network_command(Session& session, const Arguments& args);
 void report_command(Session& session, const Arguments& args);
 void export_command(Session& session, const Arguments& args);
+void edit_command(Session& session, const Arguments& args);
+void discard_command(Session& session, const Arguments& args);
+void recall_command(Session& session, const Arguments& args);
+void pack_command(Session& session, const Arguments& args);
 
 // Positions the product table on the product whose library file name is `catname` (any case,
 // trailing blanks ignored). Throws CommandFailed when there is none.

@@ -1,12 +1,27 @@
 #include "startup/program_start.h"
 
 #include "host/dos.h"
+#include "platform/runtime_error.h"
 #include "platform/table/engine.h"
+#include "platform/table/table_journal.h"
 #include "services/error_handlers.h"
 #include "startup/edition.h"
 
 namespace tarnix::startup {
 namespace {
+
+// A change to the product table that a crash interrupted is finished (or undone) before the
+// table is read. On media that can't be written there is none to finish: the table is read
+// as it stands.
+void finish_interrupted_change(ProgramRun& run) {
+  const auto dbf = run.engine.resolve(edition::database, ".DBF");
+  const auto dbt = run.engine.resolve(edition::database, ".DBT");
+  try {
+    table::finish_interrupted_change(
+        {dbf.host_path, dbf.shown_path, dbt.host_path, dbt.shown_path});
+  } catch (const RuntimeError&) {
+  }
+}
 
 // Position (1-based) of the last backslash of `path`, 0 when it has none.
 std::size_t last_backslash(const std::string& path) {
@@ -47,6 +62,7 @@ void update(ProgramRun& run) {
 
 void prodname(ProgramRun& run) {
   services::ProcedureScope scope(run, "PRODNAME");
+  finish_interrupted_change(run);
   services::attempt(run, [&] { run.engine.use(std::string(edition::database), "DBUTIL"); });
   run.set_text("DATABASE", edition::database);
   run.set_text("TITLE", edition::title);

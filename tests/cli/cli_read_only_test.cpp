@@ -134,6 +134,20 @@ TEST_F(ReadOnlyEdition, KeepsIndexesAndSettingsInTheUsersFoldersAndSaysSoOnce) {
   EXPECT_EQ(after, before) << "nothing was written beside the tables";
 }
 
+TEST_F(ReadOnlyEdition, RefusesEveryChangeOfTheTableAndChangesNothing) {
+  const std::string dbf = edition_->read("TARNIX.DBF");
+  for (const char* change : {"edit ZEBRA --set DISKNUM=3", "edit --new KIWI", "discard ZEBRA",
+                             "recall ZEBRA", "pack --yes"}) {
+    SCOPED_TRACE(change);
+    const CommandResult r = tarnix(change);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the edition cannot be changed: Read-only file system"), std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(edition_->read("TARNIX.DBF"), dbf);
+  EXPECT_FALSE(fs::exists(edition_->home() / "EDITION.JSON"));
+}
+
 TEST_F(ReadOnlyEdition, TheListViewFindsAndKeepsFavouritesInTheUsersFolder) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   {

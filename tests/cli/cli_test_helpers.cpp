@@ -91,6 +91,21 @@ CommandResult CliEdition::tarnix_exact(const std::vector<std::string>& args, con
   return result;
 }
 
+CommandResult CliEdition::tarnix_with_input(const std::vector<std::string>& args,
+                                            const std::string& input) const {
+  const std::filesystem::path in = home_ / ".in", out = home_ / ".out", err = home_ / ".err";
+  std::ofstream(in, std::ios::binary) << input;
+  std::vector<std::string> all = args;
+  all.push_back("--home");
+  all.push_back(home_.string());
+  const std::string line = command_line(all, "", user_.path()) + " >" + quoted(out.string()) +
+                           " 2>" + quoted(err.string()) + " <" + quoted(in.string());
+  const int status = std::system(line.c_str());
+  CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+  for (const auto& path : {in, out, err}) std::filesystem::remove(path);
+  return result;
+}
+
 std::string CliEdition::read(const std::string& name) const {
   return slurp(home_ / name);
 }

@@ -33,6 +33,9 @@ class CliEdition {
   // output is dropped, standard error kept.
   CommandResult tarnix_on_full_disk(int limit_blocks, const std::vector<std::string>& args,
                                     const std::string& env = {}) const;
+  // tarnix ARGS --home HOME with `input` on standard input.
+  CommandResult tarnix_with_input(const std::vector<std::string>& args,
+                                  const std::string& input) const;
   std::string read(const std::string& name) const;
 
  private:

@@ -82,6 +82,11 @@ const CommandRoute kCommandRoutes[] = {
     {{"report", "disklist", "--all"}, false, {"disk_report"}},
     {{"export", "col"}, false, {"convert_columns"}},
     {{"export", "del", "--all"}, false, {"convert_delimited"}},
+    {{"edit", "ALPHA", "--set", "DISKNUM=2"}, false, {"edit"}},
+    {{"edit", "--new", "BETA"}, false, {"add"}},
+    {{"discard", "ALPHA"}, false, {"discard"}},
+    {{"recall", "ALPHA"}, false, {"recall"}},
+    {{"pack", "--yes"}, false, {"pack"}},
 };
 
 Announced run_command_in_process(const fs::path& home, const CommandRoute& route) {

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "file_bytes.h"
+#include "platform/table/record_writer.h"
 #include "sample/sample_edition.h"
 #include "tablewriter/table_writer.h"
 
@@ -110,6 +112,41 @@ TEST_F(DbfreadAgrees, OnEveryKindOfValueTheWriterStores) {
   w.add_record({"No", "", "7", "", "N", "short"}, true);
   w.write(dir / "KINDS");
   expect_same_reading(python, dir / "KINDS.DBF");
+}
+
+// The record writer's changes keep the table one that the other reader reads value for value:
+// a memo replaced and appended in new blocks, a record added, marks set and cleared, a pack.
+TEST_F(DbfreadAgrees, AfterEachChangeOfTheRecordWriter) {
+  TableWriter w;
+  w.add_field("NAME", 'C', 12);
+  w.add_field("DISKNUM", 'N', 3);
+  w.add_field("RELDATE", 'D');
+  w.add_field("NOTES", 'M');
+  w.add_record({"Alpha", "1", "19920101", "First"});
+  w.add_record({"Beta", "2", "", std::string(600, 'b')});
+  w.add_record({"Gamma", "3", "19991231", ""}, true);
+  w.write(dir / "CHANGED");
+  const table::TableFiles files{dir / "CHANGED.DBF", "CHANGED.DBF", dir / "CHANGED.DBT",
+                                "CHANGED.DBT"};
+  table::RecordWriter writer(files);
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"replace",
+       [&] {
+         writer.replace(2, {{"NOTES", "Shorter \x82"}, {"DISKNUM", " 42"}});
+       }},
+      {"append",
+       [&] {
+         writer.append({{"NAME", "Delta       "}, {"NOTES", std::string(1200, 'd')}});
+       }},
+      {"delete", [&] { writer.set_deleted(1, true); }},
+      {"recall", [&] { writer.set_deleted(3, false); }},
+      {"pack", [&] { writer.pack(); }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    step();
+    expect_same_reading(python, dir / "CHANGED.DBF");
+  }
 }
 
 }  // namespace

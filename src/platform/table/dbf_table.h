@@ -36,6 +36,9 @@ class DbfTable {
   const std::vector<Field>& fields() const { return fields_; }
   int field_index(std::string_view upper_name) const;  // -1 when absent
   std::uint8_t version() const { return version_; }
+  std::uint32_t header_length() const { return header_length_; }
+  std::uint32_t record_length() const { return record_length_; }
+  bool has_memo() const { return has_memo_; }
   long long file_size() const { return static_cast<long long>(bytes_.size()); }
   long long mtime_ns() const { return file_.mtime_ns(); }
   // Raises "open error" (ESTALE) once the table or memo file was found cut short on disk.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/table/atomic_file.h"
 #include "platform/table/index_checksum.h"
 
 namespace tarnix::table {
@@ -245,6 +246,27 @@ bool index_header_matches(const std::string& host_path, const TableStamp& stamp,
   const auto h = decode_index_header(first, static_cast<std::uint64_t>(st.st_size));
   return h && h->entry_count == stamp.records && h->table_records == stamp.records &&
          h->table_size == stamp.size && h->table_mtime_ns == stamp.mtime_ns;
+}
+
+bool restamp_index(const std::string& host_path, const std::string& shown_path,
+                   const TableStamp& before, const TableStamp& after) {
+  if (!index_header_matches(host_path, before)) return false;
+  const MappedFile old(host_path, shown_path, "SET INDEX");
+  const std::string_view bytes = old.bytes();
+  auto header = decode_index_header(bytes.substr(0, index_header_limit), bytes.size());
+  if (!header) return false;
+  const std::uint32_t entries_offset = header->entries_offset;
+  header->table_records = after.records;
+  header->table_size = after.size;
+  header->table_mtime_ns = after.mtime_ns;
+  const std::string encoded = encode_index_header(*header);
+  if (header->entries_offset != entries_offset || encoded.size() > entries_offset) return false;
+  AtomicFile file(host_path, shown_path, "SET INDEX");
+  file.reserve(bytes.size());
+  file.write(encoded);
+  file.write(bytes.substr(encoded.size()));
+  file.commit();
+  return true;
 }
 
 }  // namespace tarnix::table

@@ -124,4 +124,11 @@ struct TableStamp {
 bool index_header_matches(const std::string& host_path, const TableStamp& stamp,
                           std::uint64_t* bytes_read = nullptr);
 
+// After a change to the table that moved no key of this index (a field it does not read
+// changed, a deletion mark): when the index matches the table as it was (`before`), it is
+// written anew with the fingerprint of the table as it is (`after`), its entries as they were,
+// under a temporary name and renamed into place. False (nothing written) when it did not match.
+bool restamp_index(const std::string& host_path, const std::string& shown_path,
+                   const TableStamp& before, const TableStamp& after);
+
 }  // namespace tarnix::table

@@ -1,0 +1,29 @@
+#pragma once
+// EDITION.JSON beside the product table: what the tables cannot hold about an edition the
+// user changed. For now, which fields of which product (by library file name) the user set, so
+// that an update of the edition from its sources keeps them. An edition without the file has
+// changed nothing; a file that can't be read is refused with a message, never half read.
+//
+//   {"format": 1, "changed": {"ALPHA": ["DISKNUM", "NAME"], "BETA": ["CATNAME"]}}
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace tarnix::edition {
+
+inline constexpr const char* edition_file_name = "EDITION.JSON";
+
+struct EditionFile {
+  std::map<std::string, std::set<std::string>> changed;  // library file name -> field names
+};
+
+// The file's text parsed; false (and `file` undefined) when it is not one this program wrote.
+bool parse_edition_file(std::string_view text, EditionFile& file);
+// Raises "open error" when the file is there but is not one this program wrote.
+EditionFile read_edition_file(const std::string& host_path, const std::string& shown_path);
+// Written under a temporary name and renamed into place.
+void write_edition_file(const std::string& host_path, const std::string& shown_path,
+                        const EditionFile& file);
+
+}  // namespace tarnix::edition
