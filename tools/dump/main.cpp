@@ -32,12 +32,14 @@ void dump_one(const std::string& path, std::string kind) {
     tarnix::dump::dump_table(path, std::cout);
 }
 
+constexpr const char* usage_text =
+    "usage: tarnix-dump [--table|--index|--mem] FILE...\n"
+    "  tables print as CSV (UTF-8): _recno, _deleted, then every field, memo text included\n"
+    "  index files (.ntx) print their header, then key and record number per entry\n"
+    "  memory files (.mem) print one variable per line: name, type, value\n";
+
 int usage() {
-  std::cerr
-      << "usage: tarnix-dump [--table|--index|--mem] FILE...\n"
-         "  tables print as CSV (UTF-8): _recno, _deleted, then every field, memo text included\n"
-         "  index files (.ntx) print their header, then key and record number per entry\n"
-         "  memory files (.mem) print one variable per line: name, type, value\n";
+  std::cerr << usage_text;
   return 2;
 }
 
@@ -46,6 +48,10 @@ int usage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string kind;
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << usage_text;
+    return 0;
+  }
   if (!args.empty() && args[0].starts_with("--")) {
     kind = args[0].substr(2);
     args.erase(args.begin());
