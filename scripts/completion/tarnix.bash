@@ -36,7 +36,7 @@ _tarnix() {
   fi
   case $cmd in
     search) COMPREPLY=($(compgen -W "--name --vendor --type --file --since --changed --text --json --home --help" -- "$cur")) ;;
-    report) COMPREPLY=($(compgen -W "typelist disklist --all --home --help" -- "$cur")) ;;
+    report) COMPREPLY=($(compgen -W "typelist disklist --all -o --home --help" -- "$cur")) ;;
     export) COMPREPLY=($(compgen -W "col del csv json --all -o --home --help" -- "$cur")) ;;
     install) COMPREPLY=($(compgen -W "--from --home --help" -- "$cur")) ;;
     contents) COMPREPLY=($(compgen -W "--from --json --home --help" -- "$cur")) ;;

@@ -19,12 +19,6 @@
 namespace tarnix::cli {
 namespace {
 
-std::string usage_text(const Command& command) {
-  return "Usage: tarnix " + std::string(command.usage) +
-         "\n(each with --home DIR: the folder of the edition; -h, --help: this text; --: the end "
-         "of the options)\n";
-}
-
 std::filesystem::path program_home(const Arguments& args, const host::ProcessEnvironment& env) {
   if (args.value("--home") == "") throw UsageError{"--home needs a folder"};
   const auto home =
@@ -35,15 +29,15 @@ std::filesystem::path program_home(const Arguments& args, const host::ProcessEnv
 
 int run(const Command& command, std::span<const std::string_view> rest,
         const host::ProcessEnvironment& env) {
-  std::set<std::string> valued = command.valued;
+  std::set<std::string> valued = command.valued();
   valued.insert("--home");
-  std::set<std::string> flags = command.flags;
+  std::set<std::string> flags = command.flags();
   flags.insert("--help");
   Arguments args(rest, valued, flags);
   // The program directory becomes current when the session opens.
   args.make_path_absolute("-o");
   args.make_location_absolute("--from");
-  if (args.flag("--help")) return write_standard_output(usage_text(command)) ? 0 : 1;
+  if (args.flag("--help")) return write_standard_output(help_text(command)) ? 0 : 1;
   Session session(env, program_home(args, env));
   try {
     command.body(session, args);

@@ -3,35 +3,143 @@
 #include "cli/commands.h"
 
 namespace tarnix::cli {
+namespace {
+
+constexpr CommandOption json_option{"--json", "", "JSON lines: one object per product"};
+
+// The options every command takes, shown after its own.
+const std::vector<CommandOption>& common_options() {
+  static const std::vector<CommandOption> options = {
+      {"--home", "DIR",
+       "the folder of the edition (default: $TARNIX_HOME, else\n"
+       "the program's folder if it holds TARNIX.DBF)"},
+      {"-h, --help", "", "this text"},
+      {"--", "", "the end of the options: what follows is an argument"},
+  };
+  return options;
+}
+
+std::string option_lines(const std::vector<CommandOption>& options) {
+  std::string out;
+  for (const CommandOption& option : options) {
+    std::string head = "  " + std::string(option.name);
+    if (!option.value.empty()) head += " " + std::string(option.value);
+    head.resize(std::max<std::size_t>(head.size() + 2, 20), ' ');
+    if (head.size() > 20) head += "\n" + std::string(20, ' ');
+    std::string_view about = option.about;
+    for (auto end = about.find('\n'); end != std::string_view::npos; end = about.find('\n')) {
+      head += std::string(about.substr(0, end)) + "\n" + std::string(20, ' ');
+      about.remove_prefix(end + 1);
+    }
+    out += head + std::string(about) + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+std::set<std::string> Command::valued() const {
+  std::set<std::string> names;
+  for (const CommandOption& option : options) {
+    if (!option.value.empty()) names.emplace(option.name);
+  }
+  return names;
+}
+
+std::set<std::string> Command::flags() const {
+  std::set<std::string> names;
+  for (const CommandOption& option : options) {
+    if (option.value.empty()) names.emplace(option.name);
+  }
+  return names;
+}
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
-      {"reindex", "reindex", {}, {}, reindex_command},
+      {"reindex",
+       "reindex",
+       "Build the edition's index files anew.",
+       {},
+       reindex_command},
       {"search",
-       "search (--name|--vendor|--type|--file) TEXT [--json]\n"
+       "search QUERY [--json]\n"
+       "       tarnix search (--name|--vendor|--type|--file) TEXT [--json]\n"
        "       tarnix search (--since|--changed) DATE [--json]\n"
-       "       tarnix search --text TEXT [--json]\n"
-       "       tarnix search QUERY [--json]   (words, \"phrases\", -word, name: vendor: type:\n"
-       "         file: year:1993 year:1990..1994 disk:12 installed favourite deleted)",
-       {"--name", "--vendor", "--type", "--file", "--since", "--changed", "--text"},
-       {"--json"},
+       "       tarnix search --text TEXT [--json]",
+       "Find products. A QUERY is the list view's: words in any order, \"a phrase\", -word,\n"
+       "name: vendor: type: file: for one field, year:1993, year:1990..1994, disk:12,\n"
+       "installed, favourite, and deleted for records marked deleted too; best match\n"
+       "first. The options look in one field instead, as the screens' look-ups do.",
+       {{"--name", "TEXT",
+         "products whose name begins with TEXT, in index order;\n"
+         "like every field look-up, records marked deleted too"},
+        {"--vendor", "TEXT", "products whose vendor begins with TEXT"},
+        {"--type", "TEXT", "products whose type begins with TEXT"},
+        {"--file", "TEXT", "products whose library file name begins with TEXT"},
+        {"--since", "DATE",
+         "products released on or after DATE (YYYY-MM-DD or\n"
+         "MM/DD/YY), in date order"},
+        {"--changed", "DATE", "products changed on or after DATE, in date order"},
+        {"--text", "TEXT", "products whose text fields hold TEXT, in record order"},
+        json_option},
        search_command},
-      {"show", "show CATNAME [--json]", {}, {"--json"}, show_command},
+      {"show",
+       "show CATNAME [--json]",
+       "The record of the product with the library file name CATNAME.",
+       {{"--json", "",
+         "one JSON object: every field, \"deleted\" and \"installed\""}},
+       show_command},
       {"contents",
        "contents CATNAME [--from LOCATION] [--json]",
-       {"--from"},
-       {"--json"},
+       "The files inside the product's library ZIP file, without installing it.",
+       {{"--from", "LOCATION", "the library location (default: the saved one)"},
+        {"--json", "", "one object per file: {\"name\":...}"}},
        contents_command},
-      {"installed", "installed [--json]", {}, {"--json"}, installed_command},
-      {"install", "install CATNAME [--from LOCATION]", {"--from"}, {}, install_command},
-      {"run", "run CATNAME", {}, {}, run_command},
-      {"remove", "remove CATNAME", {}, {}, remove_command},
-      {"network", "network CATNAME on|off", {}, {}, network_command},
-      {"report", "report typelist|disklist [--all]", {}, {"--all"}, report_command},
+      {"installed",
+       "installed [--json]",
+       "The installed products: those whose subdirectory is in the program directory.",
+       {json_option},
+       installed_command},
+      {"install",
+       "install CATNAME [--from LOCATION]",
+       "Install the product from the library into its subdirectory of the program\n"
+       "directory; the location given is saved, as the installer screen saves it.",
+       {{"--from", "LOCATION",
+         "the library location, a DOS path such as L: or\n"
+         "A:\\ (default: the saved one)"}},
+       install_command},
+      {"run",
+       "run CATNAME",
+       "Run the installed product in the DOS emulator ($TARNIX_EMULATOR, default dosbox).",
+       {},
+       run_command},
+      {"remove",
+       "remove CATNAME",
+       "Delete the installed product's subdirectory.",
+       {},
+       remove_command},
+      {"network",
+       "network CATNAME on|off",
+       "Allow the product the network when it runs (for modem and IPX games), or take it\n"
+       "back. Off until allowed; kept in the user's data folder, never with the product.",
+       {},
+       network_command},
+      {"report",
+       "report typelist|disklist [--all] [-o FILE]",
+       "Write TYPELIST.TXT (every product with a library file, by type) or DISKLIST.TXT\n"
+       "(by disk) into the program directory, as the reports menu does.",
+       {{"--all", "", "disklist: also the products on no library disk"},
+        {"-o", "FILE",
+         "write the report to FILE instead (- for standard\n"
+         "output), so a read-only edition can give it too"}},
+       report_command},
       {"export",
        "export col|del [--all]\n       tarnix export csv|json [-o FILE]",
-       {"-o"},
-       {"--all"},
+       "Write DATABASE.COL (fixed columns) or DATABASE.DEL (delimited) into the program\n"
+       "directory, or the whole product table as CSV with a header row or as JSON lines\n"
+       "(UTF-8, ISO dates, memo text) to standard output.",
+       {{"--all", "", "col, del: also the products on no library disk"},
+        {"-o", "FILE", "csv, json: write to FILE instead (- for standard output)"}},
        export_command},
       {"edit",
        "edit CATNAME --set FIELD=VALUE [--set ...] [--description -]\n"
@@ -51,6 +159,19 @@ const Command* find_command(std::string_view name) {
     if (command.name == name) return &command;
   }
   return nullptr;
+}
+
+std::string usage_text(const Command& command) {
+  return "Usage: tarnix " + std::string(command.usage) + "\n(tarnix " +
+         std::string(command.name) + " --help: what it does and each option)\n";
+}
+
+std::string help_text(const Command& command) {
+  std::string out = "Usage: tarnix " + std::string(command.usage) + "\n\n" +
+                    std::string(command.about) + "\n\nOptions:\n";
+  out += option_lines(command.options);
+  out += option_lines(common_options());
+  return out;
 }
 
 }  // namespace tarnix::cli

@@ -1,7 +1,7 @@
 #pragma once
-// The scripting commands as a table: each row names a command, its usage line, the options that
-// take a value, its flags and the function that carries it out. The dispatcher, `--help` and
-// the usage errors all come from this one table.
+// The scripting commands as a table: each row names a command, its usage line, what it does,
+// its options with what each means, and the function that carries it out. The dispatcher,
+// `--help` and the usage errors all come from this one table.
 #include <functional>
 #include <set>
 #include <string>
@@ -13,16 +13,32 @@
 
 namespace tarnix::cli {
 
+struct CommandOption {
+  std::string_view name;   // "--json", "-o"
+  std::string_view value;  // what follows it ("FILE"), empty for a flag
+  std::string_view about;  // one or more lines of help, each under 60 columns
+};
+
 struct Command {
   std::string_view name;
   std::string_view usage;
-  std::set<std::string> valued;
-  std::set<std::string> flags;
+  std::string_view about;  // what the command does, in lines of at most 79 columns
+  std::vector<CommandOption> options;
   std::function<void(Session&, const Arguments&)> body;
+
+  // The options that take a value, and those that do not.
+  std::set<std::string> valued() const;
+  std::set<std::string> flags() const;
 };
 
 const std::vector<Command>& commands();
 // The row of `name`, or nullptr.
 const Command* find_command(std::string_view name);
+
+// `tarnix NAME --help`: the usage, what the command does, then each option, those that every
+// command takes last.
+std::string help_text(const Command& command);
+// The usage lines alone, with a pointer to --help, for a usage error.
+std::string usage_text(const Command& command);
 
 }  // namespace tarnix::cli

@@ -1,5 +1,9 @@
 // The commands over the whole table: reindex, the reports menu's files, and the exports.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "cli/commands.h"
 #include "cli/edition_files.h"
@@ -15,13 +19,17 @@ operations::ReportScope scope_of(bool all) {
   return all ? operations::ReportScope::all : operations::ReportScope::library;
 }
 
-// The reports menu's files, each written by its operation.
-void write_report(Session& session, std::string_view kind, bool all) {
+// The reports menu's files, each written by its operation; a report goes to `host_file`
+// when one is given.
+void write_report(Session& session, std::string_view kind, bool all,
+                  const std::string& host_file = {}) {
   startup::ProgramRun& run = session.run();
-  const operations::ReportRequest request{scope_of(all)};
+  const operations::ReportRequest request{scope_of(all), host_file};
   session.guarded([&] {
     if (kind == "typelist") {
-      (void)operations::type_report(run, {});
+      operations::TypeReportRequest type_request;
+      type_request.host_file = host_file;
+      (void)operations::type_report(run, type_request);
     } else if (kind == "disklist") {
       (void)operations::disk_report(run, request);
     } else if (kind == "col") {
@@ -51,6 +59,28 @@ void export_records(Session& session, ExportFormat format, const std::string& pa
   out.finish();
 }
 
+// A report on standard output: written whole into the run's temporary folder first, as a
+// report file is, then copied out, so a report that fails prints nothing.
+void report_to_standard_output(Session& session, std::string_view kind, bool all) {
+  const std::filesystem::path temporary =
+      session.run().environment.temporary_folder() /
+      ("tarnix-report-" + std::to_string(::getpid()) + ".txt");
+  struct Removal {
+    std::filesystem::path path;
+    ~Removal() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } removal{temporary};
+  write_report(session, kind, all, temporary.string());
+  std::ifstream in(temporary, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) throw CommandFailed{"cannot read back the report", true};
+  Output out;
+  out.write(bytes);
+  out.finish();
+}
+
 }  // namespace
 
 void reindex_command(Session& session, const Arguments& args) {
@@ -68,7 +98,13 @@ void report_command(Session& session, const Arguments& args) {
   const bool all = args.flag("--all");
   if (all && kind == "typelist")
     throw UsageError{"typelist always lists every product with a library file"};
-  write_report(session, kind, all);
+  const std::optional<std::string> path = args.value("-o");
+  if (!path) return write_report(session, kind, all);
+  if (*path != "-") {
+    refuse_edition_file(session, *path);
+    return write_report(session, kind, all, *path);
+  }
+  report_to_standard_output(session, kind, all);
 }
 
 void export_command(Session& session, const Arguments& args) {

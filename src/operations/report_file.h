@@ -18,8 +18,9 @@ namespace tarnix::operations {
 
 class ReportFile {
  public:
-  // `dos_name` is taken in the current DOS directory.
-  ReportFile(const host::Dos& dos, std::string_view dos_name);
+  // `dos_name` is taken in the current DOS directory, unless `host_file` names the host file
+  // to write instead.
+  ReportFile(const host::Dos& dos, std::string_view dos_name, const std::string& host_file = {});
   ~ReportFile();  // drops the temporary file unless finished
   ReportFile(const ReportFile&) = delete;
   ReportFile& operator=(const ReportFile&) = delete;

@@ -107,7 +107,7 @@ ReportOutcome type_report(startup::ProgramRun& run, const TypeReportRequest& req
   select_products(engine, ReportScope::all);
   engine.index_on("type+catname", "TEMP");
   engine.set_index("TEMP");
-  ReportFile file(run.dos, kTypeFile);
+  ReportFile file(run.dos, kTypeFile, request.host_file);
   engine.go_top();
   write_type_headings(run, file);
   const std::size_t products = write_type_products(engine, file, request);
@@ -121,7 +121,7 @@ ReportOutcome disk_report(startup::ProgramRun& run, const ReportRequest& request
   select_products(engine, request.scope);
   engine.index_on("disknum", "TEMP");
   engine.set_index("TEMP");
-  ReportFile file(run.dos, kDiskFile);
+  ReportFile file(run.dos, kDiskFile, request.host_file);
   engine.go_top();
   engine.seek(table::Value::number(1));
   const std::size_t products = write_disk_lines(engine, file);

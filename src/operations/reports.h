@@ -23,10 +23,15 @@ struct TypeReportRequest {
   // Called as each type's group begins, before its lines are written (the screen shows a
   // dot); may be empty.
   std::function<void(std::string_view type)> on_group;
+  // The host file to write instead of TYPELIST.TXT in the current directory; empty for that.
+  std::string host_file = {};
 };
 
 struct ReportRequest {
   ReportScope scope = ReportScope::library;
+  // The host file the disk report writes instead of DISKLIST.TXT; empty for that. The
+  // conversions always write their own names.
+  std::string host_file = {};
 };
 
 struct ReportOutcome {

@@ -121,6 +121,13 @@ TEST_F(ReadOnlyEdition, KeepsIndexesAndSettingsInTheUsersFoldersAndSaysSoOnce) {
   EXPECT_EQ(report.status, 1);
   EXPECT_NE(report.err.find("TYPELIST.TXT: Read-only file system"), std::string::npos)
       << report.err;
+  // ... but gives its reports elsewhere.
+  const CommandResult to_stdout = tarnix("report typelist -o -");
+  ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
+  EXPECT_NE(to_stdout.out.find("ZEBRA"), std::string::npos) << to_stdout.out;
+  const CommandResult to_file = tarnix("report disklist -o " + quoted((user_ / "d.txt").string()));
+  ASSERT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_NE(slurp(user_ / "d.txt").find("APPLE"), std::string::npos);
   const CommandResult install = tarnix("install ZEBRA --from " + quoted(user_.string()));
   EXPECT_EQ(install.status, 1);
   // The archive is there and readable: what fails is the product's subdirectory.

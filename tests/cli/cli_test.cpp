@@ -334,6 +334,64 @@ TEST(CliExport, ConversionsAreTheReportsMenusFiles) {
   EXPECT_FALSE(edition.read("TYPELIST.TXT").empty());
 }
 
+// A report given -o is the same bytes as the file the program directory gets, in the file
+// named or on standard output, and never takes the name of one of the edition's files.
+TEST(CliReport, GoesToTheFileNamedOrToStandardOutput) {
+  CliEdition edition(catalog());
+  for (const std::string kind : {"typelist", "disklist"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(edition.tarnix({"report", kind}).status, 0);
+    const std::string in_home = edition.read(kind == "typelist" ? "TYPELIST.TXT" : "DISKLIST.TXT");
+    const CommandResult to_file =
+        edition.tarnix({"report", kind, "-o", (edition.home() / "out.txt").string()});
+    ASSERT_EQ(to_file.status, 0) << to_file.err;
+    EXPECT_EQ(edition.read("out.txt"), in_home);
+    const CommandResult to_stdout = edition.tarnix({"report", kind, "-o", "-"});
+    ASSERT_EQ(to_stdout.status, 0) << to_stdout.err;
+    EXPECT_EQ(to_stdout.out, in_home);
+  }
+  const std::string table = edition.read("TARNIX.DBF");
+  const CommandResult refused =
+      edition.tarnix({"report", "typelist", "-o", (edition.home() / "tarnix.dbf").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("will not overwrite"), std::string::npos) << refused.err;
+  EXPECT_EQ(edition.read("TARNIX.DBF"), table);
+  const CommandResult no_folder = edition.tarnix(
+      {"report", "typelist", "-o", (edition.home() / "nodir" / "out.txt").string()});
+  EXPECT_EQ(no_folder.status, 1);
+  EXPECT_NE(no_folder.err.find("nodir"), std::string::npos) << no_folder.err;
+}
+
+// Each command's --help names every option the command takes, with what it means, and the
+// options every command takes.
+TEST(CliHelp, EveryCommandDescribesEachOfItsOptions) {
+  CliEdition edition(catalog());
+  struct Case {
+    std::string command;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"search", {"--name TEXT", "--vendor", "--type", "--file", "--since DATE", "--changed",
+                  "--text", "--json", "marked deleted"}},
+      {"show", {"--json", "\"deleted\""}},
+      {"contents", {"--from LOCATION", "--json"}},
+      {"report", {"--all", "-o FILE", "standard"}},
+      {"export", {"--all", "-o FILE"}},
+      {"reindex", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const CommandResult help = edition.tarnix_exact({c.command, "--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    EXPECT_TRUE(help.out.starts_with("Usage: tarnix " + c.command)) << help.out;
+    for (const std::string& option : c.options) {
+      EXPECT_NE(help.out.find(option), std::string::npos) << option << "\n" << help.out;
+    }
+    for (const char* common : {"--home DIR", "-h, --help", "--  "})
+      EXPECT_NE(help.out.find(common), std::string::npos) << common;
+  }
+}
+
 TEST(CliIndexes, StaleAndDamagedIndexesAreRebuiltBeforeUse) {
   CliEdition edition(catalog());
   ASSERT_EQ(edition.tarnix({"reindex"}).status, 0);

@@ -98,7 +98,7 @@ Announced run_command_in_process(const fs::path& home, const CommandRoute& route
   const cli::Command* command = cli::find_command(route.words.front());
   if (command == nullptr) return {"(no such command)"};
   const std::vector<std::string_view> rest(route.words.begin() + 1, route.words.end());
-  cli::Arguments args(rest, command->valued, command->flags);
+  cli::Arguments args(rest, command->valued(), command->flags());
   cli::Session session(environment, home);
   Announced announced;
   session.run().operation_started = [&](std::string_view name) { announced.emplace_back(name); };
