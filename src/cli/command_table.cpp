@@ -5,7 +5,9 @@
 namespace tarnix::cli {
 namespace {
 
-constexpr CommandOption json_option{"--json", "", "JSON lines: one object per product"};
+constexpr CommandOption json_option{"--json", "",
+                                    "JSON lines: one object per product, every field,\n"
+                                    "\"DELETED\" and \"installed\""};
 
 // The options every command takes, shown after its own.
 const std::vector<CommandOption>& common_options() {
@@ -56,11 +58,7 @@ std::set<std::string> Command::flags() const {
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
-      {"reindex",
-       "reindex",
-       "Build the edition's index files anew.",
-       {},
-       reindex_command},
+      {"reindex", "reindex", "Build the edition's index files anew.", {}, reindex_command},
       {"search",
        "search QUERY [--json]\n"
        "       tarnix search (--name|--vendor|--type|--file) TEXT [--json]\n"
@@ -85,9 +83,9 @@ const std::vector<Command>& commands() {
        search_command},
       {"show",
        "show CATNAME [--json]",
-       "The record of the product with the library file name CATNAME.",
-       {{"--json", "",
-         "one JSON object: every field, \"deleted\" and \"installed\""}},
+       "The record of the product with the library file name CATNAME; a line says so when\n"
+       "the record is marked deleted.",
+       {{"--json", "", "one JSON object: every field, \"DELETED\" and \"installed\""}},
        show_command},
       {"contents",
        "contents CATNAME [--from LOCATION] [--json]",
@@ -162,8 +160,8 @@ const Command* find_command(std::string_view name) {
 }
 
 std::string usage_text(const Command& command) {
-  return "Usage: tarnix " + std::string(command.usage) + "\n(tarnix " +
-         std::string(command.name) + " --help: what it does and each option)\n";
+  return "Usage: tarnix " + std::string(command.usage) + "\n(tarnix " + std::string(command.name) +
+         " --help: what it does and each option)\n";
 }
 
 std::string help_text(const Command& command) {

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/product_json.h"
 #include "cli/record_formatter.h"
 #include "cli/record_values.h"
 #include "host/command_line.h"
@@ -159,16 +160,10 @@ void find_product(Session& session, std::string_view catname) {
   if (engine.eof()) throw CommandFailed{"no product has the library file name " + wanted};
 }
 
-// The record as one JSON object: every field, as `export json` writes it, and "installed".
+// The record as one JSON object, as every command prints a product.
 void show_json(Session& session, Output& out) {
-  RecordFormatter formatter(session.run().engine);
-  std::string& text = out.buffer();
-  formatter.append_json(text);
-  text.pop_back();
-  // A name that is not plain is shown as it stands and never counts as installed.
-  const bool installed = operations::installed(
-      session.run(), text::trim_right(session.run().engine.field("CATNAME").as_text()));
-  text += installed ? ",\"installed\":true}\n" : ",\"installed\":false}\n";
+  ProductJson(session.run(), session.home()).append(out.buffer());
+  out.line("");
 }
 
 void show_command(Session& session, const Arguments& args) {
@@ -188,6 +183,7 @@ void show_command(Session& session, const Arguments& args) {
   const bool installed = operations::installed(
       session.run(), text::trim_right(session.run().engine.field("CATNAME").as_text()));
   out.line(padded_label("Installed") + (installed ? "yes" : "no"));
+  if (engine.deleted()) out.line(padded_label("Deleted") + "yes, the record is marked deleted");
   out.line("Description:");
   out.line(host_lines(field_cp437(engine, "DESCRIPTIO")));
   const std::string advert = host_lines(field_cp437(engine, "ADVERT"));
@@ -231,20 +227,23 @@ void installed_command(Session& session, const Arguments& args) {
   if (!args.words().empty()) throw UsageError{"unexpected " + args.words().front()};
   startup::ProgramRun& run = session.run();
   Output out;
+  // Only a name among the program directory's subdirectories can be installed: with none, no
+  // product is looked at, and otherwise only those few are looked up on the disk.
+  const std::set<std::string> subdirectories = product_subdirectories(session.home());
+  if (subdirectories.empty()) return out.finish();
   session.guarded([&] {
+    std::optional<ProductJson> json;
+    if (args.flag("--json")) json.emplace(run, session.home());
     run.engine.set_index("LIBNAME");
     for (run.engine.go_top(); !run.engine.eof(); run.engine.skip(1)) {
       const std::string fn = text::trim_right(run.engine.field("CATNAME").as_text());
-      if (fn.empty() || !operations::installed(run, fn)) continue;
-      const std::string name = text::trim(run.engine.field("NAME").as_text());
-      if (args.flag("--json")) {
-        out.write("{\"CATNAME\":");
-        append_json_text(out.buffer(), fn);
-        out.write(",\"NAME\":");
-        append_json_text(out.buffer(), name);
-        out.line("}");
+      if (!installed_among(run, subdirectories, fn)) continue;
+      if (json) {
+        json->append(out.buffer());
+        out.line("");
         continue;
       }
+      const std::string name = text::trim(run.engine.field("NAME").as_text());
       std::string line = fn;
       line.resize(std::max<std::size_t>(line.size() + 2, 10), ' ');
       out.line(screen::cp437_to_utf8(line + name, false));

@@ -7,7 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "cli/record_formatter.h"
+#include "cli/product_json.h"
 #include "cli/record_values.h"
 #include "host/own_files.h"
 #include "host/process_environment.h"
@@ -51,8 +51,12 @@ std::size_t column_width(const table::Engine& engine, const Column& column) {
 
 class Printer {
  public:
-  Printer(table::Engine& engine, bool json) : json_(json), formatter_(engine) {
-    if (json_) return;
+  Printer(Session& session, bool json) : json_(json) {
+    if (json_) {
+      json_objects_.emplace(session.run(), session.home());
+      return;
+    }
+    table::Engine& engine = session.run().engine;
     std::string heading;
     const std::vector<table::FieldInfo> fields = engine.fields();
     for (const Column& column : columns) {
@@ -67,7 +71,7 @@ class Printer {
   }
   void print(const table::Engine& engine) {
     if (json_) {
-      formatter_.append_json(out_.buffer());
+      json_objects_->append(out_.buffer());
       out_.line("");
       return;
     }
@@ -82,7 +86,7 @@ class Printer {
 
  private:
   bool json_;
-  RecordFormatter formatter_;
+  std::optional<ProductJson> json_objects_;
   std::vector<std::size_t> widths_;
   std::vector<std::optional<table::FieldInfo>> fields_;  // of each column, found once
   Output out_;
@@ -180,7 +184,7 @@ void query_search(Session& session, const std::string& text, bool json) {
         std::fflush(stdout);
       }
     }
-    Printer out(engine, json);
+    Printer out(session, json);
     engine.set_index("");
     for (const query::Hit& hit : results.hits) {
       engine.go_to(hit.recno);
@@ -210,7 +214,7 @@ void search_command(Session& session, const Arguments& args) {
     throw UsageError{
         "give exactly one of --name, --vendor, --type, --file, "
         "--since, --changed, --text"};
-  Printer printer(session.run().engine, args.flag("--json"));
+  Printer printer(session, args.flag("--json"));
   for (const TextSearch& s : prefix_searches) {
     if (auto text = args.value(std::string(s.option))) prefix_search(session, s, *text, printer);
   }

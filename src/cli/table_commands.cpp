@@ -1,9 +1,10 @@
 // The commands over the whole table: reindex, the reports menu's files, and the exports.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "cli/commands.h"
 #include "cli/edition_files.h"
@@ -62,9 +63,8 @@ void export_records(Session& session, ExportFormat format, const std::string& pa
 // A report on standard output: written whole into the run's temporary folder first, as a
 // report file is, then copied out, so a report that fails prints nothing.
 void report_to_standard_output(Session& session, std::string_view kind, bool all) {
-  const std::filesystem::path temporary =
-      session.run().environment.temporary_folder() /
-      ("tarnix-report-" + std::to_string(::getpid()) + ".txt");
+  const std::filesystem::path temporary = session.run().environment.temporary_folder() /
+                                          ("tarnix-report-" + std::to_string(::getpid()) + ".txt");
   struct Removal {
     std::filesystem::path path;
     ~Removal() {

@@ -10,8 +10,8 @@ ReportFile::ReportFile(const host::Dos& dos, std::string_view dos_name,
     : host_path_(!host_file.empty() ? host_file
                                     : dos.to_host(dos_name).value_or(std::string(dos_name))),
       file_(std::make_unique<table::AtomicFile>(
-          host_path_, !host_file.empty() ? host_file : dos.shown_path(dos_name),
-          "SET ALTERNATE")) {}
+          host_path_, !host_file.empty() ? host_file : dos.shown_path(dos_name), "SET ALTERNATE")) {
+}
 
 ReportFile::~ReportFile() = default;
 

@@ -137,9 +137,51 @@ TEST(CliConventions, JsonLinesForShowInstalledAndContents) {
   std::filesystem::create_directory(edition.home() / "ZEBRA");
   const CommandResult installed = edition.tarnix({"installed", "--json"});
   ASSERT_EQ(installed.status, 0) << installed.err;
-  EXPECT_EQ(installed.out,
-            "{\"CATNAME\":\"APPLE\",\"NAME\":\"Apple Cart\"}\n"
-            "{\"CATNAME\":\"ZEBRA\",\"NAME\":\"Zebra Paint\"}\n");
+  const auto rows = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> objects = rows(installed.out);
+  ASSERT_EQ(objects.size(), 2u) << installed.out;
+  EXPECT_TRUE(objects[0].starts_with("{\"NAME\":\"Apple Cart\",")) << objects[0];
+  EXPECT_NE(objects[1].find("\"CATNAME\":\"ZEBRA\""), std::string::npos) << objects[1];
+}
+
+// Wherever a product is printed with --json it is the same object, with the same keys: every
+// field, the deletion mark and the installed state; show says so in words too.
+TEST(CliConventions, EveryCommandPrintsAProductAsTheSameJsonObject) {
+  EditionSpec spec = catalog();
+  spec.products[0].deleted = true;  // ZEBRA
+  CliEdition edition(spec);
+  std::filesystem::create_directory(edition.home() / "ZEBRA");
+  const std::vector<std::vector<std::string>> commands = {
+      {"show", "ZEBRA", "--json"},
+      {"installed", "--json"},
+      {"search", "--name", "Zebra", "--json"},
+      {"search", "--file", "ZEB", "--json"},
+      {"search", "--since", "1993-01-01", "--json"},
+      {"search", "--text", "stripes", "--json"},
+      {"search", "name:zebra deleted", "--json"},
+  };
+  std::string first;
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args.front() + " " + args[1]);
+    const CommandResult result = edition.tarnix(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string object = result.out.substr(0, result.out.find('\n'));
+    EXPECT_NE(object.find("\"CATNAME\":\"ZEBRA\""), std::string::npos) << object;
+    EXPECT_TRUE(object.ends_with(",\"DELETED\":true,\"installed\":true}")) << object;
+    if (first.empty()) first = object;
+    EXPECT_EQ(object, first);
+  }
+  const CommandResult apple = edition.tarnix({"show", "APPLE", "--json"});
+  EXPECT_TRUE(apple.out.ends_with(",\"DELETED\":false,\"installed\":false}\n")) << apple.out;
+
+  const CommandResult shown = edition.tarnix({"show", "ZEBRA"});
+  EXPECT_NE(shown.out.find("Deleted:             yes"), std::string::npos) << shown.out;
+  EXPECT_EQ(edition.tarnix({"show", "APPLE"}).out.find("Deleted:"), std::string::npos);
 }
 
 // `show` reads memo lines as the record screen does: only CR LF ends a line, and a lone CR or LF

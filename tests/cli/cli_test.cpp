@@ -356,8 +356,8 @@ TEST(CliReport, GoesToTheFileNamedOrToStandardOutput) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("will not overwrite"), std::string::npos) << refused.err;
   EXPECT_EQ(edition.read("TARNIX.DBF"), table);
-  const CommandResult no_folder = edition.tarnix(
-      {"report", "typelist", "-o", (edition.home() / "nodir" / "out.txt").string()});
+  const CommandResult no_folder =
+      edition.tarnix({"report", "typelist", "-o", (edition.home() / "nodir" / "out.txt").string()});
   EXPECT_EQ(no_folder.status, 1);
   EXPECT_NE(no_folder.err.find("nodir"), std::string::npos) << no_folder.err;
 }
@@ -371,9 +371,10 @@ TEST(CliHelp, EveryCommandDescribesEachOfItsOptions) {
     std::vector<std::string> options;
   };
   const Case cases[] = {
-      {"search", {"--name TEXT", "--vendor", "--type", "--file", "--since DATE", "--changed",
-                  "--text", "--json", "marked deleted"}},
-      {"show", {"--json", "\"deleted\""}},
+      {"search",
+       {"--name TEXT", "--vendor", "--type", "--file", "--since DATE", "--changed", "--text",
+        "--json", "marked deleted"}},
+      {"show", {"--json", "\"DELETED\""}},
       {"contents", {"--from LOCATION", "--json"}},
       {"report", {"--all", "-o FILE", "standard"}},
       {"export", {"--all", "-o FILE"}},
