@@ -9,6 +9,7 @@
 #include "cli/output.h"
 #include "cli/product_json.h"
 #include "cli/record_values.h"
+#include "cli/search_rows.h"
 #include "host/own_files.h"
 #include "host/process_environment.h"
 #include "platform/screen/cp437.h"
@@ -82,10 +83,20 @@ class Printer {
     }
     out_.line(screen::cp437_to_utf8(text::trim_right(line), false));
   }
+  // The same row for a record of `table`, built from its bytes without the engine.
+  void print(const table::DbfTable& table, std::uint32_t recno) {
+    if (!rows_) {
+      std::vector<std::string_view> names;
+      for (const Column& column : columns) names.push_back(column.field);
+      rows_.emplace(table, names, widths_);
+    }
+    out_.line(screen::cp437_to_utf8(rows_->row(recno), false));
+  }
   void finish() { out_.finish(); }
 
  private:
   bool json_;
+  std::optional<SearchRows> rows_;
   std::optional<ProductJson> json_objects_;
   std::vector<std::size_t> widths_;
   std::vector<std::optional<table::FieldInfo>> fields_;  // of each column, found once
@@ -187,6 +198,10 @@ void query_search(Session& session, const std::string& text, bool json) {
     Printer out(session, json);
     engine.set_index("");
     for (const query::Hit& hit : results.hits) {
+      if (!json) {
+        out.print(catalog.table(), hit.recno);
+        continue;
+      }
       engine.go_to(hit.recno);
       out.print(engine);
     }
