@@ -5,6 +5,7 @@
 #include "operations/operation.h"
 #include "operations/report_file.h"
 #include "operations/report_lines.h"
+#include "operations/type_report_lines.h"
 #include "platform/table/dates.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
@@ -80,6 +81,26 @@ std::size_t write_type_products(table::Engine& engine, ReportFile& file,
   return products;
 }
 
+// The records in the order the engine visits them from where it stands.
+std::vector<std::uint32_t> records_in_order(table::Engine& engine) {
+  std::vector<std::uint32_t> order;
+  for (; !engine.eof(); engine.skip(1)) order.push_back(engine.recno());
+  return order;
+}
+
+// The groups and product lines: built on every core from the table's bytes, or walked through
+// the engine when the table lacks a field the fast path reads.
+std::size_t write_type_body(startup::ProgramRun& run, ReportFile& file,
+                            const TypeReportRequest& request) {
+  table::Engine& engine = run.engine;
+  const table::ResolvedFile dbf = engine.resolve(run.text("DATABASE"), ".DBF");
+  const table::ResolvedFile dbt = engine.resolve(run.text("DATABASE"), ".DBT");
+  const table::DbfTable table(
+      table::TableFiles{dbf.host_path, dbf.shown_path, dbt.host_path, dbt.shown_path});
+  if (!type_lines_readable(table)) return write_type_products(engine, file, request);
+  return write_type_lines(table, records_in_order(engine), file, request.on_group);
+}
+
 std::size_t write_disk_lines(table::Engine& engine, ReportFile& file) {
   std::size_t products = 0;
   for (; !engine.eof(); engine.skip(1), ++products) {
@@ -110,7 +131,7 @@ ReportOutcome type_report(startup::ProgramRun& run, const TypeReportRequest& req
   ReportFile file(run.dos, kTypeFile, request.host_file);
   engine.go_top();
   write_type_headings(run, file);
-  const std::size_t products = write_type_products(engine, file, request);
+  const std::size_t products = write_type_body(run, file, request);
   file.finish();
   return {file.host_path(), std::string(kTypeFile), products};
 }
