@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <vector>
@@ -77,6 +79,56 @@ TEST(ReportOperations, TypeReportNamesEachGroupAsItBegins) {
                     }});
   EXPECT_EQ(groups, (std::vector<std::string>{"ARC", "GAM"}));
   EXPECT_EQ(there_then, (std::vector<bool>{false, false}));
+}
+
+// Thousands of products, so the report is made in several chunks side by side: a group that
+// ends at a chunk's edge, groups across edges, a type whose products all lack a library file
+// name, and records without one in between. Each group is named once, before its products, and
+// every product comes once, in the index's order.
+TEST(ReportOperations, TypeReportOfManyProductsKeepsItsGroupsAcrossChunks) {
+  testkit::EditionSpec spec;
+  std::vector<std::string> expected;  // "TYPE CATNAME" in report order
+  const auto add = [&](const std::string& type, int count, int blank_every) {
+    for (int i = 0; i < count; ++i) {
+      char catname[16];
+      std::snprintf(catname, sizeof catname, "P%05d", static_cast<int>(spec.products.size()));
+      const bool blank = blank_every > 0 && i % blank_every == 0;
+      spec.products.push_back({.name = "N", .type = type, .catname = blank ? "" : catname});
+      if (!blank) expected.push_back(type + " " + catname);
+    }
+  };
+  add("CCC", 5000, 0);
+  add("AAA", 4096, 0);  // the first chunk holds exactly this group
+  add("ABB", 3, 1);     // no library file names: no group at all
+  add("BBB", 1, 0);
+  add("DDD", 3000, 997);
+  std::sort(expected.begin(), expected.end());
+  testkit::ProgramHarness h(spec);
+  ASSERT_FALSE(h.start().program_ended);
+  std::vector<std::string> named;
+  const ReportOutcome outcome = type_report(
+      h.run(), {[&](std::string_view type) { named.push_back(text::trim_right(type)); }});
+  EXPECT_EQ(named, (std::vector<std::string>{"AAA", "BBB", "CCC", "DDD"}));
+  EXPECT_EQ(outcome.products, expected.size());
+
+  const std::string report = read_bytes(h.home() / "TYPELIST.TXT");
+  std::vector<std::string> found, banners;
+  std::string group;
+  for (std::size_t at = 0; at < report.size();) {
+    std::size_t end = report.find("\r\n", at);
+    if (end == std::string::npos) end = report.size();
+    const std::string line = report.substr(at, end - at);
+    at = end + 2;
+    if (line.starts_with("*****")) {
+      group = line.substr(27, 3);
+      banners.push_back(group);
+    } else if (line.starts_with("P") && line.find(".ZIP") == 6) {
+      found.push_back(group + " " + line.substr(0, 6));
+    }
+  }
+  EXPECT_EQ(banners, named);
+  ASSERT_EQ(found.size(), expected.size());
+  EXPECT_EQ(found, expected);
 }
 
 // The names in `dir` but the working index that the reports by type and by disk build.
