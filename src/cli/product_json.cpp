@@ -31,9 +31,9 @@ void ProductJson::append(std::string& out) const {
   formatter_.append_json(out);
   out.pop_back();  // the object's closing brace
   // A name that is not plain is shown as it stands and never counts as installed.
-  const bool installed =
-      !subdirectories_.empty() &&
-      installed_among(run_, subdirectories_, text::trim_right(run_.engine.field("CATNAME").as_text()));
+  const bool installed = !subdirectories_.empty() &&
+                         installed_among(run_, subdirectories_,
+                                         text::trim_right(run_.engine.field("CATNAME").as_text()));
   out += installed ? ",\"installed\":true}" : ",\"installed\":false}";
 }
 
