@@ -26,8 +26,8 @@ std::string option_lines(const std::vector<CommandOption>& options) {
   for (const CommandOption& option : options) {
     std::string head = "  " + std::string(option.name);
     if (!option.value.empty()) head += " " + std::string(option.value);
-    head.resize(std::max<std::size_t>(head.size() + 2, 20), ' ');
-    if (head.size() > 20) head += "\n" + std::string(20, ' ');
+    // The text starts in column 21, on the next line when the option is too long for that.
+    head += head.size() + 2 > 20 ? "\n" + std::string(20, ' ') : std::string(20 - head.size(), ' ');
     std::string_view about = option.about;
     for (auto end = about.find('\n'); end != std::string_view::npos; end = about.find('\n')) {
       head += std::string(about.substr(0, end)) + "\n" + std::string(20, ' ');
@@ -142,12 +142,26 @@ const std::vector<Command>& commands() {
       {"edit",
        "edit CATNAME --set FIELD=VALUE [--set ...] [--description -]\n"
        "       tarnix edit --new CATNAME [--set FIELD=VALUE ...] [--description -]",
-       {"--set", "--description"},
-       {"--new"},
+       "Change fields of the product with that library file name, or add a product. A value\n"
+       "the field cannot hold is refused with the reason and nothing changes; the fields\n"
+       "changed are recorded in EDITION.JSON beside the tables.",
+       {{"--set", "FIELD=VALUE",
+         "any field of the product table by its name; dates\n"
+         "as MM/DD/YY or YYYY-MM-DD, logicals T, F, Y, N or ?"},
+        {"--description", "-", "read the description from standard input"},
+        {"--new", "", "add a product with the library file name CATNAME"}},
        edit_command},
-      {"discard", "discard CATNAME", {}, {}, discard_command},
-      {"recall", "recall CATNAME", {}, {}, recall_command},
-      {"pack", "pack [--yes]", {}, {"--yes"}, pack_command},
+      {"discard",
+       "discard CATNAME",
+       "Mark the product deleted; the record stays in the table until a pack.",
+       {},
+       discard_command},
+      {"recall", "recall CATNAME", "Clear the product's deletion mark.", {}, recall_command},
+      {"pack",
+       "pack [--yes]",
+       "Remove the products marked deleted for good, and compact the memo file.",
+       {{"--yes", "", "do not ask first"}},
+       pack_command},
   };
   return table;
 }

@@ -378,6 +378,8 @@ TEST(CliHelp, EveryCommandDescribesEachOfItsOptions) {
       {"contents", {"--from LOCATION", "--json"}},
       {"report", {"--all", "-o FILE", "standard"}},
       {"export", {"--all", "-o FILE"}},
+      {"edit", {"--set FIELD=VALUE", "--description -", "--new"}},
+      {"pack", {"--yes"}},
       {"reindex", {}},
   };
   for (const Case& c : cases) {
