@@ -44,6 +44,10 @@ int run(const Command& command, std::span<const std::string_view> rest,
   args.make_path_absolute("-o");
   args.make_location_absolute("--from");
   if (args.flag("--help")) return write_standard_output(usage_text(command)) ? 0 : 1;
+  if (command.standalone) {
+    command.standalone(args, env, {});
+    return 0;
+  }
   Session session(env, program_home(args, env));
   try {
     command.body(session, args);

@@ -42,6 +42,12 @@ const std::vector<Command>& commands() {
       {"discard", "discard CATNAME", {}, {}, discard_command},
       {"recall", "recall CATNAME", {}, {}, recall_command},
       {"pack", "pack [--yes]", {}, {"--yes"}, pack_command},
+      {"new",
+       "new DIR --from FOLDER [--from FOLDER]... [--title TEXT] [--notice TEXT] [--type TEXT]",
+       {"--from", "--title", "--notice", "--type"},
+       {},
+       nullptr,
+       new_command},
   };
   return table;
 }

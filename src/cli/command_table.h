@@ -10,8 +10,15 @@
 
 #include "cli/arguments.h"
 #include "cli/session.h"
+#include "host/process_environment.h"
 
 namespace tarnix::cli {
+
+// A command that opens no edition (it makes one): its arguments, the process's variables and a
+// listener for the operations it starts (tests listen there).
+using OperationListener = std::function<void(std::string_view)>;
+using StandaloneBody =
+    std::function<void(const Arguments&, const host::ProcessEnvironment&, const OperationListener&)>;
 
 struct Command {
   std::string_view name;
@@ -19,6 +26,7 @@ struct Command {
   std::set<std::string> valued;
   std::set<std::string> flags;
   std::function<void(Session&, const Arguments&)> body;
+  StandaloneBody standalone = {};  // set instead of `body` for a command that opens no edition
 };
 
 const std::vector<Command>& commands();

@@ -1,0 +1,76 @@
+#include "collection/collection_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace tarnix::collection {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string other_format(const std::string& extension) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kFormats = {{
+      {".ARJ", "ARJ"}, {".LZH", "LZH"}, {".LHA", "LZH"}, {".ARC", "ARC"},
+      {".ZOO", "ZOO"}, {".RAR", "RAR"}, {".7Z", "7z"},
+  }};
+  for (const auto& [ending, format] : kFormats)
+    if (extension == ending) return std::string(format);
+  return {};
+}
+
+void scan_folder(const fs::path& root, CollectionScan& scan) {
+  std::error_code ec;
+  fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, ec);
+  if (ec) {
+    scan.passed_over.push_back({root, "cannot be read: " + ec.message()});
+    return;
+  }
+  for (; walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
+    if (ec) {
+      scan.passed_over.push_back({walk->path(), "cannot be read: " + ec.message()});
+      ec.clear();
+      continue;
+    }
+    const fs::directory_entry& entry = *walk;
+    const fs::file_status status = entry.symlink_status(ec);
+    const std::string extension = text::upper(entry.path().extension().string());
+    const bool archive_like = extension == ".ZIP" || !other_format(extension).empty();
+    if (fs::is_symlink(status)) {
+      if (archive_like) scan.passed_over.push_back({entry.path(), "a link (links are not followed)"});
+      continue;
+    }
+    if (fs::is_directory(status) || !archive_like) continue;
+    if (!fs::is_regular_file(status)) {
+      scan.passed_over.push_back({entry.path(), "not a plain file"});
+      continue;
+    }
+    if (extension != ".ZIP") {
+      scan.passed_over.push_back(
+          {entry.path(), "an " + other_format(extension) + " archive (only ZIP archives are read)"});
+      continue;
+    }
+    const fs::path folder = entry.path().parent_path().lexically_relative(root);
+    FoundArchive found{entry.path(), {}, {}};
+    if (!folder.empty() && folder != ".") {
+      found.type_folder = folder.filename().string();
+      found.folder_label = folder.generic_string();
+    }
+    scan.archives.push_back(std::move(found));
+  }
+}
+
+}  // namespace
+
+CollectionScan scan_collection(const std::vector<fs::path>& folders) {
+  CollectionScan scan;
+  for (const fs::path& folder : folders) scan_folder(folder, scan);
+  std::sort(scan.archives.begin(), scan.archives.end(),
+            [](const FoundArchive& a, const FoundArchive& b) { return a.path < b.path; });
+  return scan;
+}
+
+}  // namespace tarnix::collection

@@ -1,0 +1,29 @@
+#pragma once
+// The archives under the folders of a collection, found without following links out of them:
+// each ZIP archive with the folder it lies in, and every other entry worth a word (archives of
+// other formats, links, FIFOs, unreadable folders) with the reason it was passed over.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarnix::collection {
+
+struct FoundArchive {
+  std::filesystem::path path;
+  std::string type_folder;   // the name of the folder it lies in; empty at a given folder's top
+  std::string folder_label;  // that folder's path below the given folder ("GAMES/ARCADE")
+};
+
+struct PassedOver {
+  std::filesystem::path path;
+  std::string reason;
+};
+
+struct CollectionScan {
+  std::vector<FoundArchive> archives;  // in path order
+  std::vector<PassedOver> passed_over;
+};
+
+CollectionScan scan_collection(const std::vector<std::filesystem::path>& folders);
+
+}  // namespace tarnix::collection

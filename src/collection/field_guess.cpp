@@ -1,0 +1,165 @@
+#include "collection/field_guess.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+#include "collection/description_text.h"
+#include "platform/text.h"
+
+namespace tarnix::collection {
+
+namespace {
+
+bool is_letter_or_digit(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+         (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0xA5);
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// Art and rules: lines with fewer than three letters, or where other marks outnumber the
+// letters and digits, or where one letter stands between blanks all along ("C O N S P").
+bool is_art(std::string_view line) {
+  std::size_t letters = 0;
+  std::size_t marks = 0;
+  std::size_t longest_word = 0;
+  std::size_t word = 0;
+  for (char c : line) {
+    if (is_letter_or_digit(c)) {
+      ++letters;
+      longest_word = std::max(longest_word, ++word);
+    } else {
+      word = 0;
+      if (c != ' ') ++marks;
+    }
+  }
+  return letters < 3 || marks > letters || longest_word < 2;
+}
+
+std::string tidy(std::string text) {
+  const auto is_edge = [](char c) {
+    return c == ' ' || c == '-' || c == '*' || c == '=' || c == '~' || c == ':' || c == '.' ||
+           c == ',' || c == '|' || c == '>' || c == '<' || c == '[' || c == ']' || c == '#' ||
+           c == '"' || static_cast<unsigned char>(c) >= 0xB0;
+  };
+  std::size_t start = 0;
+  while (start < text.size() && is_edge(text[start])) ++start;
+  std::size_t end = text.size();
+  while (end > start && (is_edge(text[end - 1]) && text[end - 1] != '.')) --end;
+  while (end > start && text[end - 1] == ' ') --end;
+  text = text.substr(start, end - start);
+  // Runs of blanks inside become one.
+  std::string out;
+  for (char c : text)
+    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out += c;
+  return out;
+}
+
+std::string cut_to(std::string text, std::size_t width) {
+  if (text.size() <= width) return text;
+  const std::size_t blank = text.rfind(' ', width);
+  text.resize(blank != std::string::npos && blank > width / 2 ? blank : width);
+  return tidy(text);
+}
+
+// Where a version number begins: " v1", " V4.12", " 1.02", " version 3".
+std::size_t version_at(std::string_view line) {
+  const std::string low = lower(line);
+  for (std::size_t at = 1; at < low.size(); ++at) {
+    if (low[at - 1] != ' ') continue;
+    std::size_t digit = at;
+    if (low.compare(at, 7, "version") == 0) digit = at + 7;
+    else if (low.compare(at, 4, "ver.") == 0) digit = at + 4;
+    else if (low[at] == 'v' || low[at] == 'r') digit = at + 1;
+    while (digit < low.size() && low[digit] == ' ') ++digit;
+    if (digit >= low.size() || !std::isdigit(static_cast<unsigned char>(low[digit]))) continue;
+    // A bare number counts only with a point in it ("1.02", not "2017" or "12 instructions").
+    if (digit == at) {
+      std::size_t end = digit;
+      while (end < low.size() && std::isdigit(static_cast<unsigned char>(low[end]))) ++end;
+      if (end >= low.size() || low[end] != '.' || end + 1 >= low.size() ||
+          !std::isdigit(static_cast<unsigned char>(low[end + 1])))
+        continue;
+    }
+    return at - 1;
+  }
+  return std::string_view::npos;
+}
+
+std::string title_of(std::string_view line) {
+  std::string text(line);
+  const std::string low = lower(text);
+  std::size_t end = text.size();
+  for (const std::string_view stop : {" - ", " by ", " (c)", " copyright", " -- ", "(c) ", " ("}) {
+    const std::size_t at = low.find(stop);
+    if (at != std::string::npos && at > 0) end = std::min(end, at);
+  }
+  end = std::min(end, version_at(text));
+  return tidy(text.substr(0, end));
+}
+
+// The vendor's words: up to a year, a comma, a full stop or two blanks.
+std::string vendor_words(std::string_view rest) {
+  std::string text(rest);
+  std::size_t start = 0;
+  // A leading year or range of years ("1995-98", "1992 -") goes.
+  while (start < text.size() && (std::isdigit(static_cast<unsigned char>(text[start])) ||
+                                 text[start] == '-' || text[start] == ' ' || text[start] == ',' ||
+                                 text[start] == ':'))
+    ++start;
+  text = text.substr(start);
+  std::size_t end = text.size();
+  for (const std::string_view stop : {",", ". ", "  ", " (", " - ", ";", "!"}) {
+    const std::size_t at = text.find(stop);
+    if (at != std::string::npos) end = std::min(end, at);
+  }
+  return tidy(text.substr(0, end));
+}
+
+std::vector<std::string> lines_of(std::string_view description) {
+  std::vector<std::string> lines;
+  for (std::string& line : text_lines(description)) lines.push_back(text::trim(line));
+  return lines;
+}
+
+}  // namespace
+
+Guess guess_name(std::string_view description, std::size_t width) {
+  for (const std::string& line : lines_of(description)) {
+    if (is_art(line)) continue;
+    std::string title = title_of(line);
+    if (title.size() < 2 || is_art(title)) continue;
+    return {cut_to(title, width), line};
+  }
+  return {};
+}
+
+Guess guess_vendor(std::string_view description, std::size_t width) {
+  static constexpr std::array<std::string_view, 6> kMarks = {
+      "written by ", "copyright (c) ", "copyright ", "(c) ", "-by- ", " by "};
+  for (const std::string& line : lines_of(description)) {
+    const std::string low = lower(line);
+    for (const std::string_view mark : kMarks) {
+      const std::size_t at = mark == " by " && low.starts_with("by ") ? 0 : low.find(mark);
+      if (at == std::string::npos) continue;
+      const std::size_t skip = mark == " by " && at == 0 ? 3 : mark.size();
+      std::string vendor = vendor_words(std::string_view(line).substr(at + skip));
+      if (vendor.size() >= 2 && !is_art(vendor)) return {cut_to(vendor, width), line};
+    }
+    const std::size_t presents = low.find(" presents");
+    if (presents != std::string::npos && presents > 0) {
+      std::string vendor = tidy(line.substr(0, presents));
+      if (vendor.size() >= 2) return {cut_to(vendor, width), line};
+    }
+  }
+  return {};
+}
+
+}  // namespace tarnix::collection
