@@ -63,6 +63,16 @@ std::string docfile_of(const std::vector<std::string>& texts, const std::string&
   return list;
 }
 
+// The installer takes the last name of DOCFILE as the mark that unpacking worked: a text of
+// the product's own rather than its description file where there is one, else the program.
+std::string success_mark(const std::vector<std::string>& texts, const std::string& runcommand,
+                         const std::string& any_plain) {
+  for (const std::string& name : texts)
+    if (name != "FILE_ID.DIZ") return name;
+  if (!texts.empty()) return texts.front();
+  return runcommand.empty() ? any_plain : runcommand;
+}
+
 std::string member_date(const ZipMember& member) {
   const int year = 1980 + (member.dos_date >> 9);
   const int month = (member.dos_date >> 5) & 15;
@@ -98,9 +108,7 @@ ArchiveFields archive_fields(const std::vector<ZipMember>& members, const std::s
   std::sort(texts.begin(), texts.end());
   std::sort(programs.begin(), programs.end());
   fields.runcommand = pick_runcommand(programs, stem, fields.run_reason);
-  // The installer takes the last name as the mark that unpacking worked.
-  const std::string last =
-      !texts.empty() ? texts.front() : !fields.runcommand.empty() ? fields.runcommand : any_plain;
+  const std::string last = success_mark(texts, fields.runcommand, any_plain);
   fields.docfile = docfile_of(texts, last);
   return fields;
 }

@@ -25,22 +25,24 @@ std::string lower(std::string_view text) {
 }
 
 // Art and rules: lines with fewer than three letters, or where other marks outnumber the
-// letters and digits, or where one letter stands between blanks all along ("C O N S P").
+// letters and digits, or where letters stand one by one between blanks ("C O N S P").
 bool is_art(std::string_view line) {
   std::size_t letters = 0;
   std::size_t marks = 0;
-  std::size_t longest_word = 0;
+  std::size_t single_letters = 0;
   std::size_t word = 0;
-  for (char c : line) {
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    const char c = i < line.size() ? line[i] : ' ';
     if (is_letter_or_digit(c)) {
       ++letters;
-      longest_word = std::max(longest_word, ++word);
-    } else {
-      word = 0;
-      if (c != ' ') ++marks;
+      ++word;
+      continue;
     }
+    single_letters += word == 1;
+    word = 0;
+    if (c != ' ') ++marks;
   }
-  return letters < 3 || marks > letters || longest_word < 2;
+  return letters < 3 || marks > letters || single_letters >= 4;
 }
 
 std::string tidy(std::string text) {
@@ -133,7 +135,7 @@ std::vector<std::string> lines_of(std::string_view description) {
 
 Guess guess_name(std::string_view description, std::size_t width) {
   for (const std::string& line : lines_of(description)) {
-    if (is_art(line)) continue;
+    if (is_art(line) || lower(line).find(" presents") != std::string::npos) continue;
     std::string title = title_of(line);
     if (title.size() < 2 || is_art(title)) continue;
     return {cut_to(title, width), line};
