@@ -17,6 +17,14 @@ std::string letters_of(const std::string& stem) {
   return letters.empty() ? std::string("ARCHIVE") : letters;
 }
 
+// Host names beyond ASCII are UTF-8 or some code page; either way their bytes would not show
+// as the same letters in the program.
+bool is_ascii(const std::string& name) {
+  for (unsigned char c : name)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 std::string made_name(const std::string& stem, std::set<std::string>& used) {
   const std::string letters = letters_of(stem);
   std::string name = letters.substr(0, 8);
@@ -35,7 +43,10 @@ std::vector<std::string> library_names(const std::vector<std::string>& stems) {
   std::set<std::string> used;
   for (std::size_t i = 0; i < stems.size(); ++i) {
     const std::string own = text::upper(stems[i]);
-    if (own.size() <= 8 && host::is_plain_dos_name(own) && used.insert(own).second) names[i] = own;
+    // A name that begins with a mark ("-RF") is taken for a switch by too many programs.
+    if (own.size() <= 8 && is_ascii(own) && std::isalnum(static_cast<unsigned char>(own[0])) != 0 &&
+        host::is_plain_dos_name(own) && used.insert(own).second)
+      names[i] = own;
   }
   for (std::size_t i = 0; i < stems.size(); ++i)
     if (names[i].empty()) names[i] = made_name(stems[i], used);

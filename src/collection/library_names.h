@@ -1,6 +1,6 @@
 #pragma once
 // CATNAME for each archive of a collection: its own name, upper case, when that is a plain DOS
-// name of 1 to 8 characters no other archive has; else a plain name made from its letters and
+// name of 1 to 8 ASCII characters no other archive has; else a plain name made from its letters and
 // digits, numbered until no other archive has it. Archives that keep their own name are served
 // first, so a made name never takes one.
 #include <string>
