@@ -30,24 +30,35 @@ bool is_art(std::string_view line) {
   std::size_t letters = 0;
   std::size_t marks = 0;
   std::size_t single_letters = 0;
+  std::size_t words = 0;
+  std::size_t one_letter_words = 0;  // "OOOO": art drawn with letters
   std::size_t word = 0;
+  bool one_letter = true;
   for (std::size_t i = 0; i <= line.size(); ++i) {
     const char c = i < line.size() ? line[i] : ' ';
     if (is_letter_or_digit(c)) {
+      one_letter = one_letter && (word == 0 || line[i - 1] == c);
       ++letters;
       ++word;
       continue;
     }
-    single_letters += word == 1;
+    if (word > 0) {
+      ++words;
+      single_letters += word == 1;
+      one_letter_words += word >= 3 && one_letter;
+    }
     word = 0;
+    one_letter = true;
     if (c != ' ') ++marks;
   }
-  return letters < 3 || marks > letters || single_letters >= 4;
+  return letters < 3 || marks > letters || single_letters >= 4 ||
+         (words > 0 && one_letter_words * 2 > words);
 }
 
 std::string tidy(std::string text) {
   const auto is_edge = [](char c) {
     return c == ' ' || c == '-' || c == '*' || c == '=' || c == '~' || c == ':' || c == '.' ||
+           c == '/' || c == '@' || c == '!' ||
            c == ',' || c == '|' || c == '>' || c == '<' || c == '[' || c == ']' || c == '#' ||
            c == '"' || static_cast<unsigned char>(c) >= 0xB0;
   };
@@ -99,7 +110,8 @@ std::string title_of(std::string_view line) {
   std::string text(line);
   const std::string low = lower(text);
   std::size_t end = text.size();
-  for (const std::string_view stop : {" - ", " by ", " (c)", " copyright", " -- ", "(c) ", " ("}) {
+  for (const std::string_view stop :
+       {" - ", " by ", " (c)", " copyright", " -- ", "(c) ", " (", " is a ", " is an ", " is the "}) {
     const std::size_t at = low.find(stop);
     if (at != std::string::npos && at > 0) end = std::min(end, at);
   }
@@ -125,6 +137,18 @@ std::string vendor_words(std::string_view rest) {
   return tidy(text.substr(0, end));
 }
 
+// "used by", "inspired by": a " by " that names no maker.
+bool by_of_a_verb(const std::string& low, std::size_t by) {
+  static constexpr std::array<std::string_view, 10> kVerbs = {
+      "used",     "inspired", "supported", "followed", "replaced",
+      "caused",   "required", "provided",  "powered",  "generated"};
+  const std::size_t start = low.rfind(' ', by - 1);
+  const std::string_view word =
+      std::string_view(low).substr(start == std::string::npos ? 0 : start + 1,
+                                   by - (start == std::string::npos ? 0 : start + 1));
+  return std::find(kVerbs.begin(), kVerbs.end(), word) != kVerbs.end();
+}
+
 std::vector<std::string> lines_of(std::string_view description) {
   std::vector<std::string> lines;
   for (std::string& line : text_lines(description)) lines.push_back(text::trim(line));
@@ -135,7 +159,10 @@ std::vector<std::string> lines_of(std::string_view description) {
 
 Guess guess_name(std::string_view description, std::size_t width) {
   for (const std::string& line : lines_of(description)) {
-    if (is_art(line) || lower(line).find(" presents") != std::string::npos) continue;
+    const std::string low = lower(line);
+    if (is_art(line) || low.find("presents") != std::string::npos || low.starts_with("this ") ||
+        low.starts_with("http") || low.starts_with("www."))
+      continue;
     std::string title = title_of(line);
     if (title.size() < 2 || is_art(title)) continue;
     return {cut_to(title, width), line};
@@ -144,16 +171,20 @@ Guess guess_name(std::string_view description, std::size_t width) {
 }
 
 Guess guess_vendor(std::string_view description, std::size_t width) {
-  static constexpr std::array<std::string_view, 6> kMarks = {
-      "written by ", "copyright (c) ", "copyright ", "(c) ", "-by- ", " by "};
+  static constexpr std::array<std::string_view, 9> kMarks = {
+      "written by ", "copyright (c) ", "copyright ", "(c) ", "-by- ",
+      "author: ",    "author - ",      "authors: ",  " by "};
   for (const std::string& line : lines_of(description)) {
     const std::string low = lower(line);
     for (const std::string_view mark : kMarks) {
       const std::size_t at = mark == " by " && low.starts_with("by ") ? 0 : low.find(mark);
-      if (at == std::string::npos) continue;
+      if (at == std::string::npos || (mark == " by " && at > 0 && by_of_a_verb(low, at))) continue;
       const std::size_t skip = mark == " by " && at == 0 ? 3 : mark.size();
       std::string vendor = vendor_words(std::string_view(line).substr(at + skip));
-      if (vendor.size() >= 2 && !is_art(vendor)) return {cut_to(vendor, width), line};
+      const std::string low_vendor = lower(vendor);
+      if (vendor.size() >= 2 && !is_art(vendor) && !low_vendor.ends_with(" by") &&
+          low_vendor.find(" by ") == std::string::npos)
+        return {cut_to(vendor, width), line};
     }
     const std::size_t presents = low.find(" presents");
     if (presents != std::string::npos && presents > 0) {
