@@ -174,6 +174,10 @@ std::optional<EditionIdentity> read_edition_identity(const std::filesystem::path
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
   if (text.size() > kLargestFile) return std::nullopt;
+  return parse_edition_identity(text);
+}
+
+std::optional<EditionIdentity> parse_edition_identity(std::string_view text) {
   EditionIdentity identity;
   if (!Reader(text).read(identity)) return std::nullopt;
   return identity;

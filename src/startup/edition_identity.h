@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnix::startup {
@@ -29,6 +30,9 @@ struct EditionIdentity {
 // The identity in `dir`, or nullopt when there is no file or it cannot be read as one (a file
 // of this shape is written only by this program, so a damaged one leaves the vendor's texts).
 std::optional<EditionIdentity> read_edition_identity(const std::filesystem::path& dir);
+
+// The identity in the file's bytes `text`, or nullopt when they are not one.
+std::optional<EditionIdentity> parse_edition_identity(std::string_view text);
 
 // The file's bytes for `identity`.
 std::string edition_identity_json(const EditionIdentity& identity);
