@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!identity) return 0;
   const auto again =
       tarnix::startup::parse_edition_identity(tarnix::startup::edition_identity_json(*identity));
-  if (!again || again->title != identity->title || again->sources != identity->sources) __builtin_trap();
+  if (!again || again->title != identity->title || again->sources != identity->sources)
+    __builtin_trap();
   return 0;
 }

@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const auto listing = tarnix::collection::read_zip_listing(bytes, 256);
-  for (const auto& member : listing.members) (void)tarnix::collection::unpack_member(bytes, member, 4096);
+  for (const auto& member : listing.members)
+    (void)tarnix::collection::unpack_member(bytes, member, 4096);
   (void)tarnix::collection::archive_fields(listing.members, "FUZZ");
   return 0;
 }

@@ -17,8 +17,8 @@ namespace tarnix::cli {
 // A command that opens no edition (it makes one): its arguments, the process's variables and a
 // listener for the operations it starts (tests listen there).
 using OperationListener = std::function<void(std::string_view)>;
-using StandaloneBody =
-    std::function<void(const Arguments&, const host::ProcessEnvironment&, const OperationListener&)>;
+using StandaloneBody = std::function<void(const Arguments&, const host::ProcessEnvironment&,
+                                          const OperationListener&)>;
 
 struct Command {
   std::string_view name;

@@ -50,7 +50,7 @@ class InterruptFlag {
 
  private:
   static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction old_[3] {};
+  struct sigaction old_[3]{};
 };
 
 std::string today() {
@@ -97,9 +97,11 @@ class ProgressLine {
     last_ = now;
     const double seconds = std::chrono::duration<double>(progress.elapsed).count();
     const double rate = seconds > 0 ? static_cast<double>(progress.read) / seconds : 0;
-    const long left = rate > 0 ? static_cast<long>(
-                                     static_cast<double>(progress.archives - std::min(progress.archives, done)) / rate)
-                               : 0;
+    const long left =
+        rate > 0
+            ? static_cast<long>(
+                  static_cast<double>(progress.archives - std::min(progress.archives, done)) / rate)
+            : 0;
     std::fprintf(stderr, "\r%zu of %zu archives read, %zu passed over, %.0f/s, %s left  ",
                  progress.read, progress.archives, progress.skipped, rate, clock(left).c_str());
     drawn_ = true;
@@ -148,7 +150,8 @@ void new_command(const Arguments& args, const host::ProcessEnvironment& env,
       std::to_string(outcome.products) + " products in " + std::to_string(outcome.types) +
       " types on " + std::to_string(outcome.disks) + " disks; " + std::to_string(outcome.skipped) +
       " passed over; the report is " + (request.dir / collection::kReportFile).string() + "\n";
-  if (!write_standard_output(summary)) throw CommandFailed{"cannot write the standard output", true};
+  if (!write_standard_output(summary))
+    throw CommandFailed{"cannot write the standard output", true};
 }
 
 }  // namespace tarnix::cli

@@ -24,8 +24,8 @@ std::string stem_of(const std::string& name) {
 }
 
 bool is_text_name(const std::string& name) {
-  static constexpr std::array<std::string_view, 9> kExtensions = {
-      "TXT", "DOC", "1ST", "ME", "DIZ", "NFO", "ASC", "ANS", "HLP"};
+  static constexpr std::array<std::string_view, 9> kExtensions = {"TXT", "DOC", "1ST", "ME", "DIZ",
+                                                                  "NFO", "ASC", "ANS", "HLP"};
   const std::string extension = extension_of(name);
   return name.starts_with("READ") || name.starts_with("WHATS") ||
          std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();

@@ -133,10 +133,13 @@ class DescriptionFinder {
       notes_.push_back(member->name + " not read: " + read.problem);
       return std::nullopt;
     }
-    if (read.cut) notes_.push_back(member->name + " read in part (" + std::to_string(kSourceLimit) + " bytes)");
-    std::string text = description_text(readme ? first_lines(read.bytes, kReadmeLines) : read.bytes);
+    if (read.cut)
+      notes_.push_back(member->name + " read in part (" + std::to_string(kSourceLimit) + " bytes)");
+    std::string text =
+        description_text(readme ? first_lines(read.bytes, kReadmeLines) : read.bytes);
     if (text.empty()) return std::nullopt;
-    return Description{std::move(text), readme ? "the first lines of " + member->name : member->name};
+    return Description{std::move(text),
+                       readme ? "the first lines of " + member->name : member->name};
   }
 
  private:
@@ -199,8 +202,10 @@ ArchiveRecord archive_record(const fs::path& archive, const std::string& stem,
   const Description description =
       description_of(finder, folder, text::upper(archive.filename().string()));
   record.descriptio = description.text;
-  if (description.source.empty()) record.notes.push_back("no description found");
-  else record.notes.push_back("description from " + description.source);
+  if (description.source.empty())
+    record.notes.push_back("no description found");
+  else
+    record.notes.push_back("description from " + description.source);
 
   const Guess name = guess_name(record.descriptio);
   record.name = name.value;
@@ -208,12 +213,14 @@ ArchiveRecord archive_record(const fs::path& archive, const std::string& stem,
     record.name = stem.substr(0, 30);
     record.notes.push_back("NAME from the archive's name");
   } else {
-    record.notes.push_back("NAME " + in_quotes(record.name) + " from the line " + in_quotes(name.from));
+    record.notes.push_back("NAME " + in_quotes(record.name) + " from the line " +
+                           in_quotes(name.from));
   }
   const Guess vendor = guess_vendor(record.descriptio);
   record.vendor = vendor.value;
   if (!record.vendor.empty())
-    record.notes.push_back("VENDOR " + in_quotes(record.vendor) + " from the line " + in_quotes(vendor.from));
+    record.notes.push_back("VENDOR " + in_quotes(record.vendor) + " from the line " +
+                           in_quotes(vendor.from));
 
   const ArchiveFields fields = archive_fields(listing.members, stem);
   record.reldate = fields.reldate;

@@ -14,8 +14,13 @@ namespace {
 
 std::string other_format(const std::string& extension) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kFormats = {{
-      {".ARJ", "ARJ"}, {".LZH", "LZH"}, {".LHA", "LZH"}, {".ARC", "ARC"},
-      {".ZOO", "ZOO"}, {".RAR", "RAR"}, {".7Z", "7z"},
+      {".ARJ", "ARJ"},
+      {".LZH", "LZH"},
+      {".LHA", "LZH"},
+      {".ARC", "ARC"},
+      {".ZOO", "ZOO"},
+      {".RAR", "RAR"},
+      {".7Z", "7z"},
   }};
   for (const auto& [ending, format] : kFormats)
     if (extension == ending) return std::string(format);
@@ -40,7 +45,8 @@ void scan_folder(const fs::path& root, CollectionScan& scan) {
     const std::string extension = text::upper(entry.path().extension().string());
     const bool archive_like = extension == ".ZIP" || !other_format(extension).empty();
     if (fs::is_symlink(status)) {
-      if (archive_like) scan.passed_over.push_back({entry.path(), "a link (links are not followed)"});
+      if (archive_like)
+        scan.passed_over.push_back({entry.path(), "a link (links are not followed)"});
       continue;
     }
     if (fs::is_directory(status) || !archive_like) continue;
@@ -49,8 +55,8 @@ void scan_folder(const fs::path& root, CollectionScan& scan) {
       continue;
     }
     if (extension != ".ZIP") {
-      scan.passed_over.push_back(
-          {entry.path(), "an " + other_format(extension) + " archive (only ZIP archives are read)"});
+      scan.passed_over.push_back({entry.path(), "an " + other_format(extension) +
+                                                    " archive (only ZIP archives are read)"});
       continue;
     }
     const fs::path folder = entry.path().parent_path().lexically_relative(root);

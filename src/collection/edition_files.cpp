@@ -57,9 +57,9 @@ void set_disk_numbers(const fs::path& table,
   for (const auto& [record, disk] : disks) {
     char number[8];
     std::snprintf(number, sizeof number, "%3d", disk);
-    file.seekp(static_cast<std::streamoff>(static_cast<std::size_t>(layout.header_length()) +
-                                           record * static_cast<std::size_t>(layout.record_length()) +
-                                           offset));
+    file.seekp(static_cast<std::streamoff>(
+        static_cast<std::size_t>(layout.header_length()) +
+        record * static_cast<std::size_t>(layout.record_length()) + offset));
     file.write(number, 3);
   }
   if (!file.flush()) throw std::runtime_error("cannot write " + table.string());

@@ -58,9 +58,8 @@ bool is_art(std::string_view line) {
 std::string tidy(std::string text) {
   const auto is_edge = [](char c) {
     return c == ' ' || c == '-' || c == '*' || c == '=' || c == '~' || c == ':' || c == '.' ||
-           c == '/' || c == '@' || c == '!' ||
-           c == ',' || c == '|' || c == '>' || c == '<' || c == '[' || c == ']' || c == '#' ||
-           c == '"' || static_cast<unsigned char>(c) >= 0xB0;
+           c == '/' || c == '@' || c == '!' || c == ',' || c == '|' || c == '>' || c == '<' ||
+           c == '[' || c == ']' || c == '#' || c == '"' || static_cast<unsigned char>(c) >= 0xB0;
   };
   std::size_t start = 0;
   while (start < text.size() && is_edge(text[start])) ++start;
@@ -88,9 +87,12 @@ std::size_t version_at(std::string_view line) {
   for (std::size_t at = 1; at < low.size(); ++at) {
     if (low[at - 1] != ' ') continue;
     std::size_t digit = at;
-    if (low.compare(at, 7, "version") == 0) digit = at + 7;
-    else if (low.compare(at, 4, "ver.") == 0) digit = at + 4;
-    else if (low[at] == 'v' || low[at] == 'r') digit = at + 1;
+    if (low.compare(at, 7, "version") == 0)
+      digit = at + 7;
+    else if (low.compare(at, 4, "ver.") == 0)
+      digit = at + 4;
+    else if (low[at] == 'v' || low[at] == 'r')
+      digit = at + 1;
     while (digit < low.size() && low[digit] == ' ') ++digit;
     if (digit >= low.size() || !std::isdigit(static_cast<unsigned char>(low[digit]))) continue;
     // A bare number counts only with a point in it ("1.02", not "2017" or "12 instructions").
@@ -110,8 +112,8 @@ std::string title_of(std::string_view line) {
   std::string text(line);
   const std::string low = lower(text);
   std::size_t end = text.size();
-  for (const std::string_view stop :
-       {" - ", " by ", " (c)", " copyright", " -- ", "(c) ", " (", " is a ", " is an ", " is the "}) {
+  for (const std::string_view stop : {" - ", " by ", " (c)", " copyright", " -- ", "(c) ", " (",
+                                      " is a ", " is an ", " is the "}) {
     const std::size_t at = low.find(stop);
     if (at != std::string::npos && at > 0) end = std::min(end, at);
   }
@@ -124,9 +126,9 @@ std::string vendor_words(std::string_view rest) {
   std::string text(rest);
   std::size_t start = 0;
   // A leading year or range of years ("1995-98", "1992 -") goes.
-  while (start < text.size() && (std::isdigit(static_cast<unsigned char>(text[start])) ||
-                                 text[start] == '-' || text[start] == ' ' || text[start] == ',' ||
-                                 text[start] == ':'))
+  while (start < text.size() &&
+         (std::isdigit(static_cast<unsigned char>(text[start])) || text[start] == '-' ||
+          text[start] == ' ' || text[start] == ',' || text[start] == ':'))
     ++start;
   text = text.substr(start);
   std::size_t end = text.size();
@@ -140,8 +142,8 @@ std::string vendor_words(std::string_view rest) {
 // "used by", "inspired by": a " by " that names no maker.
 bool by_of_a_verb(const std::string& low, std::size_t by) {
   static constexpr std::array<std::string_view, 10> kVerbs = {
-      "used",     "inspired", "supported", "followed", "replaced",
-      "caused",   "required", "provided",  "powered",  "generated"};
+      "used",   "inspired", "supported", "followed", "replaced",
+      "caused", "required", "provided",  "powered",  "generated"};
   const std::size_t start = low.rfind(' ', by - 1);
   const std::string_view word =
       std::string_view(low).substr(start == std::string::npos ? 0 : start + 1,

@@ -17,7 +17,7 @@ class ImportReport {
   void guessed(const std::filesystem::path& archive, const std::string& catname,
                const std::vector<std::string>& notes);
   void note(const std::string& line);  // host text
-  void close();  // throws when the report could not be written
+  void close();                        // throws when the report could not be written
 
  private:
   std::filesystem::path path_;

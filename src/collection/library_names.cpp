@@ -44,8 +44,9 @@ std::vector<std::string> library_names(const std::vector<std::string>& stems) {
   for (std::size_t i = 0; i < stems.size(); ++i) {
     const std::string own = text::upper(stems[i]);
     // A name that begins with a mark ("-RF") is taken for a switch by too many programs.
-    if (!own.empty() && own.size() <= 8 && is_ascii(own) && std::isalnum(static_cast<unsigned char>(own[0])) != 0 &&
-        host::is_plain_dos_name(own) && used.insert(own).second)
+    if (!own.empty() && own.size() <= 8 && is_ascii(own) &&
+        std::isalnum(static_cast<unsigned char>(own[0])) != 0 && host::is_plain_dos_name(own) &&
+        used.insert(own).second)
       names[i] = own;
   }
   for (std::size_t i = 0; i < stems.size(); ++i)

@@ -49,7 +49,8 @@ std::optional<NewEditionOutcome> refused_request(const NewEditionRequest& reques
 // The folder the edition is built in: beside DIR, so that renaming it is one step.
 fs::path make_staging(const fs::path& dir) {
   fs::create_directories(dir.parent_path());
-  std::string pattern = (dir.parent_path() / ("." + dir.filename().string() + ".new-XXXXXX")).string();
+  std::string pattern =
+      (dir.parent_path() / ("." + dir.filename().string() + ".new-XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr)
     throw std::runtime_error("cannot make a folder beside " + dir.string());
   return pattern;
@@ -73,12 +74,16 @@ std::string row_value(const std::string& text, std::size_t width) {
 class Builder {
  public:
   Builder(const host::ProcessEnvironment& env, const NewEditionRequest& request, fs::path staging)
-      : env_(env), request_(request), staging_(std::move(staging)), report_(staging_ / kReportFile) {}
+      : env_(env),
+        request_(request),
+        staging_(std::move(staging)),
+        report_(staging_ / kReportFile) {}
 
   NewEditionOutcome build() {
     const auto started = std::chrono::steady_clock::now();
     CollectionScan scan = scan_collection(request_.sources);
-    for (const PassedOver& passed : scan.passed_over) report_.passed_over(passed.path, passed.reason);
+    for (const PassedOver& passed : scan.passed_over)
+      report_.passed_over(passed.path, passed.reason);
     std::vector<std::string> stems;
     std::map<std::string, std::string> folders;
     for (const FoundArchive& found : scan.archives) {
@@ -112,9 +117,10 @@ class Builder {
       } else {
         place_in_library(found.path, staging_ / "LIBRARY" / (catnames[i] + ".ZIP"));
         const std::string& type = types.code_of.at(found.folder_label);
-        record.notes.push_back("TYPE " + type + (found.folder_label.empty()
-                                                     ? " (the default type)"
-                                                     : " from the folder " + found.folder_label));
+        record.notes.push_back("TYPE " + type +
+                               (found.folder_label.empty()
+                                    ? " (the default type)"
+                                    : " from the folder " + found.folder_label));
         add_row(products, record, catnames[i], type);
         report_.guessed(found.path, catnames[i], record.notes);
         placed.push_back({catnames[i], {static_cast<std::uint32_t>(placed.size()), record.size}});
@@ -129,15 +135,16 @@ class Builder {
     outcome.skipped = progress.skipped;
     outcome.types = types.rows.size();
     if (placed.empty())
-      return failed(NewEditionFailure::no_archives, "no ZIP archive could be read under the folders");
+      return failed(NewEditionFailure::no_archives,
+                    "no ZIP archive could be read under the folders");
     outcome.disks = number_disks(placed);
     finish(types);
     return outcome;
   }
 
  private:
-  void add_row(table::TableWriter& products, const ArchiveRecord& record, const std::string& catname,
-               const std::string& type) {
+  void add_row(table::TableWriter& products, const ArchiveRecord& record,
+               const std::string& catname, const std::string& type) {
     const std::string size = std::to_string(std::min<std::uint64_t>(record.size, 99999999));
     products.add_named({{"NAME", row_value(record.name, 30)},
                         {"VENDOR", row_value(record.vendor, 30)},
@@ -153,7 +160,8 @@ class Builder {
   }
 
   // Disks are filled in CATNAME order; the records were written in the order of the folders.
-  int number_disks(std::vector<std::pair<std::string, std::pair<std::uint32_t, std::uint64_t>>>& placed) {
+  int number_disks(
+      std::vector<std::pair<std::string, std::pair<std::uint32_t, std::uint64_t>>>& placed) {
     std::sort(placed.begin(), placed.end());
     DiskPacker packer;
     std::vector<std::pair<std::uint32_t, int>> disks;
@@ -172,7 +180,8 @@ class Builder {
     write_type_table(staging_, types.rows);
     write_settings(staging_, kLibraryDrive);
     if (!link_unzip(staging_, env_))
-      report_.note("UNZIP.EXE: no unzip program on the PATH; install one before installing products");
+      report_.note(
+          "UNZIP.EXE: no unzip program on the PATH; install one before installing products");
     startup::EditionIdentity identity;
     identity.title = request_.title.empty() ? request_.dir.filename().string() : request_.title;
     identity.notice = request_.notice;
@@ -196,7 +205,8 @@ void move_into_place(const fs::path& staging, const fs::path& dir) {
 
 }  // namespace
 
-NewEditionOutcome new_edition(const host::ProcessEnvironment& env, const NewEditionRequest& request) {
+NewEditionOutcome new_edition(const host::ProcessEnvironment& env,
+                              const NewEditionRequest& request) {
   operations::announce(request.operation_started, "new_edition");
   if (auto refused = refused_request(request)) return *refused;
   fs::path staging;

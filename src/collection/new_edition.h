@@ -43,11 +43,11 @@ struct NewEditionRequest {
 
 enum class NewEditionFailure {
   none,
-  edition_exists,   // DIR exists and is not an empty folder
-  source_missing,   // a --from folder is not a folder
-  no_archives,      // the folders hold no ZIP archive that could be read
-  interrupted,      // `stopped` said so; nothing is left behind
-  not_written,      // a file of the edition could not be made (cause says why)
+  edition_exists,  // DIR exists and is not an empty folder
+  source_missing,  // a --from folder is not a folder
+  no_archives,     // the folders hold no ZIP archive that could be read
+  interrupted,     // `stopped` said so; nothing is left behind
+  not_written,     // a file of the edition could not be made (cause says why)
 };
 
 struct NewEditionOutcome {
@@ -60,6 +60,7 @@ struct NewEditionOutcome {
   bool ok() const { return failure == NewEditionFailure::none; }
 };
 
-NewEditionOutcome new_edition(const host::ProcessEnvironment& env, const NewEditionRequest& request);
+NewEditionOutcome new_edition(const host::ProcessEnvironment& env,
+                              const NewEditionRequest& request);
 
 }  // namespace tarnix::collection

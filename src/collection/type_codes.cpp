@@ -13,7 +13,8 @@ namespace {
 std::string code_from(const std::string& name) {
   std::string code;
   for (unsigned char c : name)
-    if (std::isalnum(c) != 0 || c == '-' || c == '_') code.push_back(static_cast<char>(std::toupper(c)));
+    if (std::isalnum(c) != 0 || c == '-' || c == '_')
+      code.push_back(static_cast<char>(std::toupper(c)));
   return code.empty() ? std::string("MISC") : code.substr(0, kTypeWidth);
 }
 
@@ -40,7 +41,8 @@ std::string numbered(const std::string& code, const std::set<std::string>& taken
 
 }  // namespace
 
-TypeCodes type_codes(const std::map<std::string, std::string>& folders, const std::string& fallback) {
+TypeCodes type_codes(const std::map<std::string, std::string>& folders,
+                     const std::string& fallback) {
   TypeCodes result;
   std::map<std::string, std::string> wanted;  // label -> code before the clashes are settled
   std::set<std::string> taken;
@@ -71,7 +73,8 @@ TypeCodes type_codes(const std::map<std::string, std::string>& folders, const st
   std::map<std::string, std::string> definitions;
   for (const auto& [label, code] : result.code_of) {
     auto& definition = definitions[code];
-    if (definition.empty()) definition = label.empty() ? "Archives at the top of the collection" : label;
+    if (definition.empty())
+      definition = label.empty() ? "Archives at the top of the collection" : label;
   }
   for (const auto& [code, definition] : definitions)
     result.rows.emplace_back(code, definition.substr(0, 250));

@@ -13,12 +13,13 @@ inline constexpr std::size_t kTypeWidth = 10;
 inline constexpr std::size_t kMostTypes = 999;
 
 struct TypeCodes {
-  std::map<std::string, std::string> code_of;  // folder label -> code
+  std::map<std::string, std::string> code_of;             // folder label -> code
   std::vector<std::pair<std::string, std::string>> rows;  // code, definition, in code order
 };
 
 // `folders` maps each folder label ("GAMES/ARCADE") to its name ("ARCADE"); an empty label is
 // the default type `fallback` (already a code).
-TypeCodes type_codes(const std::map<std::string, std::string>& folders, const std::string& fallback);
+TypeCodes type_codes(const std::map<std::string, std::string>& folders,
+                     const std::string& fallback);
 
 }  // namespace tarnix::collection

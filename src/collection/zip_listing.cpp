@@ -17,14 +17,15 @@ std::uint16_t u16(std::string_view bytes, std::size_t at) {
 }
 
 std::uint32_t u32(std::string_view bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(u16(bytes, at)) |
-         static_cast<std::uint32_t>(u16(bytes, at + 2)) << 16;
+  return static_cast<std::uint32_t>(u16(bytes, at)) | static_cast<std::uint32_t>(u16(bytes, at + 2))
+                                                          << 16;
 }
 
 // The end record is within the last 64 KiB + 22 bytes (its comment is at most 65535 bytes).
 std::optional<std::size_t> end_record(std::string_view archive) {
   if (archive.size() < kEndSize) return std::nullopt;
-  const std::size_t lowest = archive.size() > kEndSize + 0xFFFF ? archive.size() - kEndSize - 0xFFFF : 0;
+  const std::size_t lowest =
+      archive.size() > kEndSize + 0xFFFF ? archive.size() - kEndSize - 0xFFFF : 0;
   for (std::size_t at = archive.size() - kEndSize + 1; at-- > lowest;) {
     if (u32(archive, at) == kEndSignature) return at;
   }

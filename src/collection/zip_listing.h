@@ -11,7 +11,7 @@
 namespace tarnix::collection {
 
 struct ZipMember {
-  std::string name;  // as stored (code page 437 or UTF-8 bytes), "/" between folders
+  std::string name;          // as stored (code page 437 or UTF-8 bytes), "/" between folders
   std::uint16_t method = 0;  // 0 stored, 8 deflated, 1 shrunk, 6 imploded, ...
   bool encrypted = false;
   std::uint16_t dos_time = 0;
@@ -22,7 +22,7 @@ struct ZipMember {
   std::uint32_t local_header = 0;  // offset of the member's local header
 
   bool is_folder() const { return !name.empty() && name.back() == '/'; }
-  bool top_level() const;  // no folder in the name
+  bool top_level() const;         // no folder in the name
   std::string base_name() const;  // the part after the last "/"
 };
 

@@ -56,13 +56,15 @@ TEST_F(ArchiveReading, DamageAndEncryptionAreReasonsNotCrashes) {
   const std::string archive = zipped({{"FILE_ID.DIZ", "Hello there"}}, "-0");
   EXPECT_NE(read_zip_listing("").problem, "");
   EXPECT_NE(read_zip_listing(archive.substr(0, archive.size() - 5)).problem, "");
-  EXPECT_NE(read_zip_listing(std::string(100, 'P') + "PK\x05\x06" + std::string(18, '\xFF')).problem, "");
+  EXPECT_NE(
+      read_zip_listing(std::string(100, 'P') + "PK\x05\x06" + std::string(18, '\xFF')).problem, "");
 
   std::string flipped = archive;
   flipped[flipped.find("Hello")] = 'J';
   const ZipListing listing = read_zip_listing(flipped);
   ASSERT_EQ(listing.members.size(), 1u);
-  EXPECT_EQ(unpack_member(flipped, listing.members[0], 1000).problem, "damaged member (CRC does not match)");
+  EXPECT_EQ(unpack_member(flipped, listing.members[0], 1000).problem,
+            "damaged member (CRC does not match)");
   ZipMember moved = listing.members[0];
   moved.local_header = 0xFFFFFF00;
   EXPECT_NE(unpack_member(flipped, moved, 1000).problem, "");
@@ -79,7 +81,8 @@ TEST_F(ArchiveReading, ImplodedMembersOfOldArchivesAreReadThroughUnzip) {
   ASSERT_EQ(listing.members.size(), 1u);
   EXPECT_EQ(listing.members[0].method, 6);
   const host::ProcessEnvironment env({{"PATH", std::getenv("PATH")}});
-  EXPECT_EQ(read_member(archive, path.string(), listing.members[0], 1000, env).bytes, "Old Game 1.0\r\n");
+  EXPECT_EQ(read_member(archive, path.string(), listing.members[0], 1000, env).bytes,
+            "Old Game 1.0\r\n");
   EXPECT_EQ(read_member(archive, path.string(), listing.members[0], 4, env).bytes, "Old ");
 }
 
@@ -103,7 +106,10 @@ TEST(ArchiveFields, RunCommandAndTextFilesFromTheListing) {
       {{"A.EXE", "B.EXE", "PLAY.BAT"}, "X", "PLAY.BAT", "PLAY.BAT"},
       {{"A.EXE", "B.EXE"}, "X", "", "A.EXE"},
       {{"SUB/GAME.EXE", "SUB/", "DATA.BIN"}, "X", "", "DATA.BIN"},
-      {{"my prog.exe", "FILE_ID.DIZ", "WHATSNEW.TXT", "ORDER.FRM"}, "X", "", "FILE_ID.DIZ WHATSNEW.TXT"},
+      {{"my prog.exe", "FILE_ID.DIZ", "WHATSNEW.TXT", "ORDER.FRM"},
+       "X",
+       "",
+       "FILE_ID.DIZ WHATSNEW.TXT"},
   };
   for (const Case& c : cases) {
     std::vector<ZipMember> members;
@@ -119,7 +125,8 @@ TEST(ArchiveFields, RunCommandAndTextFilesFromTheListing) {
   EXPECT_LE(docfile.size(), 80u);
   EXPECT_TRUE(docfile.ends_with(" DOC0.TXT")) << docfile;
   // The newest member's date; a member of a broken date counts for none.
-  const std::vector<ZipMember> dated = {member("A", 0x1A21), member("B", 0x2C5F), member("C", 0xFFFF)};
+  const std::vector<ZipMember> dated = {member("A", 0x1A21), member("B", 0x2C5F),
+                                        member("C", 0xFFFF)};
   EXPECT_EQ(archive_fields(dated, "X").reldate, "20020231");
 }
 

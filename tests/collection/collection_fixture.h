@@ -29,7 +29,8 @@ inline std::string quoted(const std::string& text) {
 }
 
 // `archive` made with Info-ZIP zip from `members` (name, bytes); `options` such as "-0".
-inline void make_zip(const fs::path& archive, const std::vector<std::pair<std::string, std::string>>& members,
+inline void make_zip(const fs::path& archive,
+                     const std::vector<std::pair<std::string, std::string>>& members,
                      const std::string& options = "") {
   const fs::path staging = archive.parent_path() / (".staging-" + archive.filename().string());
   std::string names;
@@ -52,8 +53,8 @@ using Row = std::map<std::string, std::string>;
 
 // Every record of DIR/TARNIX.DBF, field name to value (text trimmed, memo text in full).
 inline std::vector<Row> product_rows(const fs::path& dir) {
-  const table::DbfTable dbf({(dir / "TARNIX.DBF").string(), "TARNIX.DBF", (dir / "TARNIX.DBT").string(),
-                             "TARNIX.DBT"});
+  const table::DbfTable dbf(
+      {(dir / "TARNIX.DBF").string(), "TARNIX.DBF", (dir / "TARNIX.DBT").string(), "TARNIX.DBT"});
   std::vector<Row> rows;
   for (std::uint32_t recno = 1; recno <= dbf.record_count(); ++recno) {
     Row row;

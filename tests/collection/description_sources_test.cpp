@@ -18,11 +18,16 @@ TEST(DescriptionText, BecomesCleanCodePage437Lines) {
     std::string text;
   };
   const Case cases[] = {
-      {"LF lines, trailing blanks and blank edges", "\n\nTitle  \nsecond\n\n\n", "Title\r\nsecond\r\n"},
-      {"UTF-8 beyond ASCII turns into code page 437", "Caf\xC3\xA9 \xE2\x95\x90", "Caf\x82 \xCD\r\n"},
+      {"LF lines, trailing blanks and blank edges", "\n\nTitle  \nsecond\n\n\n",
+       "Title\r\nsecond\r\n"},
+      {"UTF-8 beyond ASCII turns into code page 437", "Caf\xC3\xA9 \xE2\x95\x90",
+       "Caf\x82 \xCD\r\n"},
       {"bytes that are not UTF-8 stay code page 437", "Caf\x82 \xCD", "Caf\x82 \xCD\r\n"},
       {"escape sequences and control bytes go", "\x1B[1;33mGold\x1B[0m\x07!\x01", "Gold!\r\n"},
-      {"the end-of-file mark ends the text", "One\r\n\x1A" "SAUCE00 junk", "One\r\n"},
+      {"the end-of-file mark ends the text",
+       "One\r\n\x1A"
+       "SAUCE00 junk",
+       "One\r\n"},
       {"tabs become blanks to the next stop", "a\tb", "a       b\r\n"},
       {"nothing but controls is no text", "\x1B[2J\r\n\x1A", ""},
   };
@@ -53,7 +58,8 @@ TEST(FilesBbs, TakesNamesColumnsAndContinuationLines) {
   EXPECT_EQ(found.at("DISKUTIL.ZIP"), "Disk usage lister\r\nshows folders by size\r\nand by date");
   EXPECT_EQ(found.at("TETRIS.ZIP"), "Falling blocks");
   EXPECT_EQ(found.at("LONG NAME.ZIP"), "A file with blanks");
-  EXPECT_EQ(description_text(found.at("EMPTY.ZIP")), "orphan continuation after an empty entry\r\n");
+  EXPECT_EQ(description_text(found.at("EMPTY.ZIP")),
+            "orphan continuation after an empty entry\r\n");
 }
 
 TEST(DescriptIon, TakesOneLineAFileAndDropsOtherProgramsData) {
@@ -85,7 +91,8 @@ TEST(FieldGuess, ReadsTitleAndVendorAsACarefulReaderWould) {
       {"Falling Old Ladies (c) HorseSoft", "Falling Old Ladies", "HorseSoft"},
       {"Colorful Boxes in 12 steps", "Colorful Boxes in 12 steps", ""},
       {"=-=-=-=-=-=-=-=\r\n|||||||||\r\n", "", ""},
-      {"A title far too long for the field of thirty characters", "A title far too long for the", ""},
+      {"A title far too long for the field of thirty characters", "A title far too long for the",
+       ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(guess_name(c.description).value, c.name) << c.description;

@@ -11,8 +11,8 @@ namespace tarnix::collection {
 namespace {
 
 TEST(LibraryNames, OwnNamesFirstThenUniquePlainOnes) {
-  const std::vector<std::string> stems = {"longname1", "LONGNAME", "longname2", "con", "my game",
-                                          "caf\xC3\xA9", "---", "ab", "AB"};
+  const std::vector<std::string> stems = {"longname1",   "LONGNAME", "longname2", "con", "my game",
+                                          "caf\xC3\xA9", "---",      "ab",        "AB"};
   const std::vector<std::string> names = library_names(stems);
   EXPECT_EQ(names, (std::vector<std::string>{"LONGNAM2", "LONGNAME", "LONGNAM3", "CON2", "MYGAME",
                                              "CAF", "ARCHIVE", "AB", "AB2"}));
@@ -40,7 +40,8 @@ TEST(TypeCodes, FoldersGiveCodesOfWhichNoneBeginsAnother) {
 
 TEST(TypeCodes, PastTheMostTypesFoldersTakeTheDefault) {
   std::map<std::string, std::string> folders;
-  for (int i = 0; i < 1200; ++i) folders["F" + std::to_string(i)] = "T" + std::to_string(100000 + i);
+  for (int i = 0; i < 1200; ++i)
+    folders["F" + std::to_string(i)] = "T" + std::to_string(100000 + i);
   const TypeCodes codes = type_codes(folders, "MISC");
   EXPECT_LE(codes.rows.size(), kMostTypes);
   EXPECT_EQ(codes.code_of.size(), 1201u);  // and the default

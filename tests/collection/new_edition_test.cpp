@@ -52,12 +52,17 @@ class NewEdition : public ::testing::Test {
 TEST_F(NewEdition, MakesTablesLibraryAndSettingsFromEachDescriptionSource) {
   make_zip(source / "GAMES" / "ARCADE" / "blaster.zip",
            {{"FILE_ID.DIZ", "Star Blaster v2.1 - arcade action\r\nby Nebula Soft\r\n"},
-            {"README.TXT", "read me"}, {"BLAST.EXE", "MZ"}, {"BLAST.DAT", "data"}});
-  make_zip(source / "GAMES" / "ARCADE" / "sdi.zip", {{"DESC.SDI", "Desk Tool 1.2"}, {"GO.BAT", "@x"}, {"T.EXE", "MZ"}});
+            {"README.TXT", "read me"},
+            {"BLAST.EXE", "MZ"},
+            {"BLAST.DAT", "data"}});
+  make_zip(source / "GAMES" / "ARCADE" / "sdi.zip",
+           {{"DESC.SDI", "Desk Tool 1.2"}, {"GO.BAT", "@x"}, {"T.EXE", "MZ"}});
   make_zip(source / "UTIL" / "diskutil.zip", {{"DU.COM", "x"}});
   make_zip(source / "UTIL" / "ion.zip", {{"ION.COM", "x"}});
-  make_zip(source / "UTIL" / "readme.zip", {{"READ.ME", "Read Only Tool\r\nsecond line"}, {"DATA.BIN", "x"}});
-  write_file(source / "UTIL" / "FILES.BBS", "DISKUTIL.ZIP 12345 01-02-93 Disk usage lister (c) 1993 Ann Byte\r\n");
+  make_zip(source / "UTIL" / "readme.zip",
+           {{"READ.ME", "Read Only Tool\r\nsecond line"}, {"DATA.BIN", "x"}});
+  write_file(source / "UTIL" / "FILES.BBS",
+             "DISKUTIL.ZIP 12345 01-02-93 Disk usage lister (c) 1993 Ann Byte\r\n");
   write_file(source / "UTIL" / "DESCRIPT.ION", "ion.zip Ion Storm\r\n");
   make_zip(source / "top.zip", {{"TOP.COM", "x"}});
 
@@ -81,7 +86,8 @@ TEST_F(NewEdition, MakesTablesLibraryAndSettingsFromEachDescriptionSource) {
   EXPECT_EQ(blaster.at("RUNCOMMAND"), "BLAST.EXE");
   EXPECT_EQ(blaster.at("DOCFILE"), "FILE_ID.DIZ README.TXT");  // a top-level text file last
   EXPECT_EQ(blaster.at("DISKNUM"), "1");
-  EXPECT_EQ(blaster.at("FILESIZE"), std::to_string(fs::file_size(source / "GAMES/ARCADE/blaster.zip")));
+  EXPECT_EQ(blaster.at("FILESIZE"),
+            std::to_string(fs::file_size(source / "GAMES/ARCADE/blaster.zip")));
   EXPECT_EQ(blaster.at("DESCRIPTIO"), "Star Blaster v2.1 - arcade action\r\nby Nebula Soft\r\n");
   EXPECT_EQ(row_of(rows, "SDI")->at("NAME"), "Desk Tool");
   EXPECT_EQ(row_of(rows, "SDI")->at("RUNCOMMAND"), "GO.BAT");
@@ -94,7 +100,8 @@ TEST_F(NewEdition, MakesTablesLibraryAndSettingsFromEachDescriptionSource) {
   EXPECT_EQ(row_of(rows, "TOP")->at("NAME"), "TOP");  // no description: the archive's name
   EXPECT_EQ(row_of(rows, "TOP")->at("TYPE"), "MISC");
 
-  struct stat library {}, original {};
+  struct stat library {
+  }, original{};
   ASSERT_EQ(::stat((dir / "LIBRARY" / "BLASTER.ZIP").c_str(), &library), 0);
   ASSERT_EQ(::stat((source / "GAMES/ARCADE/blaster.zip").c_str(), &original), 0);
   EXPECT_EQ(library.st_ino, original.st_ino);  // a hard link on the same file system
@@ -110,17 +117,20 @@ TEST_F(NewEdition, MakesTablesLibraryAndSettingsFromEachDescriptionSource) {
   const table::DbfTable types({(dir / "DBTYPES.DBF").string(), "DBTYPES.DBF", "", ""});
   EXPECT_EQ(types.record_count(), 3u);  // ARCADE, MISC, UTIL
   const std::string report = read_all(dir / kReportFile);
-  EXPECT_NE(report.find("VENDOR \"Nebula Soft\" from the line \"by Nebula Soft\""), std::string::npos);
+  EXPECT_NE(report.find("VENDOR \"Nebula Soft\" from the line \"by Nebula Soft\""),
+            std::string::npos);
   EXPECT_NE(report.find("NAME from the archive's name"), std::string::npos);
 }
 
 TEST_F(NewEdition, HostileNamesAndFilesGetReportLinesAndSoundDefaults) {
   const std::string diz = "Fine Program\r\n";
-  for (const char* name : {"my game.zip", "CON.zip", "caf\xC3\xA9.zip", "caf\x82.zip", "longname1.zip",
-                           "longname2.zip", "LONGNAME.zip", "a;b&c.zip", "-rf.zip"})
+  for (const char* name :
+       {"my game.zip", "CON.zip", "caf\xC3\xA9.zip", "caf\x82.zip", "longname1.zip",
+        "longname2.zip", "LONGNAME.zip", "a;b&c.zip", "-rf.zip"})
     make_zip(source / name, {{"FILE_ID.DIZ", diz}, {"X.COM", "x"}});
   make_zip(source / "big.zip", {{"FILE_ID.DIZ", std::string(3 << 20, 'A') + "\n"}});
-  make_zip(source / "binary.zip", {{"FILE_ID.DIZ", std::string("\x00\x01\x1B[31m\xFF\xFE", 9) + "Name\n"}});
+  make_zip(source / "binary.zip",
+           {{"FILE_ID.DIZ", std::string("\x00\x01\x1B[31m\xFF\xFE", 9) + "Name\n"}});
   make_zip(source / "secret.zip", {{"FILE_ID.DIZ", "Hidden\r\n"}, {"S.COM", "x"}}, "-P pass");
   write_file(source / "empty.zip", "");
   write_file(source / "broken.zip", "PK\x03\x04 not really");
@@ -151,13 +161,15 @@ TEST_F(NewEdition, HostileNamesAndFilesGetReportLinesAndSoundDefaults) {
   EXPECT_FALSE(catnames.contains("CON"));
   EXPECT_EQ(row_of(rows, "BINARY")->at("NAME"), "Name");
   const std::string report = read_all(dir / kReportFile);
-  for (const char* line : {"empty.zip: passed over: empty file", "pipe.zip: passed over: not a plain file",
-                           "far.zip: passed over: a link", "other.lzh: passed over: an LZH archive",
-                           "broken.zip: passed over:", "cut.zip: passed over:",
-                           "FILE_ID.DIZ not read: encrypted", "FILE_ID.DIZ read in part"})
+  for (const char* line :
+       {"empty.zip: passed over: empty file", "pipe.zip: passed over: not a plain file",
+        "far.zip: passed over: a link", "other.lzh: passed over: an LZH archive",
+        "broken.zip: passed over:", "cut.zip: passed over:", "FILE_ID.DIZ not read: encrypted",
+        "FILE_ID.DIZ read in part"})
     EXPECT_NE(report.find(line), std::string::npos) << line;
   EXPECT_EQ(report.find("Far away"), std::string::npos);  // the linked folder was not entered
-  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(temp.path()), {}).size(), 3u);  // src, outside, ed
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(temp.path()), {}).size(),
+            3u);  // src, outside, ed
 }
 
 TEST_F(NewEdition, RefusesAFolderInUseAndLeavesNothingWhenStopped) {

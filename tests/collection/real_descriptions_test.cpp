@@ -75,7 +75,8 @@ host::ProcessEnvironment environment() {
 
 TEST(RealDescriptions, EachDizAndSdiMakesAProductAndMostAgreeWithTheReader) {
   const auto fixtures = testkit::fixtures_dir();
-  if (!fixtures || !fs::exists(*fixtures / "real-diz" / "SOURCES.tsv")) GTEST_SKIP() << testkit::fixtures_missing;
+  if (!fixtures || !fs::exists(*fixtures / "real-diz" / "SOURCES.tsv"))
+    GTEST_SKIP() << testkit::fixtures_missing;
   if (!zip_present()) GTEST_SKIP() << "zip or unzip missing";
   const fs::path real = *fixtures / "real-diz";
   const testkit::TempDir temp("tarnix-real");
@@ -84,10 +85,13 @@ TEST(RealDescriptions, EachDizAndSdiMakesAProductAndMostAgreeWithTheReader) {
   int number = 0;
   for (const Expected& answer : expected_answers(real / "SOURCES.tsv")) {
     const std::string upper = text::upper(answer.file);
-    const char* member = upper.ends_with("FILE_ID.DIZ") ? "FILE_ID.DIZ" : upper.ends_with("DESC.SDI") ? "DESC.SDI" : nullptr;
+    const char* member = upper.ends_with("FILE_ID.DIZ") ? "FILE_ID.DIZ"
+                         : upper.ends_with("DESC.SDI")  ? "DESC.SDI"
+                                                        : nullptr;
     if (member == nullptr) continue;
     const std::string catname = "R" + std::to_string(++number);
-    write_file(source / (catname + ".ZIP"), tools::imploded_zip({{member, read_all(real / answer.file)}}, {}));
+    write_file(source / (catname + ".ZIP"),
+               tools::imploded_zip({{member, read_all(real / answer.file)}}, {}));
     by_catname[catname] = answer;
   }
   NewEditionRequest request;
@@ -110,17 +114,20 @@ TEST(RealDescriptions, EachDizAndSdiMakesAProductAndMostAgreeWithTheReader) {
     vendors += vendor;
     both += name && vendor;
     if (!name || !vendor)
-      std::cout << answer.file << ": NAME \"" << screen::cp437_to_utf8(row.at("NAME"), false) << "\" (reader: \""
-                << answer.title << "\"), VENDOR \"" << screen::cp437_to_utf8(row.at("VENDOR"), false)
-                << "\" (reader: \"" << answer.author << "\")\n";
+      std::cout << answer.file << ": NAME \"" << screen::cp437_to_utf8(row.at("NAME"), false)
+                << "\" (reader: \"" << answer.title << "\"), VENDOR \""
+                << screen::cp437_to_utf8(row.at("VENDOR"), false) << "\" (reader: \""
+                << answer.author << "\")\n";
   }
-  std::cout << "agreement on " << rows.size() << " descriptions: NAME " << names << " of " << with_title
-            << " with a title, VENDOR " << vendors << " of " << rows.size() << ", both " << both << "\n";
+  std::cout << "agreement on " << rows.size() << " descriptions: NAME " << names << " of "
+            << with_title << " with a title, VENDOR " << vendors << " of " << rows.size()
+            << ", both " << both << "\n";
 }
 
 TEST(RealDescriptions, ListingsDescribeTheArchivesTheyName) {
   const auto fixtures = testkit::fixtures_dir();
-  if (!fixtures || !fs::exists(*fixtures / "real-diz" / "SOURCES.tsv")) GTEST_SKIP() << testkit::fixtures_missing;
+  if (!fixtures || !fs::exists(*fixtures / "real-diz" / "SOURCES.tsv"))
+    GTEST_SKIP() << testkit::fixtures_missing;
   const fs::path real = *fixtures / "real-diz";
   const testkit::TempDir temp("tarnix-real");
   std::size_t listed = 0;
@@ -132,8 +139,10 @@ TEST(RealDescriptions, ListingsDescribeTheArchivesTheyName) {
     const fs::path folder = fs::path(temp.path()) / "src" / upper.substr(0, 2);
     const std::string bytes = read_all(entry.path());
     write_file(folder / (bbs ? "FILES.BBS" : "DESCRIPT.ION"), bytes);
-    for (const auto& [name, description] : bbs ? parse_files_bbs(bytes) : parse_descript_ion(bytes)) {
-      if (!name.ends_with(".ZIP") || name.find('/') != std::string::npos || name.size() > 60) continue;
+    for (const auto& [name, description] :
+         bbs ? parse_files_bbs(bytes) : parse_descript_ion(bytes)) {
+      if (!name.ends_with(".ZIP") || name.find('/') != std::string::npos || name.size() > 60)
+        continue;
       write_file(folder / name, tools::imploded_zip({{"PROG.COM", "x"}}, {}));
       ++listed;
     }

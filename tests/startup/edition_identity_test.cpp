@@ -49,7 +49,9 @@ TEST(EditionIdentity, ReadsBackWhatItWritesAndRefusesAnythingElse) {
 
 TEST(EditionIdentity, StartUpShowsTheEditionsTitleAndMapsItsLibraryDrive) {
   testkit::ProgramHarness h(testkit::EditionSpec{});
-  write_identity(h.home(), R"({"format": 1, "title": "My Archives", "notice": "Ann's", "library_drive": "L"})");
+  write_identity(
+      h.home(),
+      R"({"format": 1, "title": "My Archives", "notice": "Ann's", "library_drive": "L"})");
   fs::create_directory(h.home() / "LIBRARY");
   ASSERT_FALSE(h.start().program_ended);
   EXPECT_EQ(h.run().text("TITLE"), "My Archives");
@@ -69,7 +71,10 @@ TEST(EditionIdentity, AVendorEditionKeepsItsOwnTexts) {
   ASSERT_FALSE(h.start().program_ended);
   EXPECT_EQ(h.run().text("TITLE"), edition::title);
   EXPECT_EQ(h.run().text("CNOTICE"), edition::notice);
-  EXPECT_EQ(program_drive_map(h.home(), host::ProcessEnvironment(host::ProcessEnvironment::Variables{}), nullptr).find('L'), nullptr);
+  EXPECT_EQ(program_drive_map(
+                h.home(), host::ProcessEnvironment(host::ProcessEnvironment::Variables{}), nullptr)
+                .find('L'),
+            nullptr);
 }
 
 }  // namespace

@@ -164,8 +164,8 @@ TEST_F(DbfreadAgrees, OnAnEditionMadeFromACollection) {
   };
   for (const auto& [name, diz] : archives) {
     std::filesystem::create_directories((source / name).parent_path());
-    std::ofstream(source / name, std::ios::binary) << imploded_zip({{"FILE_ID.DIZ", diz}, {"GO.BAT", "@echo"}},
-                                           {1993, 5, 17, 12, 0, 0});
+    std::ofstream(source / name, std::ios::binary)
+        << imploded_zip({{"FILE_ID.DIZ", diz}, {"GO.BAT", "@echo"}}, {1993, 5, 17, 12, 0, 0});
   }
   collection::NewEditionRequest request;
   request.dir = std::filesystem::path(dir.path()) / "ed";

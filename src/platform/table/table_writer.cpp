@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/table/table_writer_sink.h"
-#include "platform/table/table_writer_layout.h"
 #include "platform/table/table_writer_fields.h"
+#include "platform/table/table_writer_layout.h"
+#include "platform/table/table_writer_sink.h"
 
 namespace tarnix::table {
 
