@@ -60,12 +60,13 @@ void scan_folder(const fs::path& root, CollectionScan& scan) {
       continue;
     }
     const fs::path folder = entry.path().parent_path().lexically_relative(root);
-    FoundArchive found{entry.path(), {}, {}};
-    if (!folder.empty() && folder != ".") {
-      found.type_folder = folder.filename().string();
-      found.folder_label = folder.generic_string();
-    }
-    scan.archives.push_back(std::move(found));
+    ArchiveFolder named;
+    if (!folder.empty() && folder != ".")
+      named = {folder.filename().string(), folder.generic_string()};
+    if (scan.folders.empty() || scan.folders.back().folder_label != named.folder_label ||
+        scan.folders.back().type_folder != named.type_folder)
+      scan.folders.push_back(std::move(named));
+    scan.archives.push_back({entry.path(), static_cast<std::uint32_t>(scan.folders.size() - 1)});
   }
 }
 
@@ -76,6 +77,7 @@ CollectionScan scan_collection(const std::vector<fs::path>& folders) {
   for (const fs::path& folder : folders) scan_folder(folder, scan);
   std::sort(scan.archives.begin(), scan.archives.end(),
             [](const FoundArchive& a, const FoundArchive& b) { return a.path < b.path; });
+  scan.archives.shrink_to_fit();
   return scan;
 }
 

@@ -2,16 +2,22 @@
 // The archives under the folders of a collection, found without following links out of them:
 // each ZIP archive with the folder it lies in, and every other entry worth a word (archives of
 // other formats, links, FIFOs, unreadable folders) with the reason it was passed over.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace tarnix::collection {
 
+// A folder archives lie in, named once for all of them.
+struct ArchiveFolder {
+  std::string type_folder;   // its name; empty at a given folder's top
+  std::string folder_label;  // its path below the given folder ("GAMES/ARCADE")
+};
+
 struct FoundArchive {
   std::filesystem::path path;
-  std::string type_folder;   // the name of the folder it lies in; empty at a given folder's top
-  std::string folder_label;  // that folder's path below the given folder ("GAMES/ARCADE")
+  std::uint32_t folder = 0;  // in CollectionScan::folders
 };
 
 struct PassedOver {
@@ -20,6 +26,7 @@ struct PassedOver {
 };
 
 struct CollectionScan {
+  std::vector<ArchiveFolder> folders;
   std::vector<FoundArchive> archives;  // in path order
   std::vector<PassedOver> passed_over;
 };

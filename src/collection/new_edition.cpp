@@ -84,13 +84,16 @@ class Builder {
     CollectionScan scan = scan_collection(request_.sources);
     for (const PassedOver& passed : scan.passed_over)
       report_.passed_over(passed.path, passed.reason);
-    std::vector<std::string> stems;
     std::map<std::string, std::string> folders;
-    for (const FoundArchive& found : scan.archives) {
-      stems.push_back(stem_of(found.path));
-      folders[found.folder_label] = found.type_folder;
+    for (const ArchiveFolder& folder : scan.folders)
+      folders[folder.folder_label] = folder.type_folder;
+    std::vector<std::string> catnames;
+    {
+      std::vector<std::string> stems;
+      stems.reserve(scan.archives.size());
+      for (const FoundArchive& found : scan.archives) stems.push_back(stem_of(found.path));
+      catnames = library_names(stems);
     }
-    const std::vector<std::string> catnames = library_names(stems);
     const TypeCodes types = type_codes(folders, request_.default_type);
 
     fs::create_directory(staging_ / "LIBRARY");
@@ -110,17 +113,17 @@ class Builder {
         folder_read = found.path.parent_path();
         folder = folder_sources(folder_read);
       }
-      ArchiveRecord record = archive_record(found.path, text::upper(stems[i]), folder, env_);
+      ArchiveRecord record =
+          archive_record(found.path, text::upper(stem_of(found.path)), folder, env_);
       if (!record.refusal.empty()) {
         report_.passed_over(found.path, record.refusal);
         ++progress.skipped;
       } else {
         place_in_library(found.path, staging_ / "LIBRARY" / (catnames[i] + ".ZIP"));
-        const std::string& type = types.code_of.at(found.folder_label);
-        record.notes.push_back("TYPE " + type +
-                               (found.folder_label.empty()
-                                    ? " (the default type)"
-                                    : " from the folder " + found.folder_label));
+        const std::string& label = scan.folders[found.folder].folder_label;
+        const std::string& type = types.code_of.at(label);
+        record.notes.push_back(
+            "TYPE " + type + (label.empty() ? " (the default type)" : " from the folder " + label));
         add_row(products, record, catnames[i], type);
         report_.guessed(found.path, catnames[i], record.notes);
         placed.push_back({catnames[i], {static_cast<std::uint32_t>(placed.size()), record.size}});
