@@ -1,5 +1,7 @@
 #include "collection/collection_scan.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -49,7 +51,13 @@ void scan_folder(const fs::path& root, CollectionScan& scan) {
         scan.passed_over.push_back({entry.path(), "a link (links are not followed)"});
       continue;
     }
-    if (fs::is_directory(status) || !archive_like) continue;
+    if (fs::is_directory(status)) {
+      // The walk passes over folders it may not enter; the report names them.
+      if (::access(entry.path().c_str(), R_OK | X_OK) != 0)
+        scan.passed_over.push_back({entry.path(), "a folder that cannot be read"});
+      continue;
+    }
+    if (!archive_like) continue;
     if (!fs::is_regular_file(status)) {
       scan.passed_over.push_back({entry.path(), "not a plain file"});
       continue;

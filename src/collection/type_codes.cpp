@@ -50,7 +50,8 @@ TypeCodes type_codes(const std::map<std::string, std::string>& folders,
     if (!label.empty() && wanted.size() >= kMostTypes - 1) break;
     wanted[label] = label.empty() ? fallback : code_from(name);
   }
-  if (!wanted.contains("")) wanted[""] = fallback;
+  // The default type has a row only when some archive takes it.
+  if (!wanted.contains("") && wanted.size() < folders.size()) wanted[""] = fallback;
   // Folders of one name share their type.
   std::set<std::string> codes;
   for (const auto& [label, code] : wanted) codes.insert(code);
@@ -69,7 +70,7 @@ TypeCodes type_codes(const std::map<std::string, std::string>& folders,
   }
   for (const auto& [label, code] : wanted) result.code_of[label] = settled[code];
   for (const auto& [label, name] : folders)
-    if (!result.code_of.contains(label)) result.code_of[label] = result.code_of[""];
+    if (!result.code_of.contains(label)) result.code_of[label] = result.code_of.at("");
   std::map<std::string, std::string> definitions;
   for (const auto& [label, code] : result.code_of) {
     auto& definition = definitions[code];
