@@ -74,7 +74,8 @@ void scan_folder(const fs::path& root, CollectionScan& scan) {
     if (scan.folders.empty() || scan.folders.back().folder_label != named.folder_label ||
         scan.folders.back().type_folder != named.type_folder)
       scan.folders.push_back(std::move(named));
-    scan.archives.push_back({entry.path(), static_cast<std::uint32_t>(scan.folders.size() - 1)});
+    scan.archives.push_back(
+        {entry.path().string(), static_cast<std::uint32_t>(scan.folders.size() - 1)});
   }
 }
 
@@ -83,8 +84,15 @@ void scan_folder(const fs::path& root, CollectionScan& scan) {
 CollectionScan scan_collection(const std::vector<fs::path>& folders) {
   CollectionScan scan;
   for (const fs::path& folder : folders) scan_folder(folder, scan);
-  std::sort(scan.archives.begin(), scan.archives.end(),
-            [](const FoundArchive& a, const FoundArchive& b) { return a.path < b.path; });
+  // "/" before every other byte, so that a folder's own archives come before its subfolders'.
+  const auto before = [](const FoundArchive& a, const FoundArchive& b) {
+    return std::lexicographical_compare(
+        a.path.begin(), a.path.end(), b.path.begin(), b.path.end(), [](char x, char y) {
+          const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
+          return rank(x) < rank(y);
+        });
+  };
+  std::sort(scan.archives.begin(), scan.archives.end(), before);
   scan.archives.shrink_to_fit();
   return scan;
 }

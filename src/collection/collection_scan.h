@@ -16,7 +16,7 @@ struct ArchiveFolder {
 };
 
 struct FoundArchive {
-  std::filesystem::path path;
+  std::string path;          // host path (a string: a path object keeps each of its parts besides)
   std::uint32_t folder = 0;  // in CollectionScan::folders
 };
 
@@ -27,7 +27,7 @@ struct PassedOver {
 
 struct CollectionScan {
   std::vector<ArchiveFolder> folders;
-  std::vector<FoundArchive> archives;  // in path order
+  std::vector<FoundArchive> archives;  // in path order, each folder's archives together
   std::vector<PassedOver> passed_over;
 };
 

@@ -91,7 +91,8 @@ class Builder {
     {
       std::vector<std::string> stems;
       stems.reserve(scan.archives.size());
-      for (const FoundArchive& found : scan.archives) stems.push_back(stem_of(found.path));
+      for (const FoundArchive& found : scan.archives)
+        stems.push_back(stem_of(fs::path(found.path)));
       catnames = library_names(stems);
     }
     const TypeCodes types = type_codes(folders, request_.default_type);
@@ -109,23 +110,23 @@ class Builder {
     for (std::size_t i = 0; i < scan.archives.size(); ++i) {
       if (request_.stopped && request_.stopped()) throw Stopped{};
       const FoundArchive& found = scan.archives[i];
-      if (found.path.parent_path() != folder_read) {
-        folder_read = found.path.parent_path();
+      const fs::path path = found.path;
+      if (path.parent_path() != folder_read) {
+        folder_read = path.parent_path();
         folder = folder_sources(folder_read);
       }
-      ArchiveRecord record =
-          archive_record(found.path, text::upper(stem_of(found.path)), folder, env_);
+      ArchiveRecord record = archive_record(path, text::upper(stem_of(path)), folder, env_);
       if (!record.refusal.empty()) {
-        report_.passed_over(found.path, record.refusal);
+        report_.passed_over(path, record.refusal);
         ++progress.skipped;
       } else {
-        place_in_library(found.path, staging_ / "LIBRARY" / (catnames[i] + ".ZIP"));
+        place_in_library(path, staging_ / "LIBRARY" / (catnames[i] + ".ZIP"));
         const std::string& label = scan.folders[found.folder].folder_label;
         const std::string& type = types.code_of.at(label);
         record.notes.push_back(
             "TYPE " + type + (label.empty() ? " (the default type)" : " from the folder " + label));
         add_row(products, record, catnames[i], type);
-        report_.guessed(found.path, catnames[i], record.notes);
+        report_.guessed(path, catnames[i], record.notes);
         placed.push_back({catnames[i], {static_cast<std::uint32_t>(placed.size()), record.size}});
         ++progress.read;
       }

@@ -27,7 +27,8 @@ void make_archive(const fs::path& folder, const std::string& name) {
 }
 
 TEST(CliNew, MakesAnEditionTheOtherCommandsUse) {
-  if (!host::find_program("zip") || !host::find_program("unzip")) GTEST_SKIP() << "zip or unzip missing";
+  if (!host::find_program("zip") || !host::find_program("unzip"))
+    GTEST_SKIP() << "zip or unzip missing";
   const CliEdition edition(EditionSpec{});
   const fs::path work = edition.home() / "work";
   make_archive(work / "src" / "GAMES", "alpha.zip");
@@ -39,7 +40,9 @@ TEST(CliNew, MakesAnEditionTheOtherCommandsUse) {
   };
   const Refusal refusals[] = {
       {{"new", "ED"}, 2, "give at least one --from FOLDER"},
-      {{"new", "ED", "--from", "src", "--title", std::string(41, 'x')}, 2, "--title holds at most 40"},
+      {{"new", "ED", "--from", "src", "--title", std::string(41, 'x')},
+       2,
+       "--title holds at most 40"},
       {{"new", "ED", "--from", "src", "--type", "A B"}, 2, "--type is a plain name"},
       {{"new", "ED", "--from", "nowhere"}, 1, "nowhere: no such folder"},
       {{"new", "src", "--from", "src"}, 1, "already exists and is not an empty folder"},
@@ -51,7 +54,8 @@ TEST(CliNew, MakesAnEditionTheOtherCommandsUse) {
   }
   EXPECT_FALSE(fs::exists(work / "ED"));
 
-  const CommandResult made = edition.tarnix_exact({"new", "ED", "--from", "src", "--title", "Mine"}, {}, work);
+  const CommandResult made =
+      edition.tarnix_exact({"new", "ED", "--from", "src", "--title", "Mine"}, {}, work);
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(made.out.rfind("1 products in 1 types on 1 disks; 0 passed over", 0), 0u) << made.out;
   const CommandResult shown = edition.tarnix_in(work / "ED", {"show", "ALPHA"});
