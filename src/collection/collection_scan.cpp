@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/text.h"
+#include "startup/edition_identity.h"
 
 namespace tarnix::collection {
 
@@ -29,7 +30,7 @@ std::string other_format(const std::string& extension) {
   return {};
 }
 
-void scan_folder(const fs::path& root, CollectionScan& scan) {
+void scan_folder(const fs::path& root, const fs::path& excluded, CollectionScan& scan) {
   std::error_code ec;
   fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, ec);
   if (ec) {
@@ -52,6 +53,17 @@ void scan_folder(const fs::path& root, CollectionScan& scan) {
       continue;
     }
     if (fs::is_directory(status)) {
+      if (!excluded.empty() && entry.path() == excluded) {
+        walk.disable_recursion_pending();
+        continue;
+      }
+      // An edition this command made holds links to archives found elsewhere.
+      if (startup::read_edition_identity(entry.path())) {
+        scan.passed_over.push_back(
+            {entry.path(), "an edition made from a collection (not read again)"});
+        walk.disable_recursion_pending();
+        continue;
+      }
       // The walk passes over folders it may not enter; the report names them.
       if (::access(entry.path().c_str(), R_OK | X_OK) != 0)
         scan.passed_over.push_back({entry.path(), "a folder that cannot be read"});
@@ -81,9 +93,9 @@ void scan_folder(const fs::path& root, CollectionScan& scan) {
 
 }  // namespace
 
-CollectionScan scan_collection(const std::vector<fs::path>& folders) {
+CollectionScan scan_collection(const std::vector<fs::path>& folders, const fs::path& excluded) {
   CollectionScan scan;
-  for (const fs::path& folder : folders) scan_folder(folder, scan);
+  for (const fs::path& folder : folders) scan_folder(folder, excluded, scan);
   // "/" before every other byte, so that a folder's own archives come before its subfolders'.
   const auto before = [](const FoundArchive& a, const FoundArchive& b) {
     return std::lexicographical_compare(

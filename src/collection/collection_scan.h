@@ -1,5 +1,6 @@
 #pragma once
-// The archives under the folders of a collection, found without following links out of them:
+// The archives under the folders of a collection, found without following links out of them
+// and without entering an edition made from a collection (its library repeats archives):
 // each ZIP archive with the folder it lies in, and every other entry worth a word (archives of
 // other formats, links, FIFOs, unreadable folders) with the reason it was passed over.
 #include <cstdint>
@@ -31,6 +32,9 @@ struct CollectionScan {
   std::vector<PassedOver> passed_over;
 };
 
-CollectionScan scan_collection(const std::vector<std::filesystem::path>& folders);
+// `excluded` (the folder a new edition is built in, which may lie inside one of the folders)
+// is not entered.
+CollectionScan scan_collection(const std::vector<std::filesystem::path>& folders,
+                               const std::filesystem::path& excluded = {});
 
 }  // namespace tarnix::collection

@@ -81,7 +81,7 @@ class Builder {
 
   NewEditionOutcome build() {
     const auto started = std::chrono::steady_clock::now();
-    CollectionScan scan = scan_collection(request_.sources);
+    CollectionScan scan = scan_collection(request_.sources, staging_);
     for (const PassedOver& passed : scan.passed_over)
       report_.passed_over(passed.path, passed.reason);
     std::map<std::string, std::string> folders;

@@ -194,6 +194,13 @@ TEST_F(NewEdition, RefusesAFolderInUseAndLeavesNothingWhenStopped) {
 
   fs::create_directory(dir);  // an empty folder is taken
   EXPECT_TRUE(new_edition(environment(), request_for(dir, source)).ok());
+
+  // Editions made inside the folder they read do not read each other's libraries.
+  for (const char* inner : {"ed1", "ed2"}) {
+    outcome = new_edition(environment(), request_for(source / inner, source));
+    ASSERT_TRUE(outcome.ok()) << outcome.cause;
+    EXPECT_EQ(outcome.products, 2u) << inner;
+  }
 }
 
 }  // namespace
