@@ -105,7 +105,7 @@ int run_subcommand(std::span<const std::string_view> args, std::size_t at) {
                  failure.host_text ? host_message_text(failure.message).c_str()
                                    : message_text(failure.message).c_str());
     if (const int signal_number = host::interrupt_passed_on()) return 128 + signal_number;
-    return 1;
+    return failure.status;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tarnix: out of memory\n");
     return 1;

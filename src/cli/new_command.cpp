@@ -145,6 +145,8 @@ void new_command(const Arguments& args, const host::ProcessEnvironment& env,
     request.progress = [&line](const collection::NewEditionProgress& p) { line.show(p); };
     outcome = collection::new_edition(env, request);
   }
+  if (outcome.failure == collection::NewEditionFailure::interrupted)
+    throw CommandFailed{outcome.cause, true, 128 + SIGINT};
   if (!outcome.ok()) throw CommandFailed{outcome.cause, true};
   const std::string summary =
       std::to_string(outcome.products) + " products in " + std::to_string(outcome.types) +
