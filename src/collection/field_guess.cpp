@@ -109,6 +109,12 @@ std::size_t version_at(std::string_view line) {
 }
 
 std::string title_of(std::string_view line) {
+  // "This is the FreeDOS Command Shell": the name after the opening.
+  for (const std::string_view opening : {"this is the ", "this is an ", "this is a ", "this is "})
+    if (lower(line).starts_with(opening)) {
+      line.remove_prefix(opening.size());
+      break;
+    }
   std::string text(line);
   const std::string low = lower(text);
   std::size_t end = text.size();
@@ -140,6 +146,11 @@ std::string vendor_words(std::string_view rest) {
 }
 
 // "used by", "inspired by": a " by " that names no maker.
+bool low_ends_with_by(const std::string& line) {
+  const std::string low = lower(line);
+  return low.ends_with(" by") || low == "by";
+}
+
 bool by_of_a_verb(const std::string& low, std::size_t by) {
   static constexpr std::array<std::string_view, 10> kVerbs = {
       "used",   "inspired", "supported", "followed", "replaced",
@@ -157,17 +168,61 @@ std::vector<std::string> lines_of(std::string_view description) {
   return lines;
 }
 
+// Lines that are no title: remarks, addresses, field lists ("Target : ATARI") and sentences
+// about the program ("This program ...").
+bool is_no_title(const std::string& line) {
+  const std::string low = lower(line);
+  return is_art(line) || low.find("presents") != std::string::npos ||
+         low.find("http://") != std::string::npos || low.find("https://") != std::string::npos ||
+         low.find("www.") != std::string::npos || low.starts_with("copyright") ||
+         low.starts_with("(c)") || low.find(" : ") != std::string::npos;
+}
+
+// "This program ...": a sentence; "This is the NAME" names the program (title_of takes it).
+bool is_sentence(const std::string& line) {
+  const std::string low = lower(line);
+  if (low.starts_with("this is ")) return false;
+  for (const std::string_view opening : {"this ", "it ", "the entire ", "for ", "a new ", "an "})
+    if (low.starts_with(opening)) return true;
+  return false;
+}
+
+// Letters set apart for show ("C O N S P I R A C Y") joined again.
+std::string joined_letters(const std::string& text) {
+  if (text.size() < 5) return text;
+  for (std::size_t i = 1; i < text.size(); i += 2)
+    if (text[i] != ' ' || text[i - 1] == ' ') return text;
+  std::string joined;
+  for (std::size_t i = 0; i < text.size(); i += 2) joined += text[i];
+  return joined;
+}
+
+// The words that begin `line` while they are capitalized: a name wrapped onto the next line.
+std::string wrapped_name(const std::string& line) {
+  std::string name;
+  std::size_t at = 0;
+  while (at < line.size() && std::isupper(static_cast<unsigned char>(line[at])) != 0) {
+    std::size_t end = at;
+    while (end < line.size() && is_letter_or_digit(line[end])) ++end;
+    name += (name.empty() ? "" : " ") + line.substr(at, end - at);
+    if (end >= line.size() || line[end] != ' ') break;
+    at = end + 1;
+  }
+  return name;
+}
+
 }  // namespace
 
 Guess guess_name(std::string_view description, std::size_t width) {
-  for (const std::string& line : lines_of(description)) {
-    const std::string low = lower(line);
-    if (is_art(line) || low.find("presents") != std::string::npos || low.starts_with("this ") ||
-        low.starts_with("http") || low.starts_with("www."))
-      continue;
-    std::string title = title_of(line);
-    if (title.size() < 2 || is_art(title)) continue;
-    return {cut_to(title, width), line};
+  const std::vector<std::string> lines = lines_of(description);
+  // A line that is no sentence about the program first; a sentence only when there is none.
+  for (const bool sentences : {false, true}) {
+    for (const std::string& line : lines) {
+      if (is_no_title(line) || is_sentence(line) != sentences) continue;
+      std::string title = title_of(line);
+      if (title.size() < 2 || is_art(title)) continue;
+      return {cut_to(title, width), line};
+    }
   }
   return {};
 }
@@ -176,23 +231,43 @@ Guess guess_vendor(std::string_view description, std::size_t width) {
   static constexpr std::array<std::string_view, 9> kMarks = {
       "written by ", "copyright (c) ", "copyright ", "(c) ", "-by- ",
       "author: ",    "author - ",      "authors: ",  " by "};
-  for (const std::string& line : lines_of(description)) {
-    const std::string low = lower(line);
+  const std::vector<std::string> lines = lines_of(description);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    const std::string low = lower(line) + (low_ends_with_by(line) ? " " : "");
     for (const std::string_view mark : kMarks) {
       const std::size_t at = mark == " by " && low.starts_with("by ") ? 0 : low.find(mark);
       if (at == std::string::npos || (mark == " by " && at > 0 && by_of_a_verb(low, at))) continue;
       const std::size_t skip = mark == " by " && at == 0 ? 3 : mark.size();
-      std::string vendor = vendor_words(std::string_view(line).substr(at + skip));
+      const std::string rest = skip + at < line.size() ? line.substr(at + skip) : std::string();
+      std::string vendor = vendor_words(rest);
+      // A name cut by the line's end goes on at the start of the next line.
+      if (n + 1 < lines.size() && text::trim(rest) == vendor)
+        vendor = tidy(vendor + " " + wrapped_name(lines[n + 1]));
       const std::string low_vendor = lower(vendor);
       if (vendor.size() >= 2 && !is_art(vendor) && !low_vendor.ends_with(" by") &&
-          low_vendor.find(" by ") == std::string::npos)
-        return {cut_to(vendor, width), line};
+          low_vendor.find(" by ") == std::string::npos && !low_vendor.starts_with("copyright") &&
+          !low_vendor.starts_with("(c)"))
+        return {cut_to(joined_letters(vendor), width), line};
     }
     const std::size_t presents = low.find(" presents");
     if (presents != std::string::npos && presents > 0) {
       std::string vendor = tidy(line.substr(0, presents));
-      if (vendor.size() >= 2) return {cut_to(vendor, width), line};
+      if (vendor.size() >= 2) return {cut_to(joined_letters(vendor), width), line};
     }
+  }
+  // "SSAVCALL - KOSS Production 1998": a maker and a year after the title.
+  for (const std::string& line : lines) {
+    const std::size_t dash = line.find(" - ");
+    if (dash == std::string::npos) continue;
+    std::string rest = tidy(line.substr(dash + 3));
+    std::size_t end = rest.size();
+    while (end > 0 &&
+           (std::isdigit(static_cast<unsigned char>(rest[end - 1])) != 0 || rest[end - 1] == '-'))
+      --end;
+    if (rest.size() - end < 4 || end == 0 || rest[end - 1] != ' ') continue;
+    std::string vendor = tidy(rest.substr(0, end));
+    if (vendor.size() >= 2 && !is_art(vendor)) return {cut_to(vendor, width), line};
   }
   return {};
 }
