@@ -44,9 +44,11 @@ class Reader {
     return expect('}') && at_end();
   }
 
+  bool saw_title() const { return saw_title_; }
+
  private:
   bool member(const std::string& key, EditionIdentity& identity) {
-    if (key == "title") return string(identity.title);
+    if (key == "title") return saw_title_ = true, string(identity.title);
     if (key == "notice") return string(identity.notice);
     if (key == "library_drive") {
       std::string letter;
@@ -149,6 +151,7 @@ class Reader {
 
   std::string_view text_;
   std::size_t at_ = 0;
+  bool saw_title_ = false;
 };
 
 std::optional<std::filesystem::path> identity_path(const std::filesystem::path& dir) {
@@ -180,12 +183,13 @@ std::optional<EditionIdentity> read_edition_identity(const std::filesystem::path
 
 std::optional<EditionIdentity> parse_edition_identity(std::string_view text) {
   EditionIdentity identity;
-  if (!Reader(text).read(identity)) return std::nullopt;
+  Reader reader(text);
+  if (!reader.read(identity) || !reader.saw_title()) return std::nullopt;
   return identity;
 }
 
-std::string edition_identity_json(const EditionIdentity& identity) {
-  std::string out = "{\"format\": 1, \"title\": ";
+std::string edition_identity_members(const EditionIdentity& identity) {
+  std::string out = "\"title\": ";
   put_string(out, identity.title);
   out += ", \"notice\": ";
   put_string(out, identity.notice);
@@ -198,7 +202,11 @@ std::string edition_identity_json(const EditionIdentity& identity) {
     if (i > 0) out += ", ";
     put_string(out, identity.sources[i]);
   }
-  return out + "]}\n";
+  return out + "]";
+}
+
+std::string edition_identity_json(const EditionIdentity& identity) {
+  return "{\"format\": 1, " + edition_identity_members(identity) + "}\n";
 }
 
 std::string edition_title(const std::filesystem::path& dir) {

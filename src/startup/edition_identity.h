@@ -31,11 +31,14 @@ struct EditionIdentity {
 // of this shape is written only by this program, so a damaged one leaves the vendor's texts).
 std::optional<EditionIdentity> read_edition_identity(const std::filesystem::path& dir);
 
-// The identity in the file's bytes `text`, or nullopt when they are not one.
+// The identity in the file's bytes `text`, or nullopt when they are not one or name no title
+// (the file of a vendor edition whose records were changed holds only the changes).
 std::optional<EditionIdentity> parse_edition_identity(std::string_view text);
 
 // The file's bytes for `identity`.
 std::string edition_identity_json(const EditionIdentity& identity);
+// Its members alone ("title": ..., "sources": [...]), for a writer of the whole file.
+std::string edition_identity_members(const EditionIdentity& identity);
 
 // The title and notice start-up shows: the edition's own when it has them, else the vendor's.
 std::string edition_title(const std::filesystem::path& dir);

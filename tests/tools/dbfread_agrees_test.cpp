@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "collection/new_edition.h"
 #include "file_bytes.h"
-#include "platform/table/record_writer.h"
 #include "host/process_environment.h"
+#include "platform/table/record_writer.h"
 #include "sample/implode_zip.h"
 #include "sample/sample_edition.h"
 #include "tablewriter/table_writer.h"
