@@ -31,13 +31,14 @@ _tarnix() {
     --file) _tarnix_catnames "$home" "$cur" search; return ;;
   esac
   if [ -z "$cmd" ]; then
-    COMPREPLY=($(compgen -W "browse reindex search show contents installed install run remove network report export edit discard recall pack --home --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "browse reindex search show contents installed install run remove network report export edit discard recall pack new --home --help --version" -- "$cur"))
     return
   fi
   case $cmd in
     search) COMPREPLY=($(compgen -W "--name --vendor --type --file --since --changed --text --json --home --help" -- "$cur")) ;;
     report) COMPREPLY=($(compgen -W "typelist disklist --all -o --home --help" -- "$cur")) ;;
     export) COMPREPLY=($(compgen -W "col del csv json --all -o --home --help" -- "$cur")) ;;
+    new) COMPREPLY=($(compgen -W "--from --title --notice --type --help" -- "$cur")) ;;
     install) COMPREPLY=($(compgen -W "--from --home --help" -- "$cur")) ;;
     contents) COMPREPLY=($(compgen -W "--from --json --home --help" -- "$cur")) ;;
     show|installed) COMPREPLY=($(compgen -W "--json --home --help" -- "$cur")) ;;

@@ -38,6 +38,10 @@ int run(const Command& command, std::span<const std::string_view> rest,
   args.make_path_absolute("-o");
   args.make_location_absolute("--from");
   if (args.flag("--help")) return write_standard_output(help_text(command)) ? 0 : 1;
+  if (command.standalone) {
+    command.standalone(args, env, {});
+    return 0;
+  }
   Session session(env, program_home(args, env));
   try {
     command.body(session, args);
@@ -95,7 +99,7 @@ int run_subcommand(std::span<const std::string_view> args, std::size_t at) {
                  failure.host_text ? host_message_text(failure.message).c_str()
                                    : message_text(failure.message).c_str());
     if (const int signal_number = host::interrupt_passed_on()) return 128 + signal_number;
-    return 1;
+    return failure.status;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "tarnix: out of memory\n");
     return 1;

@@ -162,6 +162,18 @@ const std::vector<Command>& commands() {
        "Remove the products marked deleted for good, and compact the memo file.",
        {{"--yes", "", "do not ask first"}},
        pack_command},
+      {"new",
+       "new DIR --from FOLDER [--from FOLDER]... [--title TEXT] [--notice TEXT] [--type TEXT]",
+       "Make a new edition in DIR from the ZIP archives under the folders given: the\n"
+       "tables, a library folder of the archives and what the installer needs.",
+       {{"--from", "FOLDER", "a folder of archives, searched below; again for more"},
+        {"--title", "TEXT",
+         "the edition's title (at most 40 characters;\ndefault: the first folder's name)"},
+        {"--notice", "TEXT", "the line under the title (at most 30 characters)"},
+        {"--type", "TEXT",
+         "the type of archives that lie in no folder of\ntheir own (default MISC)"}},
+       nullptr,
+       new_command},
   };
   return table;
 }

@@ -10,6 +10,7 @@
 
 #include "cli/arguments.h"
 #include "cli/session.h"
+#include "host/process_environment.h"
 
 namespace tarnix::cli {
 
@@ -18,6 +19,12 @@ struct CommandOption {
   std::string_view value;  // what follows it ("FILE"), empty for a flag
   std::string_view about;  // one or more lines of help, each under 60 columns
 };
+
+// A command that opens no edition (it makes one): its arguments, the process's variables and a
+// listener for the operations it starts (tests listen there).
+using OperationListener = std::function<void(std::string_view)>;
+using StandaloneBody = std::function<void(const Arguments&, const host::ProcessEnvironment&,
+                                          const OperationListener&)>;
 
 struct Command {
   std::string_view name;
@@ -29,6 +36,7 @@ struct Command {
   // The options that take a value, and those that do not.
   std::set<std::string> valued() const;
   std::set<std::string> flags() const;
+  StandaloneBody standalone = {};  // set instead of `body` for a command that opens no edition
 };
 
 const std::vector<Command>& commands();

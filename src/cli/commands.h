@@ -1,5 +1,8 @@
 #pragma once
 // The scripting commands, one function each, run on an opened session.
+#include <functional>
+#include <string_view>
+
 #include "cli/arguments.h"
 #include "cli/session.h"
 
@@ -20,6 +23,9 @@ void edit_command(Session& session, const Arguments& args);
 void discard_command(Session& session, const Arguments& args);
 void recall_command(Session& session, const Arguments& args);
 void pack_command(Session& session, const Arguments& args);
+// tarnix new: makes an edition; opens none.
+void new_command(const Arguments& args, const host::ProcessEnvironment& env,
+                 const std::function<void(std::string_view)>& operation_started);
 
 // Positions the product table on the product whose library file name is `catname` (any case,
 // trailing blanks ignored). Throws CommandFailed when there is none.

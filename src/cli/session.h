@@ -15,6 +15,7 @@ namespace tarnix::cli {
 struct CommandFailed {
   std::string message;  // code page 437 text, or host text (UTF-8) when `host_text`
   bool host_text = false;
+  int status = 1;  // the exit status (130: stopped by Ctrl+C)
 };
 
 class Session {

@@ -149,7 +149,9 @@ class Reader {
 }  // namespace
 
 bool parse_edition_file(std::string_view text, EditionFile& file) {
-  return Reader(text).read(file);
+  if (!Reader(text).read(file)) return false;
+  file.identity = startup::parse_edition_identity(text);
+  return true;
 }
 
 EditionFile read_edition_file(const std::string& host_path, const std::string& shown_path) {
@@ -164,7 +166,9 @@ EditionFile read_edition_file(const std::string& host_path, const std::string& s
 
 void write_edition_file(const std::string& host_path, const std::string& shown_path,
                         const EditionFile& file) {
-  std::string out = "{\"format\": 1, \"changed\": {";
+  std::string out = "{\"format\": 1, ";
+  if (file.identity) out += startup::edition_identity_members(*file.identity) + ", ";
+  out += "\"changed\": {";
   bool first_product = true;
   for (const auto& [product, fields] : file.changed) {
     if (fields.empty()) continue;

@@ -5,10 +5,16 @@
 // changed nothing; a file that can't be read is refused with a message, never half read.
 //
 //   {"format": 1, "changed": {"ALPHA": ["DISKNUM", "NAME"], "BETA": ["CATNAME"]}}
+//
+// An edition made from a collection has its identity members there too ("title", "notice",
+// "library_drive", "sources").
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "startup/edition_identity.h"
 
 namespace tarnix::edition {
 
@@ -16,6 +22,9 @@ inline constexpr const char* edition_file_name = "EDITION.JSON";
 
 struct EditionFile {
   std::map<std::string, std::set<std::string>> changed;  // library file name -> field names
+  // The title, notice, library drive and sources of an edition made from a collection
+  // (startup/edition_identity.h reads them at start-up); kept as they are by every change.
+  std::optional<startup::EditionIdentity> identity;
 };
 
 // The file's text parsed; false (and `file` undefined) when it is not one this program wrote.

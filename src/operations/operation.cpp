@@ -5,7 +5,11 @@
 namespace tarnix::operations {
 
 void announce(startup::ProgramRun& run, std::string_view name) {
-  if (run.operation_started) run.operation_started(name);
+  announce(run.operation_started, name);
+}
+
+void announce(const std::function<void(std::string_view)>& listener, std::string_view name) {
+  if (listener) listener(name);
 }
 
 }  // namespace tarnix::operations

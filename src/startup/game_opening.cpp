@@ -11,6 +11,7 @@
 #include "services/error_handlers.h"
 #include "startup/command_line.h"
 #include "startup/edition.h"
+#include "startup/edition_identity.h"
 #include "startup/settings_files.h"
 #include "startup/standard_indexes.h"
 
@@ -64,7 +65,7 @@ void game_opening(ProgramRun& run) {
   restore_or_create_defaults(run);
   probe_hardware(run);
   normalise_color_argument(run);
-  run.set_text("CNOTICE", edition::notice);
+  run.set_text("CNOTICE", edition_notice(run.dos.current_host_directory()));
   run.engine.set_exact(false);
   choose_colours(run, run.screen.is_colour());
   run.colour("NORM");

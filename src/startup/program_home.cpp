@@ -8,6 +8,7 @@
 #include "host/dos_path.h"
 #include "platform/text.h"
 #include "startup/edition.h"
+#include "startup/edition_identity.h"
 
 namespace tarnix::startup {
 namespace {
@@ -96,6 +97,20 @@ bool reaches_plainly(const host::DriveMap& drives, const std::filesystem::path& 
          host::parse_dos_path(dos_path).has_value();
 }
 
+// An edition made from a collection names a letter for its library folder; TARNIX_DRIVES
+// may map that letter elsewhere.
+void map_library_drive(host::DriveMap& drives, const std::filesystem::path& home) {
+  const auto identity = read_edition_identity(home);
+  if (!identity || identity->library_drive == 0 || drives.find(identity->library_drive)) return;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(home, ec)) {
+    if (text::upper(entry.path().filename().string()) != "LIBRARY") continue;
+    if (entry.is_directory(ec))
+      drives.set({identity->library_drive, host::DriveKind::Folder, entry.path().string()});
+    return;
+  }
+}
+
 }  // namespace
 
 host::DriveMap program_drive_map(const std::filesystem::path& home,
@@ -105,6 +120,7 @@ host::DriveMap program_drive_map(const std::filesystem::path& home,
     for (const std::string& problem : drives.problems())
       std::fprintf(problems, "tarnix: TARNIX_DRIVES: %s\n", problem.c_str());
   }
+  map_library_drive(drives, home);
   if (reaches_plainly(drives, home)) return drives;
   for (char letter = 'Y'; letter >= 'D'; --letter) {
     if (drives.find(letter) != nullptr) continue;

@@ -6,6 +6,7 @@
 #include "platform/table/table_journal.h"
 #include "services/error_handlers.h"
 #include "startup/edition.h"
+#include "startup/edition_identity.h"
 
 namespace tarnix::startup {
 namespace {
@@ -65,7 +66,7 @@ void prodname(ProgramRun& run) {
   finish_interrupted_change(run);
   services::attempt(run, [&] { run.engine.use(std::string(edition::database), "DBUTIL"); });
   run.set_text("DATABASE", edition::database);
-  run.set_text("TITLE", edition::title);
+  run.set_text("TITLE", edition_title(run.dos.current_host_directory()));
 }
 
 void games_prologue(ProgramRun& run, std::optional<std::string> color) {

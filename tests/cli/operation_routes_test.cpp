@@ -154,6 +154,34 @@ const std::vector<KeyRoute>& key_routes() {
   return routes;
 }
 
+// Commands that open no edition (they make one) are called with a listener of their own.
+struct StandaloneRoute {
+  std::vector<std::string_view> words;
+  Announced reached;
+};
+
+const StandaloneRoute kStandaloneRoutes[] = {
+    {{"new", "ED", "--from", "LIB", "--title", "Mine"}, {"new_edition"}},
+};
+
+TEST(OperationRoutes, EveryCommandThatMakesAnEditionReachesItsOperation) {
+  if (!tools_present()) GTEST_SKIP() << "zip or unzip missing";
+  for (const StandaloneRoute& route : kStandaloneRoutes) {
+    const TempDir folder("tarnix-routes");
+    make_library(folder.path());
+    const host::ProcessEnvironment environment({{"PATH", std::getenv("PATH")}}, folder.path());
+    const cli::Command* command = cli::find_command(route.words.front());
+    ASSERT_TRUE(command != nullptr && command->standalone) << route.words.front();
+    const std::vector<std::string_view> rest(route.words.begin() + 1, route.words.end());
+    const cli::Arguments args(rest, command->valued(), command->flags());
+    Announced announced;
+    command->standalone(args, environment,
+                        [&](std::string_view name) { announced.emplace_back(name); });
+    EXPECT_EQ(announced, route.reached) << route.words.front();
+    EXPECT_TRUE(fs::exists(fs::path(folder.path()) / "ED" / "TARNIX.DBF"));
+  }
+}
+
 TEST(OperationRoutes, EveryKeyOfTheScreensThatActsReachesItsOperation) {
   if (!tools_present()) GTEST_SKIP() << "zip or unzip missing";
   for (const KeyRoute& route : key_routes()) {

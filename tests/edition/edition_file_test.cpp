@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "platform/runtime_error.h"
+#include "startup/edition.h"
+#include "startup/edition_identity.h"
 #include "testkit/temp_dir.h"
 
 namespace tarnix::edition {
@@ -44,6 +46,37 @@ TEST(EditionFile, KeepsMembersItDoesNotKnowOutOfTheWayAndRefusesDamage) {
     std::ofstream(path, std::ios::trunc) << damaged;
     EXPECT_THROW(read_edition_file(path, "EDITION.JSON"), RuntimeError) << damaged;
   }
+}
+
+// An edition made from a collection keeps its title, notice, library drive and sources through
+// every change the file records; a vendor edition's file gains none.
+TEST(EditionFile, KeepsTheIdentityOfAnEditionMadeFromACollection) {
+  testkit::TempDir dir;
+  const std::string path = dir / "EDITION.JSON";
+  startup::EditionIdentity identity;
+  identity.title = "My Archives \x82";
+  identity.notice = "(c) Ann";
+  identity.library_drive = 'L';
+  identity.sources = {"/srv/dos"};
+  std::ofstream(path, std::ios::binary) << startup::edition_identity_json(identity);
+  EditionFile file = read_edition_file(path, "EDITION.JSON");
+  ASSERT_TRUE(file.identity);
+  file.changed["ALPHA"] = {"NAME"};
+  write_edition_file(path, "EDITION.JSON", file);
+  const auto kept = startup::read_edition_identity(dir.path());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->title, identity.title);
+  EXPECT_EQ(kept->notice, identity.notice);
+  EXPECT_EQ(kept->library_drive, 'L');
+  EXPECT_EQ(kept->sources, identity.sources);
+  EXPECT_EQ(read_edition_file(path, "EDITION.JSON").changed.at("ALPHA"),
+            std::set<std::string>{"NAME"});
+
+  EditionFile vendor;
+  vendor.changed["BETA"] = {"TYPE"};
+  write_edition_file(path, "EDITION.JSON", vendor);
+  EXPECT_FALSE(startup::read_edition_identity(dir.path()));
+  EXPECT_EQ(startup::edition_title(dir.path()), startup::edition::title);
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "collection/new_edition.h"
 #include "file_bytes.h"
+#include "host/process_environment.h"
 #include "platform/table/record_writer.h"
+#include "sample/implode_zip.h"
 #include "sample/sample_edition.h"
 #include "tablewriter/table_writer.h"
 
@@ -147,6 +151,30 @@ TEST_F(DbfreadAgrees, AfterEachChangeOfTheRecordWriter) {
     step();
     expect_same_reading(python, dir / "CHANGED.DBF");
   }
+}
+
+// An edition made from a folder of archives: descriptions in code page 437 and UTF-8, types
+// from folders, dates from the members.
+TEST_F(DbfreadAgrees, OnAnEditionMadeFromACollection) {
+  const std::filesystem::path source = std::filesystem::path(dir.path()) / "src";
+  const std::pair<const char*, std::string> archives[] = {
+      {"GAMES/ARCADE/BLASTER.ZIP", "Star Blaster v2 \xB0\xB1\r\nby Nebula Soft\r\n"},
+      {"UTIL/CAFE.ZIP", "Caf\xC3\xA9 Tool \xE2\x95\x90\r\n(c) 1994 Ann Byte\r\n"},
+      {"TOP.ZIP", std::string(900, 'x')},
+  };
+  for (const auto& [name, diz] : archives) {
+    std::filesystem::create_directories((source / name).parent_path());
+    std::ofstream(source / name, std::ios::binary)
+        << imploded_zip({{"FILE_ID.DIZ", diz}, {"GO.BAT", "@echo"}}, {1993, 5, 17, 12, 0, 0});
+  }
+  collection::NewEditionRequest request;
+  request.dir = std::filesystem::path(dir.path()) / "ed";
+  request.sources = {source};
+  request.today = "20270104";
+  const host::ProcessEnvironment env({{"PATH", std::getenv("PATH")}});
+  ASSERT_TRUE(collection::new_edition(env, request).ok());
+  expect_same_reading(python, request.dir / "TARNIX.DBF");
+  expect_same_reading(python, request.dir / "DBTYPES.DBF");
 }
 
 }  // namespace

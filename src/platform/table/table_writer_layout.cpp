@@ -1,10 +1,10 @@
-#include "tablewriter/dbf_layout.h"
+#include "platform/table/table_writer_layout.h"
 
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
-namespace tarnix::tools {
+namespace tarnix::table {
 
 namespace {
 
@@ -85,4 +85,4 @@ UpdateDate today_date() {
           static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
-}  // namespace tarnix::tools
+}  // namespace tarnix::table

@@ -4,9 +4,9 @@
 #include <span>
 #include <string>
 
-#include "tablewriter/table_writer.h"
+#include "platform/table/table_writer.h"
 
-namespace tarnix::tools {
+namespace tarnix::table {
 
 inline constexpr std::uint32_t kMemoBlockSize = 512;
 inline constexpr char kEndOfFile = 0x1A;
@@ -29,4 +29,4 @@ std::uint32_t memo_blocks(std::size_t text_length);
 // Today's date, for the header's date of last update.
 UpdateDate today_date();
 
-}  // namespace tarnix::tools
+}  // namespace tarnix::table

@@ -1,9 +1,9 @@
-#include "tablewriter/byte_sink.h"
+#include "platform/table/table_writer_sink.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace tarnix::tools {
+namespace tarnix::table {
 
 namespace {
 constexpr std::size_t kDrainThreshold = 4u << 20;
@@ -68,4 +68,4 @@ void ByteSink::close() {
   if (std::fclose(file_.release()) != 0) fail("close", path_);
 }
 
-}  // namespace tarnix::tools
+}  // namespace tarnix::table

@@ -1,15 +1,15 @@
-#include "tablewriter/table_writer.h"
+#include "platform/table/table_writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
-#include "tablewriter/byte_sink.h"
-#include "tablewriter/dbf_layout.h"
-#include "tablewriter/field_encoding.h"
+#include "platform/table/table_writer_fields.h"
+#include "platform/table/table_writer_layout.h"
+#include "platform/table/table_writer_sink.h"
 
-namespace tarnix::tools {
+namespace tarnix::table {
 
 namespace {
 
@@ -222,4 +222,4 @@ std::string TableWriter::date(int year, int month, int day) {
   return text;
 }
 
-}  // namespace tarnix::tools
+}  // namespace tarnix::table

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "tablewriter/table_writer.h"
+#include "platform/table/table_writer.h"
 
-namespace tarnix::tools {
+namespace tarnix::table {
 
 // Checks a field definition and returns it with an upper-case name and the fixed lengths of
 // D (8), L (1) and M (10). Throws std::invalid_argument.
@@ -19,4 +19,4 @@ void append_value(std::string& record, const FieldSpec& field, std::string_view 
 // Appends a memo field's block number, right-aligned in 10 characters (0 = blank field).
 void append_memo_block(std::string& record, std::uint32_t block);
 
-}  // namespace tarnix::tools
+}  // namespace tarnix::table

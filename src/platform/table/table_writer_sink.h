@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarnix::tools {
+namespace tarnix::table {
 
 class ByteSink {
  public:
@@ -41,4 +41,4 @@ class ByteSink {
   std::uint64_t drained_ = 0;
 };
 
-}  // namespace tarnix::tools
+}  // namespace tarnix::table

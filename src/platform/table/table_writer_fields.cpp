@@ -1,11 +1,11 @@
-#include "tablewriter/field_encoding.h"
+#include "platform/table/table_writer_fields.h"
 
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
 #include <string>
 
-namespace tarnix::tools {
+namespace tarnix::table {
 
 namespace {
 
@@ -119,4 +119,4 @@ void append_memo_block(std::string& record, std::uint32_t block) {
   record.append(digits);
 }
 
-}  // namespace tarnix::tools
+}  // namespace tarnix::table
