@@ -75,7 +75,7 @@ void draw_main_menu(startup::ProgramRun& run) {
   run.colour("HI");
   run.screen.say(1, center(title), title);
   run.colour("NORM");
-  run.set_text("TITLE2", startup::edition::contact_line);
+  run.set_text("TITLE2", run.own_edition ? std::string_view() : startup::edition::contact_line);
   const std::string contact = run.text("TITLE2");
   run.screen.say(2, center(contact), contact);
   draw_menu_lines(run.screen, menu_lines);

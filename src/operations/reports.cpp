@@ -39,8 +39,9 @@ struct TypeFields {
 
 void write_type_headings(startup::ProgramRun& run, ReportFile& file) {
   file.text(type_title_line(run.text("TITLE")));
-  file.line(type_notice_line());
-  file.line(type_phone_line());
+  // A user's own collection has no publisher: its lines stay blank, so the layout does not move.
+  file.line(run.own_edition ? std::string() : type_notice_line());
+  file.line(run.own_edition ? std::string() : type_phone_line());
 }
 
 void write_type_group(ReportFile& file, std::string_view type) {

@@ -59,6 +59,9 @@ struct ProgramRun {
   // so the scripting commands can name the host file and the reason in words.
   std::string failed_file;
   int failed_file_error = 0;
+  // The edition was made from the user's own collection (its own file names a title): the
+  // vendor's contact line and copyright are not shown for it.
+  bool own_edition = false;
   // Nobody is at the keyboard (the scripting commands): the run-time error handlers end at once
   // with their message instead of asking whether to try again.
   bool unattended = false;

@@ -67,6 +67,7 @@ void prodname(ProgramRun& run) {
   services::attempt(run, [&] { run.engine.use(std::string(edition::database), "DBUTIL"); });
   run.set_text("DATABASE", edition::database);
   run.set_text("TITLE", edition_title(run.dos.current_host_directory()));
+  run.own_edition = read_edition_identity(run.dos.current_host_directory()).has_value();
 }
 
 void games_prologue(ProgramRun& run, std::optional<std::string> color) {

@@ -81,6 +81,35 @@ TEST(ReportOperations, TypeReportNamesEachGroupAsItBegins) {
   EXPECT_EQ(there_then, (std::vector<bool>{false, false}));
 }
 
+// A user's own collection has no publisher: the report's copyright and telephone lines stay
+// blank, in their places.
+TEST(ReportOperations, TypeReportOfAnOwnEditionNamesNoPublisher) {
+  testkit::ProgramHarness h(testkit::report_editions::memo_edition());
+  ASSERT_FALSE(h.start().program_ended);
+  const std::filesystem::path report = h.home() / "TYPELIST.TXT";
+  (void)type_report(h.run(), {});
+  const std::string vendors = read_bytes(report);
+  h.run().own_edition = true;
+  (void)type_report(h.run(), {});
+  const std::string own = read_bytes(report);
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at <= text.size();) {
+      const auto end = std::min(text.find("\r\n", at), text.size());
+      out.push_back(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return out;
+  };
+  const auto v = lines(vendors), o = lines(own);
+  ASSERT_EQ(v.size(), o.size());
+  EXPECT_NE(v[1].find("Copyright"), std::string::npos);
+  EXPECT_EQ(o[0], v[0]);
+  EXPECT_EQ(o[1], "");
+  EXPECT_EQ(o[2], "");
+  EXPECT_TRUE(std::equal(v.begin() + 3, v.end(), o.begin() + 3));
+}
+
 // Thousands of products, so the report is made in several chunks side by side: a group that
 // ends at a chunk's edge, groups across edges, a type whose products all lack a library file
 // name, and records without one in between. Each group is named once, before its products, and

@@ -56,6 +56,7 @@ TEST(EditionIdentity, StartUpShowsTheEditionsTitleAndMapsItsLibraryDrive) {
   ASSERT_FALSE(h.start().program_ended);
   EXPECT_EQ(h.run().text("TITLE"), "My Archives");
   EXPECT_EQ(h.run().text("CNOTICE"), ", Ann's");
+  EXPECT_TRUE(h.run().own_edition);  // no vendor's contact line or copyright for it
 
   const host::ProcessEnvironment plain(host::ProcessEnvironment::Variables{});
   const host::DriveMap drives = program_drive_map(h.home(), plain, nullptr);
@@ -71,6 +72,7 @@ TEST(EditionIdentity, AVendorEditionKeepsItsOwnTexts) {
   ASSERT_FALSE(h.start().program_ended);
   EXPECT_EQ(h.run().text("TITLE"), edition::title);
   EXPECT_EQ(h.run().text("CNOTICE"), edition::notice);
+  EXPECT_FALSE(h.run().own_edition);
   EXPECT_EQ(program_drive_map(
                 h.home(), host::ProcessEnvironment(host::ProcessEnvironment::Variables{}), nullptr)
                 .find('L'),
