@@ -9,6 +9,8 @@
 //   bench_query --task burst DIR WORD   types WORD in one burst through the list view's worker
 //                                       (as a paste), from a fresh catalog: ms from the first
 //                                       key to the last query's first screen and complete answer
+//   bench_query --task names DIR N      the names in order made from NAME.NTX and from scratch,
+//                                       N times each: ms, and whether the orders are the same
 //   bench_query --task memory DIR N     N queries through the list view's worker, typed in
 //                                       bursts (each key cancels the query before), printing
 //                                       the memory beyond the mapped files every 100 queries
@@ -25,6 +27,7 @@
 #include "browse/search_worker.h"
 #include "platform/table/heap_release.h"
 #include "query/catalog.h"
+#include "query/name_order.h"
 #include "query/search.h"
 
 namespace {
@@ -55,7 +58,8 @@ double anonymous_mb() {
 
 query::Catalog open(const std::string& dir) {
   return query::Catalog(
-      table::TableFiles{dir + "/TARNIX.DBF", "TARNIX.DBF", dir + "/TARNIX.DBT", "TARNIX.DBT"});
+      table::TableFiles{dir + "/TARNIX.DBF", "TARNIX.DBF", dir + "/TARNIX.DBT", "TARNIX.DBT"},
+      dir + "/NAME.NTX");
 }
 
 // Rows of results the list view shows at 132 x 43: its first screen.
@@ -126,6 +130,30 @@ int keys(const std::string& dir, const std::string& word) {
               all.hits);
   std::printf("MEMORY %.1f MB beyond mapped files (after the empty query)\n", anonymous_mb());
   return 0;
+}
+
+// The names in order made from NAME.NTX's order and from scratch, RUNS times each, alternately:
+// ms of each (the median), and whether both orders are the same.
+int names(const std::string& dir, int runs) {
+  std::vector<double> from_index, from_scratch;
+  bool same = true;
+  for (int i = 0; i < runs; ++i) {
+    const query::Catalog indexed = open(dir);
+    auto start = Clock::now();
+    const std::vector<std::uint32_t> order = indexed.name_order().records();
+    from_index.push_back(ms_since(start));
+    const query::Catalog plain(
+        table::TableFiles{dir + "/TARNIX.DBF", "TARNIX.DBF", dir + "/TARNIX.DBT", "TARNIX.DBT"});
+    start = Clock::now();
+    same = same && plain.name_order().records() == order;
+    from_scratch.push_back(ms_since(start));
+  }
+  std::sort(from_index.begin(), from_index.end());
+  std::sort(from_scratch.begin(), from_scratch.end());
+  std::printf("NAMES in order from NAME.NTX %.1f ms, from scratch %.1f ms (median of %d), %s\n",
+              from_index[from_index.size() / 2], from_scratch[from_scratch.size() / 2], runs,
+              same ? "the same order" : "DIFFERENT ORDERS");
+  return same ? 0 : 1;
 }
 
 int search(const std::string& dir, const std::string& word) {
@@ -207,7 +235,9 @@ int main(int argc, char** argv) {
     if (task == "search") return search(argv[3], argv[4]);
     if (task == "burst") return burst(argv[3], argv[4]);
     if (task == "memory") return memory(argv[3], std::atoi(argv[4]));
+    if (task == "names") return names(argv[3], std::max(1, std::atoi(argv[4])));
   }
-  std::fputs("usage: bench_query --task keys|search|burst DIR WORD, --task memory DIR N\n", stderr);
+  std::fputs("usage: bench_query --task keys|search|burst DIR WORD, --task memory|names DIR N\n",
+             stderr);
   return 2;
 }

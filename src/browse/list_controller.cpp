@@ -54,7 +54,7 @@ bool is_empty_file(const std::string& host_path) {
 
 ListController::ListController(startup::ProgramRun& run)
     : run_(run),
-      catalog_(table_files(run)),
+      catalog_(table_files(run), run.engine.resolve("NAME", ".NTX").host_path),
       user_(user_folder(run)),
       worker_(catalog_),
       screen_(run, catalog_) {

@@ -174,7 +174,8 @@ void query_search(Session& session, const std::string& text, bool json) {
     const table::ResolvedFile dbf = engine.resolve(run.text("DATABASE"), ".DBF");
     const table::ResolvedFile dbt = engine.resolve(run.text("DATABASE"), ".DBT");
     const query::Catalog catalog(
-        table::TableFiles{dbf.host_path, dbf.shown_path, dbt.host_path, dbt.shown_path});
+        table::TableFiles{dbf.host_path, dbf.shown_path, dbt.host_path, dbt.shown_path},
+        engine.resolve("NAME", ".NTX").host_path);
     query::Marks marks;
     if (needs_marks(parsed)) {
       marks.installed = query::installed_products(session.home(), catalog);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/table/parallel.h"
+#include "query/index_order.h"
 #include "query/name_order.h"
 
 namespace tarnix::query {
@@ -25,7 +27,8 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-Catalog::Catalog(const table::TableFiles& files) : table_(files) {
+Catalog::Catalog(const table::TableFiles& files, std::string name_index)
+    : table_(files), name_index_(std::move(name_index)) {
   find_fields();
   const bool has_memo = fields_[static_cast<int>(Column::Description)] != nullptr ||
                         fields_[static_cast<int>(Column::Advert)] != nullptr;
@@ -44,7 +47,8 @@ Catalog::~Catalog() = default;
 const NameOrder& Catalog::name_order() const {
   std::call_once(name_order_made_, [&] {
     name_order_started_ = true;
-    name_order_ = std::make_unique<NameOrder>(*this);
+    const std::vector<std::uint32_t> likely = records_in_index_order(name_index_, size());
+    name_order_ = std::make_unique<NameOrder>(*this, likely);
     name_order_ready_.store(name_order_.get(), std::memory_order_release);
   });
   return *name_order_;

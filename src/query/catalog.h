@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -37,8 +38,9 @@ inline constexpr int kShortColumns = 11;  // all but the memos
 
 class Catalog {
  public:
-  // Raises "open error" through RuntimeError as the table engine does.
-  explicit Catalog(const table::TableFiles& files);
+  // Raises "open error" through RuntimeError as the table engine does. `name_index` (may be
+  // empty) is the index by upper-case name, whose order the names in order start from.
+  explicit Catalog(const table::TableFiles& files, std::string name_index = {});
   // A table already in memory (tests, fuzzing).
   Catalog(std::string_view dbf, std::string_view dbt);
   ~Catalog();
@@ -78,6 +80,7 @@ class Catalog {
   std::string_view date(std::uint32_t recno, const table::Field* field) const;
 
   table::DbfTable table_;
+  std::string name_index_;
   table::MappedFile memo_file_;
   std::string_view memo_;
   std::vector<std::uint8_t> short_text_bytes_;

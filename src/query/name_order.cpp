@@ -1,6 +1,7 @@
 #include "query/name_order.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/table/parallel.h"
@@ -28,9 +29,17 @@ std::uint64_t folded_bytes(std::string_view stored, std::size_t from) {
   return key;
 }
 
-}  // namespace
+// Runs `work(first, last)` over [0, count) cut into one part per core.
+template <typename Work>
+void in_parts(std::size_t count, Work&& work) {
+  const unsigned parts = table::worker_limit();
+  table::for_each_chunk(parts, parts, [&](unsigned, std::size_t part) {
+    work(count * part / parts, count * (part + 1) / parts);
+  });
+}
 
-NameOrder::NameOrder(const Catalog& catalog) : catalog_(catalog) {
+// Every record's entry, by record number: the table is read straight through.
+std::vector<Entry> entries_by_record(const Catalog& catalog) {
   const std::uint32_t count = catalog.size();
   std::vector<Entry> names(count);
   const std::size_t chunks = (std::size_t{count} + chunk_records - 1) / chunk_records;
@@ -48,9 +57,49 @@ NameOrder::NameOrder(const Catalog& catalog) : catalog_(catalog) {
           names[i] = {{first, second, folded_bytes(stored, 16), folded_bytes(stored, 24)}, recno};
         }
       });
+  return names;
+}
+
+// True when the records of `order` stand in the order `less` puts their entries in.
+template <typename Less>
+bool follows(const std::vector<Entry>& by_record, std::span<const std::uint32_t> order, Less less) {
+  std::atomic<bool> sorted{true};
+  in_parts(order.size(), [&](std::size_t first, std::size_t last) {
+    for (std::size_t i = std::max<std::size_t>(first, 1); i < last && sorted; ++i) {
+      if (!less(by_record[order[i - 1] - 1], by_record[order[i] - 1])) sorted = false;
+    }
+  });
+  return sorted;
+}
+
+// Sorts `items` that are mostly in order already: the items below one kept before them are taken
+// out, sorted apart and merged back. When many are out of place, all of them are sorted.
+template <typename Item, typename Less>
+void mend_order(std::vector<Item>& items, Less less) {
+  std::vector<Item> kept;
+  std::vector<Item> apart;
+  kept.reserve(items.size());
+  for (const Item& item : items) {
+    if (kept.empty() || less(kept.back(), item)) {
+      kept.push_back(item);
+    } else {
+      apart.push_back(item);
+      if (apart.size() > items.size() / 8) return parallel_sort(items, less);
+    }
+  }
+  parallel_sort(apart, less);
+  std::merge(kept.begin(), kept.end(), apart.begin(), apart.end(), items.begin(), less);
+}
+
+}  // namespace
+
+NameOrder::NameOrder(const Catalog& catalog, std::span<const std::uint32_t> likely)
+    : catalog_(catalog) {
+  const std::uint32_t count = catalog.size();
+  std::vector<Entry> names = entries_by_record(catalog);
   // Names as wide as 32 bytes are told apart by the keys; wider ones by the rest as stored.
   const bool wide = catalog.size() > 0 && catalog.stored(1, Column::Name).size() > 32;
-  parallel_sort(names, [&](const Entry& a, const Entry& b) {
+  const auto before = [&](const Entry& a, const Entry& b) {
     for (int k = 0; k < 4; ++k) {
       if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
     }
@@ -59,15 +108,30 @@ NameOrder::NameOrder(const Catalog& catalog) : catalog_(catalog) {
                          Hit{b.key[0], b.key[1], b.recno, Rank::NameStart});
     }
     return a.recno < b.recno;
-  });
+  };
+  // `names` stays by record number when `likely` is the order; else it is put in order.
+  const bool likely_holds = likely.size() == count && follows(names, likely, before);
+  if (!likely_holds && likely.size() == count) {
+    std::vector<Entry> in_likely_order(count);
+    in_parts(count, [&](std::size_t first, std::size_t last) {
+      for (std::size_t i = first; i < last; ++i) in_likely_order[i] = names[likely[i] - 1];
+    });
+    mend_order(in_likely_order, before);
+    names.swap(in_likely_order);
+  } else if (!likely_holds) {
+    parallel_sort(names, before);
+  }
   records_.resize(count);
   places_.resize(std::size_t{count} + 1);
   keys_.resize(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    records_[i] = names[i].recno;
-    places_[names[i].recno] = i;
-    keys_[i] = {names[i].key[0], names[i].key[1]};
-  }
+  in_parts(count, [&](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
+      const Entry& entry = likely_holds ? names[likely[i] - 1] : names[i];
+      records_[i] = entry.recno;
+      places_[entry.recno] = static_cast<std::uint32_t>(i);
+      keys_[i] = {entry.key[0], entry.key[1]};
+    }
+  });
 }
 
 std::pair<std::size_t, std::size_t> NameOrder::starting_with(std::string_view prefix) const {

@@ -4,6 +4,7 @@
 // in order in one pass instead of a sort, and the names that begin with some text are found
 // by a binary search.
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,7 +15,9 @@ namespace tarnix::query {
 
 class NameOrder {
  public:
-  explicit NameOrder(const Catalog& catalog);
+  // `likely` (every record once, or empty) is an order close to the one made, such as an
+  // index's by upper-case name: the names are then only put in order where it differs.
+  explicit NameOrder(const Catalog& catalog, std::span<const std::uint32_t> likely = {});
 
   // Record numbers, first name first (deleted records too).
   const std::vector<std::uint32_t>& records() const { return records_; }

@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/table/engine.h"
 #include "query/catalog.h"
 #include "query/column_order.h"
 #include "query/fold.h"
+#include "query/index_order.h"
 #include "query/matcher.h"
 #include "query/name_order.h"
 #include "query/parallel_sort.h"
@@ -277,6 +281,70 @@ TEST_F(LargeEdition, AnswersAreTheSameWhileTheNamesAreBeingPutInOrder) {
       }
     });
   }
+}
+
+// The names in order start from the index by upper-case name when there is one. It differs from
+// the folded order where names hold accents, ß or æ (upper case leaves those as they are), and
+// a stale or damaged index may hold any order: the names in order are the same whatever it is.
+TEST_F(LargeEdition, TheNamesInOrderAreTheSameFromAnyIndexOrder) {
+  const std::string base = *dir_ / "TARNIX";
+  const std::vector<std::uint32_t> want = catalog_->name_order().records();
+  table::Engine engine;
+  engine.use(base + ".DBF");
+  engine.index_on("uppe(name)", base + "NAME.NTX");
+  engine.close_all();
+  const std::vector<std::uint32_t> by_upper = records_in_index_order(base + "NAME.NTX", kProducts);
+  ASSERT_EQ(by_upper.size(), want.size());
+  EXPECT_NE(by_upper, want);                 // the fixture's accents put some names elsewhere
+  std::vector<std::uint32_t> nearly = want;  // a few far from their places
+  for (std::size_t i = 0; i + 5000 < nearly.size(); i += 3001)
+    std::swap(nearly[i], nearly[i + 5000]);
+  const std::vector<std::uint32_t> reversed(want.rbegin(), want.rend());
+  for (const auto& [likely, what] :
+       {std::pair{want, "the order itself"}, std::pair{by_upper, "the index by upper-case name"},
+        std::pair{nearly, "a few out of place"}, std::pair{reversed, "reversed"}}) {
+    EXPECT_EQ(NameOrder(*catalog_, likely).records(), want) << what;
+  }
+  const Catalog indexed(table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT", "TARNIX.DBT"},
+                        base + "NAME.NTX");
+  EXPECT_EQ(indexed.name_order().records(), want);
+  for (std::uint32_t place : {0u, 1u, 777u, static_cast<std::uint32_t>(kProducts - 1)}) {
+    EXPECT_EQ(indexed.name_order().place(want[place]), place);
+    EXPECT_EQ(indexed.name_order().keys(place), catalog_->name_order().keys(place));
+  }
+}
+
+// An index that cannot give an order gives none (the names are then sorted from scratch).
+TEST_F(LargeEdition, AnIndexOfOtherRecordsOrNoIndexGivesNoOrder) {
+  const std::string base = *dir_ / "TARNIX";
+  const testkit::TempDir other("query-index-order");
+  tools::TableWriter writer;
+  writer.add_field("NAME", 'C', 30);
+  writer.add_record({"Only one"});
+  writer.write(other / "ONE");
+  table::Engine engine;
+  engine.use(std::string(other / "ONE.DBF"));
+  engine.index_on("uppe(name)", std::string(other / "ONE.NTX"));
+  engine.close_all();
+  std::ofstream(other / "JUNK.NTX") << "TNXINDEX but nothing sound after it";
+  // The index of the fixture with one byte of its last entry changed: its page is unsound.
+  std::filesystem::copy_file(base + "NAME.NTX", other / "HURT.NTX");
+  {
+    std::fstream hurt(other / "HURT.NTX", std::ios::in | std::ios::out | std::ios::binary);
+    hurt.seekp(static_cast<std::streamoff>(std::filesystem::file_size(other / "HURT.NTX") - 200));
+    hurt.put('\x7F');
+  }
+  for (const auto& [path, records] :
+       {std::pair{std::string(other / "ONE.NTX"), std::uint32_t{kProducts}},
+        std::pair{std::string(other / "JUNK.NTX"), std::uint32_t{1}},
+        std::pair{std::string(other / "HURT.NTX"), std::uint32_t{kProducts}},
+        std::pair{std::string(other / "MISSING.NTX"), std::uint32_t{1}},
+        std::pair{base + ".DBF", std::uint32_t{kProducts}},
+        std::pair{std::string(), std::uint32_t{1}}}) {
+    EXPECT_TRUE(records_in_index_order(path, records).empty()) << path;
+  }
+  EXPECT_EQ(records_in_index_order(std::string(other / "ONE.NTX"), 1),
+            std::vector<std::uint32_t>{1});
 }
 
 // A column sort of a long answer (keys read and sorted on several threads) against a plain
