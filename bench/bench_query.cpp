@@ -180,6 +180,9 @@ int burst(const std::string& dir, const std::string& word) {
   for (;;) {
     const bool busy = worker.busy();
     if (worker.take(answer)) {
+      if (std::getenv("STAGES"))
+        std::printf("  %.1f ms %zu%s\n", ms_since(start), answer.hits.size(),
+                    answer.complete ? " complete" : "");
       if (screen < 0 && (answer.hits.size() >= kScreenRows || answer.complete)) {
         screen = ms_since(start);
       }

@@ -47,8 +47,8 @@ Catalog::~Catalog() = default;
 const NameOrder& Catalog::name_order() const {
   std::call_once(name_order_made_, [&] {
     name_order_started_ = true;
-    const std::vector<std::uint32_t> likely = records_in_index_order(name_index_, size());
-    name_order_ = std::make_unique<NameOrder>(*this, likely);
+    const NameIndex index(name_index_, table_, fields_[static_cast<int>(Column::Name)]);
+    name_order_ = std::make_unique<NameOrder>(*this, &index);
     name_order_ready_.store(name_order_.get(), std::memory_order_release);
   });
   return *name_order_;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "platform/table/index_file.h"
 #include "platform/table/parallel.h"
+#include "platform/text.h"
+#include "query/fold.h"
 
 namespace tarnix::query {
 namespace {
@@ -21,14 +22,33 @@ bool each_record_once(const std::vector<std::uint32_t>& order, std::uint32_t rec
   return true;
 }
 
+// True when folding a byte in upper case gives what folding it as stored does, so that the
+// folded upper-case key is the folded name.
+bool upper_case_folds_alike() {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    if (fold_byte(static_cast<unsigned char>(text::upper(static_cast<char>(b)))) != fold_byte(b)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool keyed_on_name(const table::IndexHeader& header, const table::Field& name) {
+  const std::string key = text::upper(header.key_text);
+  return header.key_type == 'C' && header.key_width == name.width &&
+         (key == "UPPE(NAME)" || key == "UPPER(NAME)");
+}
+
 }  // namespace
 
-std::vector<std::uint32_t> records_in_index_order(const std::string& host_path,
-                                                  std::uint32_t records) {
-  if (host_path.empty() || records == 0) return {};
+NameIndex::NameIndex(const std::string& host_path, const table::DbfTable& table,
+                     const table::Field* name) {
+  const std::uint32_t records = table.record_count();
+  if (host_path.empty() || records == 0 || name == nullptr) return;
   try {
-    const table::IndexFile index(host_path, host_path);
-    if (index.size() != records) return {};
+    index_ = std::make_unique<table::IndexFile>(host_path, host_path);
+    if (index_->size() != records) return;
     std::vector<std::uint32_t> order(records);
     const std::size_t chunks = (std::size_t{records} + chunk_entries - 1) / chunk_entries;
     table::for_each_chunk(
@@ -36,13 +56,18 @@ std::vector<std::uint32_t> records_in_index_order(const std::string& host_path,
         [&](unsigned, std::size_t chunk) {
           const std::size_t last = std::min<std::size_t>(records, (chunk + 1) * chunk_entries);
           for (std::size_t i = chunk * chunk_entries; i < last; ++i) {
-            order[i] = index.recno(static_cast<std::uint32_t>(i));
+            order[i] = index_->recno(static_cast<std::uint32_t>(i));
           }
         });
-    if (!each_record_once(order, records)) return {};
-    return order;
+    if (!each_record_once(order, records)) return;
+    const table::IndexHeader& header = index_->header();
+    keys_are_names_ = keyed_on_name(header, *name) && upper_case_folds_alike() &&
+                      header.table_records == records && header.table_size == table.file_size() &&
+                      header.table_mtime_ns == table.mtime_ns();
+    records_ = std::move(order);
   } catch (const std::exception&) {
-    return {};  // no index, or a damaged one: the names are sorted from scratch
+    records_.clear();  // no index, or a damaged one: the names are sorted from scratch
+    keys_are_names_ = false;
   }
 }
 

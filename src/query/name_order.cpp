@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <span>
 #include <utility>
 
+#include "platform/table/dbf_table.h"
 #include "platform/table/parallel.h"
 #include "query/fold.h"
+#include "query/index_order.h"
 #include "query/matcher.h"
 #include "query/parallel_sort.h"
 
@@ -17,6 +21,9 @@ constexpr std::size_t chunk_records = 16384;
 // A record's name as the order compares it: the two keys of its folded name, the stored name
 // from byte 16 on folded byte by byte (16 bytes of it as two more keys), the record.
 struct Entry {
+  Entry() {}  // NOLINT: left unset, so that the threads that fill a list share its first touch
+  Entry(std::uint64_t k0, std::uint64_t k1, std::uint64_t k2, std::uint64_t k3, std::uint32_t r)
+      : key{k0, k1, k2, k3}, recno(r) {}
   std::uint64_t key[4];
   std::uint32_t recno;
 };
@@ -38,9 +45,27 @@ void in_parts(std::size_t count, Work&& work) {
   });
 }
 
-// Every record's entry, by record number: the table is read straight through.
-std::vector<Entry> entries_by_record(const Catalog& catalog) {
-  const std::uint32_t count = catalog.size();
+// Without trailing blanks and NULs, eight at a time while the name ends in blanks.
+std::string_view without_trailing_blanks(std::string_view name) {
+  static constexpr char blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (name.size() >= 8 && std::memcmp(name.data() + name.size() - 8, blanks, 8) == 0) {
+    name.remove_suffix(8);
+  }
+  return table::trim_right(name);
+}
+
+// The entry of a record whose name is stored as `stored` (in upper case or as typed: both fold
+// alike); `name` is a buffer.
+Entry entry_of(std::string_view stored, std::uint32_t recno, std::string& name) {
+  name.clear();
+  append_folded(name, without_trailing_blanks(stored));
+  const auto [first, second] = name_keys(name);
+  return {first, second, folded_bytes(stored, 16), folded_bytes(stored, 24), recno};
+}
+
+// `count` entries made by `entry(i, name_buffer)` on several threads.
+template <typename Make>
+std::vector<Entry> entries(std::uint32_t count, Make&& entry) {
   std::vector<Entry> names(count);
   const std::size_t chunks = (std::size_t{count} + chunk_records - 1) / chunk_records;
   table::for_each_chunk(
@@ -48,16 +73,26 @@ std::vector<Entry> entries_by_record(const Catalog& catalog) {
       [&](unsigned, std::size_t chunk) {
         const std::size_t last = std::min<std::size_t>(count, (chunk + 1) * chunk_records);
         std::string name;  // one buffer for the chunk: folding a name allocates nothing
-        for (std::size_t i = chunk * chunk_records; i < last; ++i) {
-          const auto recno = static_cast<std::uint32_t>(i + 1);
-          name.clear();
-          append_folded(name, catalog.text(recno, Column::Name));
-          const auto [first, second] = name_keys(name);
-          const std::string_view stored = catalog.stored(recno, Column::Name);
-          names[i] = {{first, second, folded_bytes(stored, 16), folded_bytes(stored, 24)}, recno};
-        }
+        for (std::size_t i = chunk * chunk_records; i < last; ++i) names[i] = entry(i, name);
       });
   return names;
+}
+
+// Every record's entry, by record number: the table is read straight through.
+std::vector<Entry> entries_by_record(const Catalog& catalog) {
+  return entries(catalog.size(), [&](std::size_t i, std::string& name) {
+    const auto recno = static_cast<std::uint32_t>(i + 1);
+    return entry_of(catalog.stored(recno, Column::Name), recno, name);
+  });
+}
+
+// The entries in the index's order, made from its keys: the table is not read.
+std::vector<Entry> entries_from_keys(const NameIndex& index) {
+  return entries(static_cast<std::uint32_t>(index.records().size()),
+                 [&](std::size_t i, std::string& name) {
+                   const auto place = static_cast<std::uint32_t>(i);
+                   return entry_of(index.key(place), index.records()[i], name);
+                 });
 }
 
 // True when the records of `order` stand in the order `less` puts their entries in.
@@ -67,6 +102,18 @@ bool follows(const std::vector<Entry>& by_record, std::span<const std::uint32_t>
   in_parts(order.size(), [&](std::size_t first, std::size_t last) {
     for (std::size_t i = std::max<std::size_t>(first, 1); i < last && sorted; ++i) {
       if (!less(by_record[order[i - 1] - 1], by_record[order[i] - 1])) sorted = false;
+    }
+  });
+  return sorted;
+}
+
+// True when `items` stand in the order `less` puts them in.
+template <typename Less>
+bool in_order(const std::vector<Entry>& items, Less less) {
+  std::atomic<bool> sorted{true};
+  in_parts(items.size(), [&](std::size_t first, std::size_t last) {
+    for (std::size_t i = std::max<std::size_t>(first, 1); i < last && sorted; ++i) {
+      if (!less(items[i - 1], items[i])) sorted = false;
     }
   });
   return sorted;
@@ -93,10 +140,13 @@ void mend_order(std::vector<Item>& items, Less less) {
 
 }  // namespace
 
-NameOrder::NameOrder(const Catalog& catalog, std::span<const std::uint32_t> likely)
-    : catalog_(catalog) {
+NameOrder::NameOrder(const Catalog& catalog, const NameIndex* index) : catalog_(catalog) {
   const std::uint32_t count = catalog.size();
-  std::vector<Entry> names = entries_by_record(catalog);
+  const bool from_keys = index != nullptr && index->keys_are_names();
+  const std::span<const std::uint32_t> likely = index != nullptr && !from_keys
+                                                    ? std::span(index->records())
+                                                    : std::span<const std::uint32_t>();
+  std::vector<Entry> names = from_keys ? entries_from_keys(*index) : entries_by_record(catalog);
   // Names as wide as 32 bytes are told apart by the keys; wider ones by the rest as stored.
   const bool wide = catalog.size() > 0 && catalog.stored(1, Column::Name).size() > 32;
   const auto before = [&](const Entry& a, const Entry& b) {
@@ -111,7 +161,9 @@ NameOrder::NameOrder(const Catalog& catalog, std::span<const std::uint32_t> like
   };
   // `names` stays by record number when `likely` is the order; else it is put in order.
   const bool likely_holds = likely.size() == count && follows(names, likely, before);
-  if (!likely_holds && likely.size() == count) {
+  if (from_keys) {
+    if (!in_order(names, before)) mend_order(names, before);
+  } else if (!likely_holds && likely.size() == count) {
     std::vector<Entry> in_likely_order(count);
     in_parts(count, [&](std::size_t first, std::size_t last) {
       for (std::size_t i = first; i < last; ++i) in_likely_order[i] = names[likely[i] - 1];
@@ -129,7 +181,8 @@ NameOrder::NameOrder(const Catalog& catalog, std::span<const std::uint32_t> like
       const Entry& entry = likely_holds ? names[likely[i] - 1] : names[i];
       records_[i] = entry.recno;
       places_[entry.recno] = static_cast<std::uint32_t>(i);
-      keys_[i] = {entry.key[0], entry.key[1]};
+      keys_[i].first = entry.key[0];
+      keys_[i].second = entry.key[1];
     }
   });
 }

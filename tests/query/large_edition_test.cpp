@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -283,35 +284,56 @@ TEST_F(LargeEdition, AnswersAreTheSameWhileTheNamesAreBeingPutInOrder) {
   }
 }
 
-// The names in order start from the index by upper-case name when there is one. It differs from
-// the folded order where names hold accents, ß or æ (upper case leaves those as they are), and
-// a stale or damaged index may hold any order: the names in order are the same whatever it is.
-TEST_F(LargeEdition, TheNamesInOrderAreTheSameFromAnyIndexOrder) {
-  const std::string base = *dir_ / "TARNIX";
-  const std::vector<std::uint32_t> want = catalog_->name_order().records();
+// Builds the index `file` on `key` over the table `base`.DBF.
+void build_index(const std::string& base, const std::string& key, const std::string& file) {
   table::Engine engine;
   engine.use(base + ".DBF");
-  engine.index_on("uppe(name)", base + "NAME.NTX");
+  engine.index_on(key, file);
   engine.close_all();
-  const std::vector<std::uint32_t> by_upper = records_in_index_order(base + "NAME.NTX", kProducts);
-  ASSERT_EQ(by_upper.size(), want.size());
-  EXPECT_NE(by_upper, want);                 // the fixture's accents put some names elsewhere
-  std::vector<std::uint32_t> nearly = want;  // a few far from their places
-  for (std::size_t i = 0; i + 5000 < nearly.size(); i += 3001)
-    std::swap(nearly[i], nearly[i + 5000]);
-  const std::vector<std::uint32_t> reversed(want.rbegin(), want.rend());
-  for (const auto& [likely, what] :
-       {std::pair{want, "the order itself"}, std::pair{by_upper, "the index by upper-case name"},
-        std::pair{nearly, "a few out of place"}, std::pair{reversed, "reversed"}}) {
-    EXPECT_EQ(NameOrder(*catalog_, likely).records(), want) << what;
-  }
-  const Catalog indexed(table::TableFiles{base + ".DBF", "TARNIX.DBF", base + ".DBT", "TARNIX.DBT"},
-                        base + "NAME.NTX");
-  EXPECT_EQ(indexed.name_order().records(), want);
-  for (std::uint32_t place : {0u, 1u, 777u, static_cast<std::uint32_t>(kProducts - 1)}) {
-    EXPECT_EQ(indexed.name_order().place(want[place]), place);
-    EXPECT_EQ(indexed.name_order().keys(place), catalog_->name_order().keys(place));
-  }
+}
+
+const table::Field* name_field(const Catalog& catalog) {
+  const auto& fields = catalog.table().fields();
+  const auto name = std::find_if(fields.begin(), fields.end(),
+                                 [](const table::Field& f) { return f.name == "NAME"; });
+  return name == fields.end() ? nullptr : &*name;
+}
+
+// The names in order start from the index by upper-case name when there is one. Its order
+// differs from the folded one where names hold accents, ß or æ (upper case leaves those as they
+// are), its keys stand for the names only while it matches the table, and any index may be
+// stale or of another key: the names in order are the same whatever it is.
+TEST_F(LargeEdition, TheNamesInOrderAreTheSameFromAnyIndex) {
+  const std::string base = *dir_ / "TARNIX";
+  const NameOrder& want = catalog_->name_order();
+  const testkit::TempDir other("query-index-order");
+  const std::string copy = other / "TARNIX";
+  for (const char* ext : {".DBF", ".DBT"}) std::filesystem::copy_file(base + ext, copy + ext);
+  build_index(copy, "uppe(name)", copy + "NAME.NTX");
+  build_index(copy, "uppe(vendor)", copy + "VENDOR.NTX");
+  const table::TableFiles files{copy + ".DBF", "TARNIX.DBF", copy + ".DBT", "TARNIX.DBT"};
+  const auto check = [&](const std::string& file,
+                         bool keys_are_names) -> std::vector<std::uint32_t> {
+    const Catalog indexed(files, copy + file);
+    const NameIndex index(copy + file, indexed.table(), name_field(indexed));
+    EXPECT_EQ(index.keys_are_names(), keys_are_names) << file;
+    const NameOrder& got = indexed.name_order();
+    EXPECT_EQ(got.records(), want.records()) << file;
+    for (std::uint32_t place = 0; place < kProducts; ++place) {
+      if (got.keys(place) != want.keys(place) || got.place(want.records()[place]) != place) {
+        ADD_FAILURE() << file << ": keys or place differ at " << place;
+        break;
+      }
+    }
+    return index.records();
+  };
+  // The fixture's accents put some names elsewhere in the index.
+  EXPECT_NE(check("NAME.NTX", true), want.records());
+  check("VENDOR.NTX", false);  // far from the order of the names: sorted from scratch
+  check("MISSING.NTX", false);
+  const auto later = std::filesystem::last_write_time(copy + ".DBF") + std::chrono::hours(1);
+  std::filesystem::last_write_time(copy + ".DBF", later);
+  check("NAME.NTX", false);  // stale: its order is a start, its keys are not the names
 }
 
 // An index that cannot give an order gives none (the names are then sorted from scratch).
@@ -322,29 +344,20 @@ TEST_F(LargeEdition, AnIndexOfOtherRecordsOrNoIndexGivesNoOrder) {
   writer.add_field("NAME", 'C', 30);
   writer.add_record({"Only one"});
   writer.write(other / "ONE");
-  table::Engine engine;
-  engine.use(std::string(other / "ONE.DBF"));
-  engine.index_on("uppe(name)", std::string(other / "ONE.NTX"));
-  engine.close_all();
+  build_index(other / "ONE", "uppe(name)", other / "ONE.NTX");
+  build_index(base, "uppe(name)", other / "HURT.NTX");
   std::ofstream(other / "JUNK.NTX") << "TNXINDEX but nothing sound after it";
-  // The index of the fixture with one byte of its last entry changed: its page is unsound.
-  std::filesystem::copy_file(base + "NAME.NTX", other / "HURT.NTX");
-  {
+  {  // one byte of the last entry changed: its page is unsound
     std::fstream hurt(other / "HURT.NTX", std::ios::in | std::ios::out | std::ios::binary);
     hurt.seekp(static_cast<std::streamoff>(std::filesystem::file_size(other / "HURT.NTX") - 200));
     hurt.put('\x7F');
   }
-  for (const auto& [path, records] :
-       {std::pair{std::string(other / "ONE.NTX"), std::uint32_t{kProducts}},
-        std::pair{std::string(other / "JUNK.NTX"), std::uint32_t{1}},
-        std::pair{std::string(other / "HURT.NTX"), std::uint32_t{kProducts}},
-        std::pair{std::string(other / "MISSING.NTX"), std::uint32_t{1}},
-        std::pair{base + ".DBF", std::uint32_t{kProducts}},
-        std::pair{std::string(), std::uint32_t{1}}}) {
-    EXPECT_TRUE(records_in_index_order(path, records).empty()) << path;
+  const table::Field* name = name_field(*catalog_);
+  for (const std::string& path :
+       {other / "ONE.NTX", other / "JUNK.NTX", other / "HURT.NTX", other / "MISSING.NTX",
+        std::string(base + ".DBF"), std::string()}) {
+    EXPECT_TRUE(NameIndex(path, catalog_->table(), name).records().empty()) << path;
   }
-  EXPECT_EQ(records_in_index_order(std::string(other / "ONE.NTX"), 1),
-            std::vector<std::uint32_t>{1});
 }
 
 // A column sort of a long answer (keys read and sorted on several threads) against a plain
