@@ -170,6 +170,8 @@ int burst(const std::string& dir, const std::string& word) {
   if (const char* warm = std::getenv("WARM"); warm && std::string(warm) == "1") {
     time_query(catalog, "");
   }
+  // STAGES=1: every answer the view takes, with its time and rows.
+  const bool stages = std::getenv("STAGES") != nullptr;
   browse::SearchWorker worker(catalog);
   const auto start = Clock::now();
   for (std::size_t n = 1; n <= word.size(); ++n) {
@@ -180,9 +182,10 @@ int burst(const std::string& dir, const std::string& word) {
   for (;;) {
     const bool busy = worker.busy();
     if (worker.take(answer)) {
-      if (std::getenv("STAGES"))
+      if (stages) {
         std::printf("  %.1f ms %zu%s\n", ms_since(start), answer.hits.size(),
                     answer.complete ? " complete" : "");
+      }
       if (screen < 0 && (answer.hits.size() >= kScreenRows || answer.complete)) {
         screen = ms_since(start);
       }
