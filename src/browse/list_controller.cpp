@@ -6,7 +6,9 @@
 #include <system_error>
 #include <thread>
 
+#include "browse/product_form.h"
 #include "browse/text_look_messages.h"
+#include "edition/record_changes.h"
 #include "host/dos.h"
 #include "host/own_files.h"
 #include "host/process_environment.h"
@@ -15,6 +17,7 @@
 #include "platform/screen/screen.h"
 #include "platform/screen/terminal_backend.h"
 #include "platform/table/engine.h"
+#include "platform/text.h"
 #include "program/program_run.h"
 #include "query/query.h"
 #include "record/product_screen.h"
@@ -44,6 +47,12 @@ query::Term mark_term(query::TermKind kind) {
   return term;
 }
 
+// The product table as it is now, with the name order of NAME.NTX to start from.
+std::unique_ptr<query::Catalog> make_catalog(startup::ProgramRun& run) {
+  return std::make_unique<query::Catalog>(table_files(run),
+                                          run.engine.resolve("NAME", ".NTX").host_path);
+}
+
 bool is_empty_file(const std::string& host_path) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(host_path, ec);
@@ -54,15 +63,17 @@ bool is_empty_file(const std::string& host_path) {
 
 ListController::ListController(startup::ProgramRun& run)
     : run_(run),
-      catalog_(table_files(run), run.engine.resolve("NAME", ".NTX").host_path),
+      catalog_(make_catalog(run)),
       user_(user_folder(run)),
-      worker_(catalog_),
-      screen_(run, catalog_) {
-  marks_.installed = query::installed_products(run.dos.current_host_directory(), catalog_);
+      worker_(std::make_unique<SearchWorker>(*catalog_)),
+      screen_(std::make_unique<ListScreen>(run, *catalog_)) {
+  marks_.installed = query::installed_products(run.dos.current_host_directory(), *catalog_);
   marks_.favourites = user_.favourites();
   state_.message = user_.notice();  // a file of the user's that was set aside
   search();
 }
+
+ListController::~ListController() = default;
 
 void ListController::run() {
   run_.screen.backend().set_mouse(true);
@@ -70,7 +81,7 @@ void ListController::run() {
   for (;;) {
     // Asked before the answer is taken: a search that ends in between leaves its answer for
     // the next round, 5 ms later, instead of after the long wait for a key.
-    const bool busy = worker_.busy();
+    const bool busy = worker_->busy();
     dirty = take_answer() || dirty;
     if (dirty) draw(), dirty = false;
     const auto pressed =
@@ -84,17 +95,25 @@ void ListController::run() {
 }
 
 void ListController::settle() {
-  while (worker_.busy()) std::this_thread::sleep_for(1ms);
+  while (worker_->busy()) std::this_thread::sleep_for(1ms);
   take_answer();
   draw();
 }
 
 void ListController::draw() {
-  screen_.draw(state_, answer_, marks_);
+  screen_->draw(state_, answer_, marks_);
 }
 
 bool ListController::take_answer() {
-  if (!worker_.take(answer_)) return false;
+  if (!worker_->take(answer_)) return false;
+  if (follow_recno_ && answer_.complete) {
+    const auto& hits = answer_.hits;
+    const auto found = std::find_if(hits.begin(), hits.end(), [&](const query::Hit& hit) {
+      return hit.recno == *follow_recno_;
+    });
+    if (found != hits.end()) state_.selected = found - hits.begin();
+    follow_recno_.reset();
+  }
   state_.clamp(answer_.hits.size());
   return true;
 }
@@ -106,10 +125,10 @@ bool ListController::press(const screen::KeyPress& pressed) {
 }
 
 bool ListController::command(const ListKey& k, const screen::KeyPress& pressed) {
-  const int page = std::max(1, screen_.layout().list_rows - 1);
+  const int page = std::max(1, screen_->layout().list_rows - 1);
   switch (k.command) {
     case ListCommand::Resize:
-      screen_.resized();
+      screen_->resized();
       return true;
     case ListCommand::LeaveOrClear:
       if (state_.query.empty()) return false;
@@ -148,6 +167,12 @@ bool ListController::command(const ListKey& k, const screen::KeyPress& pressed) 
       return toggle(state_.installed_only);
     case ListCommand::OnlyFavourites:
       return toggle(state_.favourites_only);
+    case ListCommand::EditProduct:
+      return edit_product();
+    case ListCommand::AddProduct:
+      return add_product();
+    case ListCommand::DiscardOrRecall:
+      return discard_or_recall();
   }
   return true;
 }
@@ -195,13 +220,13 @@ bool ListController::move_to(long place) {
 }
 
 bool ListController::click(int row, int col) {
-  const ListLayout& l = screen_.layout();
+  const ListLayout& l = screen_->layout();
   if (row == l.heading_row) {
-    if (const auto sort = screen_.column_at(col)) return sort_by(*sort);
+    if (const auto sort = screen_->column_at(col)) return sort_by(*sort);
     return true;
   }
   if (row < l.first_list_row || row >= l.first_list_row + l.list_rows) return true;
-  const long place = state_.top + (row - l.first_list_row) - screen_.rows_before_list(answer_);
+  const long place = state_.top + (row - l.first_list_row) - screen_->rows_before_list(answer_);
   if (place < 0 || place >= static_cast<long>(answer_.hits.size())) return true;
   if (place == state_.selected) {
     open_record();  // a second click on the highlighted product opens it
@@ -230,7 +255,7 @@ void ListController::search() {
   state_.problem = parsed.problems.empty() ? "" : "Cannot read " + parsed.problems.front();
   if (state_.installed_only) parsed.terms.push_back(mark_term(query::TermKind::Installed));
   if (state_.favourites_only) parsed.terms.push_back(mark_term(query::TermKind::Favourite));
-  worker_.start(std::move(parsed), marks_, state_.sort, state_.descending);
+  worker_->start(std::move(parsed), marks_, state_.sort, state_.descending);
 }
 
 std::optional<std::uint32_t> ListController::selected_recno() const {
@@ -243,7 +268,7 @@ std::optional<std::uint32_t> ListController::selected_recno() const {
 bool ListController::toggle_favourite() {
   const auto recno = selected_recno();
   if (!recno) return true;
-  const std::string mark = query::mark_key(catalog_.text(*recno, query::Column::File));
+  const std::string mark = query::mark_key(catalog_->text(*recno, query::Column::File));
   if (mark.empty()) return true;
   if (!user_.toggle_favourite(mark)) state_.message = user_.error();
   marks_.favourites = user_.favourites();
@@ -282,7 +307,7 @@ void ListController::on_full_screen(Show&& show) {
     state_.message = "Back in the list: the terminal is too small for that screen.";
   }
   run_.screen.backend().set_mouse(true);
-  screen_.resized();
+  screen_->resized();
 }
 
 // The record screen on the 80 x 25 area, paging from the highlighted product.
@@ -293,7 +318,7 @@ void ListController::open_record() {
   run_.engine.select("DBUTIL");
   run_.engine.go_to(*recno);
   on_full_screen([&] { record::gameedit(run_); });
-  const std::string fn = query::mark_key(catalog_.text(*recno, query::Column::File));
+  const std::string fn = query::mark_key(catalog_->text(*recno, query::Column::File));
   std::error_code ec;
   const auto dir = std::filesystem::symlink_status(
       std::filesystem::path(run_.dos.current_host_directory()) / fn, ec);
@@ -309,15 +334,15 @@ void ListController::open_record() {
 bool ListController::read_archive_texts() {
   const auto recno = selected_recno();
   if (!recno || !fits_full_screen("The text viewer")) return true;
-  const std::string fn(catalog_.text(*recno, query::Column::File));
+  const std::string fn(catalog_->text(*recno, query::Column::File));
   const operations::TextFilesOutcome listing =
-      operations::text_files(run_, {fn, std::string(catalog_.text(*recno, query::Column::Docfile)),
+      operations::text_files(run_, {fn, std::string(catalog_->text(*recno, query::Column::Docfile)),
                                     operations::TextSource::library});
   if (!listing.ok())
     return state_.message = listing_message(*listing.failure, listing.archive), true;
   std::vector<std::string> names;
   for (const operations::TextFile& file : listing.files) names.push_back(file.name);
-  const auto chosen = screen_.choose(names, fn + ".ZIP");
+  const auto chosen = screen_->choose(names, fn + ".ZIP");
   if (!chosen) return true;
   const std::string& name = names[*chosen];
   const operations::ReadTextOutcome text =
@@ -329,6 +354,94 @@ bool ListController::read_archive_texts() {
     services::dispfile_host(run_.screen, text.file, {});
   });
   return true;
+}
+
+// The table is about to change: the search stops first, so that nothing reads the table's
+// mapping while it is written.
+void ListController::stop_searching() {
+  worker_.reset();
+}
+
+// After a change (or none): the catalog maps the table as it is now, a new search worker runs
+// over it, and the highlight stays on `recno` when it is still listed.
+void ListController::reload(bool changed, std::optional<std::uint32_t> recno) {
+  if (changed) {
+    screen_.reset();
+    catalog_ = make_catalog(run_);
+    screen_ = std::make_unique<ListScreen>(run_, *catalog_);
+    marks_.installed = query::installed_products(run_.dos.current_host_directory(), *catalog_);
+  }
+  worker_ = std::make_unique<SearchWorker>(*catalog_);
+  follow_recno_ = recno;
+  search();
+}
+
+template <typename Change>
+bool ListController::change_products(std::optional<std::uint32_t> recno, Change&& change) {
+  stop_searching();
+  std::optional<edition::ChangeOutcome> done;
+  try {
+    done = change();
+  } catch (...) {
+    reload(true, recno);
+    throw;
+  }
+  reload(done.has_value(), done ? std::optional(done->recno) : recno);
+  return true;
+}
+
+bool ListController::edit_product() {
+  const auto recno = selected_recno();
+  if (!recno || !fits_full_screen("The edit form")) return true;
+  run_.engine.select("DBUTIL");
+  run_.engine.go_to(*recno);
+  const std::vector<FormValue> values = form_values(run_.engine, false);
+  const std::string name = text::trimmed_upper(catalog_->text(*recno, query::Column::File));
+  return change_products(recno, [&]() -> std::optional<edition::ChangeOutcome> {
+    std::optional<edition::ChangeOutcome> saved;
+    on_full_screen([&] {
+      saved = product_form(run_, "Edit " + name, values, [&](const auto& changed) {
+        return edition::edit_product(run_, {name, changed});
+      });
+    });
+    if (saved) state_.message = "Saved " + name + ".";
+    return saved;
+  });
+}
+
+bool ListController::add_product() {
+  if (!fits_full_screen("The edit form")) return true;
+  run_.engine.select("DBUTIL");
+  const std::vector<FormValue> values = form_values(run_.engine, true);
+  return change_products(selected_recno(), [&]() -> std::optional<edition::ChangeOutcome> {
+    std::optional<edition::ChangeOutcome> saved;
+    on_full_screen([&] {
+      saved = product_form(run_, "New product", values, [&](const auto& changed) {
+        return edition::add_product(run_, {{}, changed});
+      });
+    });
+    if (saved) state_.message = "Added a product.";
+    return saved;
+  });
+}
+
+// F8 marks the highlighted product deleted, or clears the mark of one that has it.
+bool ListController::discard_or_recall() {
+  const auto recno = selected_recno();
+  if (!recno) return true;
+  const std::string name = text::trimmed_upper(catalog_->text(*recno, query::Column::File));
+  const bool marked = catalog_->deleted(*recno);
+  return change_products(recno, [&]() -> std::optional<edition::ChangeOutcome> {
+    const edition::EditRequest request{name, {}};
+    edition::ChangeOutcome outcome =
+        marked ? edition::recall_product(run_, request) : edition::discard_product(run_, request);
+    if (!outcome.ok()) {
+      state_.message = "Not changed: " + refusal_text(outcome) + ".";
+      return std::nullopt;
+    }
+    state_.message = name + (marked ? " is no longer marked deleted." : " is marked deleted.");
+    return outcome;
+  });
 }
 
 }  // namespace tarnix::browse

@@ -26,6 +26,9 @@ class ListController {
   // On an opened edition (start-up done, product table in the current work area). The query
   // line starts empty; F6 brings back the last queries.
   explicit ListController(startup::ProgramRun& run);
+  ~ListController();
+  ListController(const ListController&) = delete;
+  ListController& operator=(const ListController&) = delete;
 
   // Keys from the terminal until the user leaves with Esc on an empty query line.
   void run();
@@ -56,13 +59,22 @@ class ListController {
   void on_full_screen(Show&& show);
   void open_record();
   bool read_archive_texts();
+  bool edit_product();
+  bool add_product();
+  bool discard_or_recall();
+  template <typename Change>
+  bool change_products(std::optional<std::uint32_t> recno, Change&& change);
+  void stop_searching();
+  void reload(bool changed, std::optional<std::uint32_t> recno);
 
   startup::ProgramRun& run_;
-  query::Catalog catalog_;
+  // Made again after each change to the table (the worker and the screen read the catalog).
+  std::unique_ptr<query::Catalog> catalog_;
   query::UserData user_;
   query::Marks marks_;
-  SearchWorker worker_;
-  ListScreen screen_;
+  std::unique_ptr<SearchWorker> worker_;
+  std::unique_ptr<ListScreen> screen_;
+  std::optional<std::uint32_t> follow_recno_;  // the product to highlight when the answer comes
   ViewState state_;
   Answer answer_;
   int recent_place_ = -1;

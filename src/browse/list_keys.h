@@ -1,6 +1,6 @@
 #pragma once
 // The keys of the list view in one table: what each key does and how the key line names it.
-// A key that a later screen adds (editing a record, marking products) is one more row here.
+// A key that a later screen adds is one more row here.
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +28,9 @@ enum class ListCommand {
   Sort,
   OnlyInstalled,
   OnlyFavourites,
+  EditProduct,
+  AddProduct,
+  DiscardOrRecall,
 };
 
 struct ListKey {

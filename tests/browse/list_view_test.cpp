@@ -122,8 +122,8 @@ TEST_F(ListViewTest, MovingAndEditingKeys) {
       {"abc{Home}{Del}", 0, "bc", 0},
       {"abc{Home}{Right}{Backspace}", 0, "bc", 0},
       {"abc{Home}{Backspace}{End}{Right}{Del}", 0, "abc", 3},
-      {"abc{Esc}", 0, "", 0},        // Esc clears a query before it leaves
-      {"{F4}{Ins}{Tab}", 0, "", 0},  // keys the view has no use for change nothing
+      {"abc{Esc}", 0, "", 0},   // Esc clears a query before it leaves
+      {"{F5}{Tab}", 0, "", 0},  // keys the view has no use for change nothing
   };
   for (const auto& c : cases) {
     ListController view(h.run());
@@ -282,6 +282,91 @@ TEST_F(ListViewTest, AnEmptyTextFileSaysSoInsteadOfABlankPage) {
   EXPECT_EQ(drawn(h, 24, 0, 33), "BRAMBLE.ZIP: README.TXT is empty.");
 }
 
+// The product table's field `name` of record `recno` as the engine reads it now.
+std::string stored_field(ProgramHarness& h, std::uint32_t recno, const char* name) {
+  h.run().engine.select("DBUTIL");
+  h.run().engine.go_to(recno);
+  return h.run().engine.field(name).as_text();
+}
+
+std::string downs(int n) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += "{Down}";
+  return keys;
+}
+
+// From the first field of the form: CATNAME is the fifteenth field of the product table.
+const std::string to_catname = downs(14);
+
+TEST_F(ListViewTest, F4EditsTheHighlightedProductAndTheListShowsTheChange) {
+  ListController view(h.run());
+  h.keys("{#25}Zephyr Chess{CtrlW}");
+  ASSERT_TRUE(type(view, "comet{F4}"));
+  EXPECT_EQ(view.state().message, "Saved COMET.");
+  EXPECT_EQ(drawn(h, 24, 0, 12), "Saved COMET.");
+  EXPECT_EQ(stored_field(h, 1, "NAME"), "Zephyr Chess                  ");
+  ASSERT_TRUE(type(view, "{Esc}zephyr"));  // the search reads the table as it is now
+  ASSERT_EQ(view.answer().hits.size(), 1u);
+  EXPECT_EQ(drawn(h, 2, 4, 12), "Zephyr Chess");
+  EXPECT_EQ(h.backend().keys_left(), 0u);
+}
+
+TEST_F(ListViewTest, ARefusedValueSaysWhyAndEscLeavesTheFormWithoutChange) {
+  h.keep_frames();
+  ListController view(h.run());
+  h.keys("Q" + to_catname + "{#25}AMBER{CtrlW}{Esc}");
+  ASSERT_TRUE(type(view, "comet{F4}"));
+  EXPECT_NE(
+      h.first_frame_showing(23, 0, "Not saved: another product has the library file name AMBER."),
+      nullptr);
+  EXPECT_EQ(view.state().message, "");
+  EXPECT_EQ(stored_field(h, 1, "NAME"), "Comet Chess                   ");
+  EXPECT_EQ(stored_field(h, 1, "CATNAME"), "COMET   ");
+  EXPECT_EQ(view.answer().hits.size(), 1u);
+  EXPECT_EQ(h.backend().keys_left(), 0u);
+}
+
+TEST_F(ListViewTest, TheDescriptionIsEditedOnManyLinesAndSaved) {
+  ListController view(h.run());
+  h.keys("{PgDn}First line{Enter}second line{CtrlW}{CtrlW}{CtrlW}");
+  ASSERT_TRUE(type(view, "delta{F4}"));
+  EXPECT_EQ(view.state().message, "Saved DELTA.");
+  EXPECT_EQ(stored_field(h, 4, "DESCRIPTIO"), "First line\r\nsecond line");
+  EXPECT_EQ(h.backend().keys_left(), 0u);
+}
+
+TEST_F(ListViewTest, F8DiscardsTheHighlightedProductAndRecallsIt) {
+  ListController view(h.run());
+  ASSERT_TRUE(type(view, "bramble{F8}"));
+  EXPECT_EQ(view.state().message, "BRAMBLE is marked deleted.");
+  h.run().engine.select("DBUTIL");
+  h.run().engine.go_to(3);
+  EXPECT_TRUE(h.run().engine.deleted());
+  EXPECT_TRUE(view.answer().hits.empty());  // the list leaves out products marked deleted
+  ASSERT_TRUE(type(view, " deleted"));
+  ASSERT_EQ(view.answer().hits.size(), 1u);
+  ASSERT_TRUE(type(view, "{F8}"));
+  EXPECT_EQ(view.state().message, "BRAMBLE is no longer marked deleted.");
+  h.run().engine.select("DBUTIL");
+  h.run().engine.go_to(3);
+  EXPECT_FALSE(h.run().engine.deleted());
+}
+
+TEST_F(ListViewTest, InsAddsAProductThatTheListThenShowsHighlighted) {
+  h.keep_frames();
+  ListController view(h.run());
+  // Without a library file name the product is refused; with one it is added.
+  h.keys("Nova Paint{CtrlW}" + to_catname + "nova{CtrlW}");
+  ASSERT_TRUE(type(view, "{Ins}"));
+  EXPECT_NE(h.first_frame_showing(23, 0, "Not saved: a new product needs a library file name."),
+            nullptr);
+  EXPECT_EQ(view.state().message, "Added a product.");
+  EXPECT_EQ(stored_field(h, 6, "CATNAME"), "NOVA    ");
+  ASSERT_EQ(view.answer().hits.size(), 6u);
+  EXPECT_EQ(view.answer().hits[static_cast<std::size_t>(view.state().selected)].recno, 6u);
+  EXPECT_EQ(h.backend().keys_left(), 0u);
+}
+
 TEST(ListKeys, EveryKeyOnceAndAKeyOfTheProgram) {
   std::vector<int> codes;
   const auto& program = screen::program_keys();
@@ -301,11 +386,11 @@ TEST(ListKeys, TheKeyLineFitsItsRoomDroppingTheLeastNeededFirst) {
     const char* line;
   } cases[] = {
       {200,
-       "Enter record  F2 favourite  F3 text files  F6 last queries  Alt+N/V/T/Y/D/R/S sort  "
-       "Alt+I/F installed/favourites only  Esc leave"},
-      {73, "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDRS sort  Alt+I/F only"},
-      {65, "Enter record  F2 fav  F3 texts  F6 recall  Alt+NVTYDRS sort"},  // 80 columns
-      {45, "Enter record  F2 fav  F3 texts  F6 recall"},
+       "Enter record  F2 favourite  F3 text files  F4 edit  Ins add  F8 discard/recall  "
+       "F6 last queries  Alt+N/V/T/Y/D/R/S sort  Alt+I/F installed/favourites only  Esc leave"},
+      {90, "Enter record  F2 fav  F3 texts  F4 edit  Ins add  F6 recall  Alt+NVTYDRS sort"},
+      {65, "Enter record  F2 fav  F3 texts  F4 edit  F6 recall"},  // 80 columns
+      {45, "Enter record  F2 fav  F3 texts  F4 edit"},
       {12, "Enter record"},
       {5, ""},
   };

@@ -21,13 +21,24 @@ class MemoView {
     if (lines_.empty()) lines_.emplace_back();
   }
 
-  void run() {
+  // True when the user left with Ctrl-W after an edit.
+  bool run() {
     for (;;) {
       draw();
       const int code = screen_.keys().read_key().code;
-      if (code == key::Esc || code == key::CtrlW) return;
-      if (!move(code) && window_.editable) edit(code);
+      if (code == key::Esc) return false;
+      if (code == key::CtrlW) return edited_;
+      if (!move(code) && window_.editable) edit(code), edited_ = true;
     }
+  }
+
+  std::string joined() const {
+    std::string text;
+    for (const std::string& line : lines_) {
+      if (&line != &lines_.front()) text += "\r\n";
+      text += line;
+    }
+    return text;
   }
 
  private:
@@ -135,12 +146,14 @@ class MemoView {
   int top_ = 0;
   int row_ = 0;
   int col_ = 0;
+  bool edited_ = false;
 };
 
 }  // namespace
 
 std::string memoedit(Screen& screen, std::string_view text, const MemoWindow& window) {
-  MemoView(screen, text, window).run();
+  MemoView view(screen, text, window);
+  if (view.run() && window.editable && window.keeps_edits) return view.joined();
   return std::string(text);
 }
 
