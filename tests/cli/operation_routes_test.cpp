@@ -212,6 +212,30 @@ TEST(OperationRoutes, TheListViewsF3ReachesTheTextFileOperations) {
   EXPECT_EQ(announced, (Announced{"text_files", "read_text"}));
 }
 
+TEST(OperationRoutes, TheListViewsEditKeysReachTheEditionOperations) {
+  const std::string settle = "{Pause}{Pause}{Pause}{Pause}{Pause}";
+  const struct {
+    const char* what;
+    std::string keys;
+    Announced reached;
+  } routes[] = {
+      {"F4", settle + "{F4}Q{CtrlW}" + settle + "{Esc}", {"edit"}},
+      {"Ins", settle + "{Ins}{CtrlW}{Esc}" + settle + "{Esc}", {"add"}},
+      {"F8 twice",
+       settle + "{F8}" + settle + "deleted" + settle + "{F8}{Esc}{Esc}",
+       {"discard", "recall"}},
+  };
+  for (const auto& route : routes) {
+    ProgramHarness h(alpha_edition());
+    ASSERT_FALSE(h.start().program_ended) << route.what;
+    Announced announced;
+    h.run().operation_started = [&](std::string_view name) { announced.emplace_back(name); };
+    h.keys(route.keys);
+    h.call([&] { browse::list_view(h.run()); });
+    EXPECT_EQ(announced, route.reached) << route.what;
+  }
+}
+
 // The list view's installed mark follows what the record screen did, wherever the process's
 // own working directory is.
 TEST(OperationRoutes, TheListViewMarksWhatItsRecordScreenInstalled) {
