@@ -16,9 +16,16 @@ class MemoView {
       : screen_(screen),
         window_(window),
         width_(std::max(window.right - window.left + 1, 1)),
-        height_(std::max(window.bottom - window.top + 1, 1)),
-        lines_(memo_lines(text, width_, window.tab_size, true)) {
-    if (lines_.empty()) lines_.emplace_back();
+        height_(std::max(window.bottom - window.top + 1, 1)) {
+    // Each text line wrapped to the window; the last screen line of each ends it.
+    for (const std::string& line : memo_text_lines(text)) {
+      const auto wrapped = memo_lines(line, width_, window.tab_size, true);
+      lines_.insert(lines_.end(), wrapped.begin(), wrapped.end());
+      if (wrapped.empty()) lines_.emplace_back();
+      ends_line_.resize(lines_.size(), false);
+      ends_line_.back() = true;
+    }
+    if (lines_.empty()) lines_.emplace_back(), ends_line_.push_back(true);
   }
 
   // True when the user left with Ctrl-W after an edit.
@@ -32,11 +39,13 @@ class MemoView {
     }
   }
 
+  // The lines as edited: a line the text ended (or Enter split) ends with a line break, a
+  // line the window wrapped goes on after a blank.
   std::string joined() const {
     std::string text;
-    for (const std::string& line : lines_) {
-      if (&line != &lines_.front()) text += "\r\n";
-      text += line;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (i > 0) text += ends_line_[i - 1] ? "\r\n" : " ";
+      text += lines_[i];
     }
     return text;
   }
@@ -121,6 +130,7 @@ class MemoView {
     if (code == key::Enter) {
       lines_.insert(lines_.begin() + row_ + 1,
                     line.substr(std::min(static_cast<std::size_t>(col_), line.size())));
+      ends_line_.insert(ends_line_.begin() + row_, true);
       lines_[static_cast<std::size_t>(row_)].resize(
           std::min(static_cast<std::size_t>(col_), lines_[static_cast<std::size_t>(row_)].size()));
       set_row(row_ + 1, true);
@@ -143,6 +153,7 @@ class MemoView {
   int width_;
   int height_;
   std::vector<std::string> lines_;
+  std::vector<bool> ends_line_;  // for each line: the text's line ends after it
   int top_ = 0;
   int row_ = 0;
   int col_ = 0;

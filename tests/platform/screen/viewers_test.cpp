@@ -37,6 +37,26 @@ TEST_F(MemoViewerTest, EditsShowButAreDropped) {
   EXPECT_EQ(screen.text_at(10, 5, 6), "XYtext");
 }
 
+TEST_F(MemoViewerTest, AWindowThatKeepsEditsReturnsThemOnCtrlWOnly) {
+  window.editable = window.keeps_edits = true;
+  const struct {
+    const char* keys;
+    const char* text;
+    const char* kept;
+  } cases[] = {
+      {"XY{CtrlW}", "text", "XYtext"},
+      {"XY{Esc}", "text", "text"},
+      {"{CtrlW}", "first line second line", "first line second line"},  // unchanged: as given
+      // Lines the window wrapped join again with a blank; the text's own breaks stay.
+      {"{Down}{End}!{CtrlW}", "first line second\r\nthird", "first line second!\r\nthird"},
+      {"ab{Enter}cd{CtrlW}", "", "ab\r\ncd"},
+  };
+  for (const auto& c : cases) {
+    backend.type(c.keys);
+    EXPECT_EQ(memoedit(screen, c.text, window), c.kept) << c.keys;
+  }
+}
+
 class BrowseTest : public ::testing::Test, protected ScreenFixture {
  protected:
   void SetUp() override {
