@@ -22,7 +22,7 @@ const std::array<ListKey, 27>& table() {
       {key::F2, C::Favourite, {}, "F2 favourite", "F2 fav", 8},
       {key::F3, C::TextFiles, {}, "F3 text files", "F3 texts", 8},
       {key::F4, C::EditProduct, {}, "F4 edit", "F4 edit", 7},
-      {key::Ins, C::AddProduct, {}, "Ins add", "Ins add", 5},
+      {key::Ins, C::AddProduct, {}, "Ins add", "Ins add", 6},
       {key::F8, C::DiscardOrRecall, {}, "F8 discard/recall", "F8 del", 3},
       {key::F6, C::RecallQuery, {}, "F6 last queries", "F6 recall", 7},
       {alt('N'), C::Sort, SortBy::Name, "Alt+N/V/T/Y/D/R/S sort", "Alt+NVTYDRS sort", 6},

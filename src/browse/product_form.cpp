@@ -140,8 +140,12 @@ class ProductForm {
     draw();
     screen::Form form(run_.screen, run_.engine);
     for (std::size_t i = 0; i < places_.size(); ++i) {
-      if (is_memo(i) || form_width(original_[i].field) > kCols) continue;
+      if (is_memo(i)) continue;
       const int width = form_width(original_[i].field);
+      if (width > kCols) {  // wider than the screen: shown, not edited here
+        form.show(places_[i].value_row, 0, texts_[i].substr(0, kCols));
+        continue;
+      }
       run_.set_text(variable(i), text::pad(texts_[i], static_cast<std::size_t>(width)));
       const char picture = original_[i].field.name == "CATNAME" ? '!' : 'X';
       form.get(places_[i].value_row, places_[i].value_col, variable(i),

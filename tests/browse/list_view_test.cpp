@@ -389,7 +389,7 @@ TEST(ListKeys, TheKeyLineFitsItsRoomDroppingTheLeastNeededFirst) {
        "Enter record  F2 favourite  F3 text files  F4 edit  Ins add  F8 discard/recall  "
        "F6 last queries  Alt+N/V/T/Y/D/R/S sort  Alt+I/F installed/favourites only  Esc leave"},
       {90, "Enter record  F2 fav  F3 texts  F4 edit  Ins add  F6 recall  Alt+NVTYDRS sort"},
-      {65, "Enter record  F2 fav  F3 texts  F4 edit  F6 recall"},  // 80 columns
+      {65, "Enter record  F2 fav  F3 texts  F4 edit  Ins add  F6 recall"},  // 80 columns
       {45, "Enter record  F2 fav  F3 texts  F4 edit"},
       {12, "Enter record"},
       {5, ""},
