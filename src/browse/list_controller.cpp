@@ -10,8 +10,8 @@
 #include "browse/text_look_messages.h"
 #include "edition/record_changes.h"
 #include "host/dos.h"
-#include "host/own_files.h"
 #include "host/process_environment.h"
+#include "marks/mark_store.h"
 #include "operations/text_files.h"
 #include "platform/screen/keys.h"
 #include "platform/screen/screen.h"
@@ -34,11 +34,14 @@ table::TableFiles table_files(startup::ProgramRun& run) {
   return {dbf.host_path, dbf.shown_path, dbt.host_path, dbt.shown_path};
 }
 
-// The edition's folder in the user's data directory (as read-only editions keep theirs).
-std::filesystem::path user_folder(startup::ProgramRun& run) {
-  const std::string edition =
-      host::edition_folder_name(run.engine.resolve(run.text("DATABASE"), ".DBF").host_path);
-  return edition.empty() ? std::filesystem::path() : run.environment.user_data_folder() / edition;
+// The edition's store of marks in the user's data directory; `notice` says what it took over.
+std::filesystem::path user_folder(startup::ProgramRun& run, const query::Catalog& catalog,
+                                  std::string& notice) {
+  marks::MarkStore store = marks::pick_mark_store(
+      run.environment.user_data_folder(),
+      run.engine.resolve(run.text("DATABASE"), ".DBF").host_path, marks::library_names(catalog));
+  notice = std::move(store.notice);
+  return store.folder;
 }
 
 query::Term mark_term(query::TermKind kind) {
@@ -64,12 +67,13 @@ bool is_empty_file(const std::string& host_path) {
 ListController::ListController(startup::ProgramRun& run)
     : run_(run),
       catalog_(make_catalog(run)),
-      user_(user_folder(run)),
+      user_(user_folder(run, *catalog_, store_notice_)),
       worker_(std::make_unique<SearchWorker>(*catalog_)),
       screen_(std::make_unique<ListScreen>(run, *catalog_)) {
   marks_.installed = query::installed_products(run.dos.current_host_directory(), *catalog_);
   marks_.favourites = user_.favourites();
-  state_.message = user_.notice();  // a file of the user's that was set aside
+  // A file of the user's that was set aside, else marks carried over from another edition.
+  state_.message = user_.notice().empty() ? store_notice_ : user_.notice();
   search();
 }
 

@@ -70,6 +70,7 @@ class ListController {
   startup::ProgramRun& run_;
   // Made again after each change to the table (the worker and the screen read the catalog).
   std::unique_ptr<query::Catalog> catalog_;
+  std::string store_notice_;  // what the store of marks took over on first use, or ""
   query::UserData user_;
   query::Marks marks_;
   std::unique_ptr<SearchWorker> worker_;

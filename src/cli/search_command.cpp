@@ -10,8 +10,8 @@
 #include "cli/product_json.h"
 #include "cli/record_values.h"
 #include "cli/search_rows.h"
-#include "host/own_files.h"
 #include "host/process_environment.h"
+#include "marks/mark_store.h"
 #include "platform/screen/cp437.h"
 #include "platform/table/engine.h"
 #include "platform/text.h"
@@ -179,9 +179,11 @@ void query_search(Session& session, const std::string& text, bool json) {
     query::Marks marks;
     if (needs_marks(parsed)) {
       marks.installed = query::installed_products(session.home(), catalog);
-      const std::string edition = host::edition_folder_name(dbf.host_path);
-      if (!edition.empty()) {
-        const query::UserData user(run.environment.user_data_folder() / edition);
+      const marks::MarkStore store = marks::pick_mark_store(
+          run.environment.user_data_folder(), dbf.host_path, marks::library_names(catalog));
+      if (!store.notice.empty()) std::fprintf(stderr, "tarnix: %s\n", store.notice.c_str());
+      if (!store.folder.empty()) {
+        const query::UserData user(store.folder);
         if (!user.notice().empty()) std::fprintf(stderr, "tarnix: %s\n", user.notice().c_str());
         marks.favourites = user.favourites();
       }

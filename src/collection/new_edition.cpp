@@ -15,6 +15,7 @@
 #include "collection/import_report.h"
 #include "collection/library_names.h"
 #include "collection/type_codes.h"
+#include "marks/edition_key.h"
 #include "operations/operation.h"
 #include "platform/table/table_writer.h"
 #include "platform/text.h"
@@ -190,6 +191,7 @@ class Builder {
     identity.title = request_.title.empty() ? request_.dir.filename().string() : request_.title;
     identity.notice = request_.notice;
     identity.library_drive = kLibraryDrive;
+    identity.id = marks::new_edition_id();
     for (const fs::path& source : request_.sources) identity.sources.push_back(source.string());
     write_file(staging_ / startup::edition_identity_file, startup::edition_identity_json(identity));
     report_.close();

@@ -43,7 +43,10 @@ class Reader {
     do {
       std::string key;
       if (!string(key) || !expect(':')) return false;
-      if (key == "changed" ? !changed(file) : !skip_value(0)) return false;
+      const bool read = key == "changed" ? changed(file)
+                        : key == "id"    ? string(file.id)
+                                         : skip_value(0);
+      if (!read) return false;
     } while (expect(','));
     return expect('}') && at_end();
   }
@@ -167,6 +170,11 @@ EditionFile read_edition_file(const std::string& host_path, const std::string& s
 void write_edition_file(const std::string& host_path, const std::string& shown_path,
                         const EditionFile& file) {
   std::string out = "{\"format\": 1, ";
+  if (!file.id.empty()) {
+    out += "\"id\": ";
+    put_string(out, file.id);
+    out += ", ";
+  }
   if (file.identity) out += startup::edition_identity_members(*file.identity) + ", ";
   out += "\"changed\": {";
   bool first_product = true;

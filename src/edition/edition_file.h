@@ -4,7 +4,9 @@
 // that an update of the edition from its sources keeps them. An edition without the file has
 // changed nothing; a file that can't be read is refused with a message, never half read.
 //
-//   {"format": 1, "changed": {"ALPHA": ["DISKNUM", "NAME"], "BETA": ["CATNAME"]}}
+//   {"format": 1, "id": "5f0c...", "changed": {"ALPHA": ["DISKNUM", "NAME"], "BETA": ["CATNAME"]}}
+//
+// "id" names the edition for the user's marks kept outside it; it stays through every change.
 //
 // An edition made from a collection has its identity members there too ("title", "notice",
 // "library_drive", "sources").
@@ -21,6 +23,7 @@ namespace tarnix::edition {
 inline constexpr const char* edition_file_name = "EDITION.JSON";
 
 struct EditionFile {
+  std::string id;                                        // "" until the edition was given one
   std::map<std::string, std::set<std::string>> changed;  // library file name -> field names
   // The title, notice, library drive and sources of an edition made from a collection
   // (startup/edition_identity.h reads them at start-up); kept as they are by every change.

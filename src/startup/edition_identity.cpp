@@ -59,6 +59,7 @@ class Reader {
       return true;
     }
     if (key == "sources") return sources(identity.sources);
+    if (key == "id") return string(identity.id);
     return skip_value(0);
   }
 
@@ -206,7 +207,9 @@ std::string edition_identity_members(const EditionIdentity& identity) {
 }
 
 std::string edition_identity_json(const EditionIdentity& identity) {
-  return "{\"format\": 1, " + edition_identity_members(identity) + "}\n";
+  std::string id;
+  if (!identity.id.empty()) put_string(id += ", \"id\": ", identity.id);
+  return "{\"format\": 1, " + edition_identity_members(identity) + id + "}\n";
 }
 
 std::string edition_title(const std::filesystem::path& dir) {

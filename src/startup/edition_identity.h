@@ -5,7 +5,7 @@
 // file and keeps the constants of edition.h.
 //
 //   {"format": 1, "title": "My Archives", "notice": "", "library_drive": "L",
-//    "sources": ["/srv/dos/games"]}
+//    "sources": ["/srv/dos/games"], "id": "5f0c..."}
 //
 // Texts are code page 437 bytes; each byte outside printable ASCII is written as \u00XX (its
 // byte value), so the file is plain ASCII whatever they hold. Members not named here are
@@ -25,6 +25,7 @@ struct EditionIdentity {
   std::string notice;
   char library_drive = 0;  // 0: none named
   std::vector<std::string> sources;
+  std::string id;  // the edition's lasting name for the user's marks ("" when it has none)
 };
 
 // The identity in `dir`, or nullopt when there is no file or it cannot be read as one (a file
@@ -37,7 +38,8 @@ std::optional<EditionIdentity> parse_edition_identity(std::string_view text);
 
 // The file's bytes for `identity`.
 std::string edition_identity_json(const EditionIdentity& identity);
-// Its members alone ("title": ..., "sources": [...]), for a writer of the whole file.
+// Its members alone ("title": ..., "sources": [...]), for a writer of the whole file (which
+// writes "id" itself).
 std::string edition_identity_members(const EditionIdentity& identity);
 
 // The title and notice start-up shows: the edition's own when it has them, else the vendor's.

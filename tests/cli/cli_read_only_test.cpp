@@ -169,8 +169,14 @@ TEST_F(ReadOnlyEdition, TheListViewFindsAndKeepsFavouritesInTheUsersFolder) {
     tmux.press("Escape");
     ASSERT_EQ(tmux.wait_for_exit(), 0) << tmux.screen();
   }
+  // An edition that cannot be written is known to its marks by its library file names.
+  std::vector<std::string> stores;
+  for (const auto& entry : fs::directory_iterator(user_ / "data" / "tarnix"))
+    if (entry.path().filename().string().starts_with("edition-names-"))
+      stores.push_back(entry.path().filename().string());
+  ASSERT_EQ(stores.size(), 1u);
+  EXPECT_EQ(slurp(user_ / "data" / "tarnix" / stores[0] / "favourites"), "ZEBRA\n");
   const std::string folder = host::edition_folder_name(edition_->home() / "TARNIX.DBF");
-  EXPECT_EQ(slurp(user_ / "data" / "tarnix" / folder / "favourites"), "ZEBRA\n");
   EXPECT_TRUE(fs::exists(user_ / "cache" / "tarnix" / folder / "NAME.NTX"));
 }
 
