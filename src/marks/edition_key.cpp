@@ -61,7 +61,8 @@ std::string new_edition_id() {
   random.read(reinterpret_cast<char*>(bytes), sizeof bytes);
   if (random.gcount() != sizeof bytes) {
     // No random source: the clock and the address of a local still tell editions apart.
-    const auto now = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    const auto now =
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     const auto place = reinterpret_cast<std::uintptr_t>(&random);
     for (int i = 0; i < 8; ++i) {
       bytes[i] = static_cast<unsigned char>(now >> (8 * i));

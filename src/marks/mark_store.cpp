@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 
 constexpr const char* products_file = "products";
 constexpr const char* store_prefix = "edition-";
+// Left in a store of before once it was carried over, naming where to: another edition of the
+// same size and record count (a corrected one) then takes the marks by library file names.
+constexpr const char* carried_mark = "carried-over";
 // The files of a store that are carried over, in the order they are merged.
 constexpr const char* carried_files[] = {"favourites", "recent-queries", "network-allowed"};
 
@@ -57,9 +60,12 @@ std::vector<fs::path> unkeyed_stores(const fs::path& data, const Fingerprint& ta
   for (fs::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
     const auto print = fingerprint_of(it->path().filename().string());
     if (!print || print->size != table.size || print->records != table.records) continue;
-    if (is_real_directory(it->path())) found.emplace_back(print->time, it->path());
+    if (!is_real_directory(it->path()) || fs::exists(fs::symlink_status(it->path() / carried_mark)))
+      continue;
+    found.emplace_back(print->time, it->path());
   }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<fs::path> stores;
   for (auto& [time, path] : found) stores.push_back(std::move(path));
   return stores;
@@ -129,7 +135,7 @@ MarkStore pick_mark_store(const fs::path& data, const fs::path& table,
   const auto print = fingerprint_of(host::edition_folder_name(table));
   if (data.empty() || !print) return store;
   store.folder = data / (store_prefix + edition_key(table.parent_path(), names));
-  if (struct stat info {}; ::lstat(store.folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+  if (struct stat info{}; ::lstat(store.folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
     const fs::path aside = store.folder.string() + ".set-aside";
     std::error_code ec;
     fs::rename(store.folder, aside, ec);
@@ -142,6 +148,8 @@ MarkStore pick_mark_store(const fs::path& data, const fs::path& table,
     fs::create_directories(store.folder, ec);
     if (auto earlier = unkeyed_stores(data, *print); !earlier.empty()) {
       if (store.notice.empty()) store.notice = carry_over(earlier, store.folder);
+      for (const fs::path& source : earlier)
+        (void)write_store_lines(source / carried_mark, {store.folder.filename().string()});
     } else if (auto [closest, shared] = closest_store(data, store.folder, names); shared > 0) {
       (void)carry_over({closest}, store.folder);  // a keyed store's files were checked before
       store.notice = "the marks of an edition sharing " + std::to_string(shared) +

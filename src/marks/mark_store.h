@@ -4,7 +4,7 @@
 // what an earlier store holds is copied in, nothing being removed from it:
 //   - the store the program kept before editions had keys, named from the product table's
 //     size, time and record count: one with the same size and record count, the time ignored
-//     (a touch or a copy without dates changes only the time);
+//     (a touch or a copy without dates changes only the time), carried over once only;
 //   - else the keyed store whose edition shared the most library file names (a corrected or
 //     moved edition), which the notice names once.
 // Each store lists its edition's library file names in "products" for that comparison.

@@ -42,7 +42,7 @@ void make_table(const fs::path& dir, unsigned records, std::size_t size = 600) {
 }
 
 void set_time(const fs::path& path, long seconds) {
-  const struct utimbuf times {seconds, seconds};
+  const struct utimbuf times { seconds, seconds };
   ASSERT_EQ(::utime(path.c_str(), &times), 0);
 }
 
@@ -77,8 +77,9 @@ TEST_F(MarkStoreTest, TheStoreOutlastsATouchAndACopyWithoutDates) {
 
 TEST_F(MarkStoreTest, AnEditionThatCannotBeWrittenIsKnownByItsLibraryNamesInAnyOrder) {
   make_table(edition_, 3);
-  fs::permissions(edition_, fs::perms::owner_write | fs::perms::group_write |
-                                fs::perms::others_write, fs::perm_options::remove);
+  fs::permissions(edition_,
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   const MarkStore store = pick(edition_, names_);
   EXPECT_EQ(store.folder.filename(), "edition-" + names_hash_id(names_));
   EXPECT_FALSE(fs::exists(edition_ / "EDITION.JSON"));
@@ -107,9 +108,9 @@ TEST_F(MarkStoreTest, TheEditionFileKeepsWhatItHeldBesideTheNewId) {
 
 TEST_F(MarkStoreTest, AnEditionFileThatCannotBeOursOrNamesNoPlainIdIsLeftAlone) {
   make_table(edition_, 3);
-  for (const std::string& text : {std::string("{\"format\": 1, \"id\": \"../../etc\"}"),
-                                  std::string("{\"format\": 1, \"changed\": "),
-                                  std::string("\0\0\0", 3)}) {
+  for (const std::string& text :
+       {std::string("{\"format\": 1, \"id\": \"../../etc\"}"),
+        std::string("{\"format\": 1, \"changed\": "), std::string("\0\0\0", 3)}) {
     put(edition_ / "EDITION.JSON", text);
     const MarkStore store = pick(edition_, names_);
     EXPECT_EQ(store.folder, data_ / ("edition-" + names_hash_id(names_))) << text;
@@ -125,7 +126,8 @@ TEST_F(MarkStoreTest, TheStoreOfBeforeIsCarriedOverWithItsTimeIgnoredAndKept) {
   put(old_store / "recent-queries", "zeb\n");
   // Another edition's store of the old kind: another record count.
   make_table(tmp_ / "other", 4);
-  put(data_ / host::edition_folder_name(fs::path(tmp_ / "other") / "TARNIX.DBF") / "favourites", "MANGO\n");
+  put(data_ / host::edition_folder_name(fs::path(tmp_ / "other") / "TARNIX.DBF") / "favourites",
+      "MANGO\n");
 
   set_time(edition_ / "TARNIX.DBF", 12345);  // touched since
   const MarkStore store = pick(edition_, names_);
@@ -163,7 +165,8 @@ TEST_F(MarkStoreTest, FilesOfTheStoreOfBeforeThatAreNotOursAreSetAsideAndTheRest
        [](const fs::path& file, const fs::path&) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
       {"not a plain file",
        [](const fs::path& file, const fs::path& outside) { fs::create_symlink(outside, file); }},
-      {"damaged", [](const fs::path& file, const fs::path&) { put(file, std::string("A\0B\n", 4)); }},
+      {"damaged",
+       [](const fs::path& file, const fs::path&) { put(file, std::string("A\0B\n", 4)); }},
       {"too large",
        [](const fs::path& file, const fs::path&) {
          std::ofstream(file).close();
