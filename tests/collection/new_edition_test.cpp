@@ -111,6 +111,7 @@ TEST_F(NewEdition, MakesTablesLibraryAndSettingsFromEachDescriptionSource) {
   EXPECT_EQ(startup::edition_notice(dir), ", (c) 2027 Ann");
   EXPECT_EQ(identity->library_drive, 'L');
   EXPECT_EQ(identity->sources, std::vector<std::string>{source.string()});
+  EXPECT_EQ(identity->id.size(), 32u);  // the user's marks know the edition by it
   EXPECT_NE(read_all(dir / "DEFAULTS.MEM").find("L:"), std::string::npos);
   EXPECT_NE(read_all(dir / "ZIPSOURC.MEM").find("L:"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir / "UNZIP.EXE"));
