@@ -72,14 +72,20 @@ std::string new_edition_id() {
   return hex(bytes, sizeof bytes);
 }
 
-std::string names_hash_id(std::vector<std::string> names) {
-  std::sort(names.begin(), names.end());
-  std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a, 64 bits
+std::string names_hash_id(const std::vector<std::string>& names) {
+  // Each name's FNV-1a hash, mixed and summed: the order of the names does not count and no
+  // sort of a million names is needed at every start.
+  std::uint64_t hash = names.size();
   for (const std::string& name : names) {
-    for (const char c : name + '\n') {
-      hash ^= static_cast<unsigned char>(c);
-      hash *= 0x100000001b3ull;
+    std::uint64_t one = 0xcbf29ce484222325ull;
+    for (const char c : name) {
+      one ^= static_cast<unsigned char>(c);
+      one *= 0x100000001b3ull;
     }
+    one ^= one >> 31;  // the mixing step of splitmix64
+    one *= 0xbf58476d1ce4e5b9ull;
+    one ^= one >> 27;
+    hash += one;
   }
   unsigned char bytes[8];
   for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(hash >> (8 * (7 - i)));

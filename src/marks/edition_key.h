@@ -11,9 +11,8 @@ namespace tarnix::marks {
 // A fresh identifier: 32 hexadecimal digits from the system's random source.
 std::string new_edition_id();
 
-// "names-" and 16 hexadecimal digits of a hash of `names` sorted (the order of the table
-// does not count).
-std::string names_hash_id(std::vector<std::string> names);
+// "names-" and 16 hexadecimal digits of a hash of `names` in which their order does not count.
+std::string names_hash_id(const std::vector<std::string>& names);
 
 // The key of the edition in `dir` with library file names `names`: its EDITION.JSON "id",
 // written there first when it has none and the folder can be written; else the names' hash

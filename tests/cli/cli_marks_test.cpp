@@ -17,12 +17,16 @@ namespace {
 namespace fs = std::filesystem;
 
 Product product(const std::string& name, const std::string& catname, const std::string& text) {
-  return {.name = name, .vendor = "Maker", .type = "GAM", .disknum = 1, .catname = catname,
+  return {.name = name,
+          .vendor = "Maker",
+          .type = "GAM",
+          .disknum = 1,
+          .catname = catname,
           .descriptio = text};
 }
 
 void set_time(const fs::path& path, long seconds) {
-  const struct utimbuf times {seconds, seconds};
+  const struct utimbuf times { seconds, seconds };
   ASSERT_EQ(::utime(path.c_str(), &times), 0);
 }
 
