@@ -25,8 +25,8 @@ constexpr const char* store_prefix = "edition-";
 // Left in a store of before once it was carried over, naming where to: another edition of the
 // same size and record count (a corrected one) then takes the marks by library file names.
 constexpr const char* carried_mark = "carried-over";
-// The files of a store that are carried over, in the order they are merged.
-constexpr const char* carried_files[] = {"favourites", "recent-queries", "network-allowed"};
+// The files of a store that are carried over.
+constexpr const char* carried_files[] = {"favourites", "recent-queries"};
 
 // The size, time and record count a store named before editions had keys was made for.
 struct Fingerprint {
