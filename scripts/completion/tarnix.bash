@@ -31,7 +31,7 @@ _tarnix() {
     --file) _tarnix_catnames "$home" "$cur" search; return ;;
   esac
   if [ -z "$cmd" ]; then
-    COMPREPLY=($(compgen -W "browse reindex search show contents installed install run remove network report export edit discard recall pack new --home --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "browse reindex search show contents installed install run remove network marks report export edit discard recall pack new --home --help --version" -- "$cur"))
     return
   fi
   case $cmd in
@@ -43,6 +43,7 @@ _tarnix() {
     contents) COMPREPLY=($(compgen -W "--from --json --home --help" -- "$cur")) ;;
     show|installed) COMPREPLY=($(compgen -W "--json --home --help" -- "$cur")) ;;
     network) [ "$words" -eq 1 ] && COMPREPLY=($(compgen -W "on off" -- "$cur")) && return ;;
+    marks) [ "$words" -eq 0 ] && COMPREPLY=($(compgen -W "export import" -- "$cur")) && return ;;
     edit) COMPREPLY=($(compgen -W "--new --set --description --home --help" -- "$cur")) ;;
     pack) COMPREPLY=($(compgen -W "--yes --home --help" -- "$cur")) ;;
     browse) COMPREPLY=($(compgen -W "/M --home" -- "$cur")) ;;

@@ -122,6 +122,13 @@ const std::vector<Command>& commands() {
        "back. Off until allowed; kept in the user's data folder, never with the product.",
        {},
        network_command},
+      {"marks",
+       "marks export [-o FILE]\n       tarnix marks import FILE",
+       "Write the user's marks of the edition (favourites, by library file name) as JSON to\n"
+       "standard output, or merge those of FILE in: for each product the mark changed last\n"
+       "wins. Marks of products the edition lacks are kept and exported as gone.",
+       {{"-o", "FILE", "export: write to FILE instead (- for standard output)"}},
+       marks_command},
       {"report",
        "report typelist|disklist [--all] [-o FILE]",
        "Write TYPELIST.TXT (every product with a library file, by type) or DISKLIST.TXT\n"

@@ -17,6 +17,7 @@ void install_command(Session& session, const Arguments& args);
 void run_command(Session& session, const Arguments& args);
 void remove_command(Session& session, const Arguments& args);
 void network_command(Session& session, const Arguments& args);
+void marks_command(Session& session, const Arguments& args);
 void report_command(Session& session, const Arguments& args);
 void export_command(Session& session, const Arguments& args);
 void edit_command(Session& session, const Arguments& args);

@@ -66,6 +66,12 @@ std::string read_store_lines_or_set_aside(const std::filesystem::path& path,
          path.parent_path().string() + ")";
 }
 
+std::string read_store_text(const std::filesystem::path& path, std::string& text) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return "missing";
+  return read_plain(path, text, static_cast<std::size_t>(kLargestFile) + 1);
+}
+
 std::string read_first_store_line(const std::filesystem::path& path) {
   std::string text;
   if (!read_plain(path, text, 1).empty()) return {};
@@ -74,9 +80,13 @@ std::string read_first_store_line(const std::filesystem::path& path) {
 }
 
 bool write_store_lines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-  const std::filesystem::path temporary = path.string() + ".new";
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
+  return write_store_text(path, text);
+}
+
+bool write_store_text(const std::filesystem::path& path, const std::string& text) {
+  const std::filesystem::path temporary = path.string() + ".new";
   ::unlink(temporary.c_str());  // a FIFO left under the name would hang the open
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   bool ok = fd >= 0;

@@ -15,9 +15,13 @@ std::vector<std::string> read_store_lines(const std::filesystem::path& path);
 // names it and says why ("" when nothing was set aside).
 std::string read_store_lines_or_set_aside(const std::filesystem::path& path,
                                           std::vector<std::string>& lines);
+// The whole file into `text`; why it is not a plain file of ours ("not a plain file", "too
+// large", "damaged"), "missing", or "".
+std::string read_store_text(const std::filesystem::path& path, std::string& text);
 // Its first line alone ("" as above).
 std::string read_first_store_line(const std::filesystem::path& path);
 // False when the file could not be written; what was there is then unchanged.
 bool write_store_lines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+bool write_store_text(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace tarnix::marks

@@ -78,6 +78,8 @@ const CommandRoute kCommandRoutes[] = {
     {{"run", "ALPHA"}, true, {"run"}},
     {{"remove", "ALPHA"}, true, {"remove"}},
     {{"network", "ALPHA", "on"}, false, {"network"}},
+    {{"marks", "export"}, false, {"marks export"}},
+    {{"marks", "import", "/nonexistent/marks.json"}, false, {"marks import"}},
     {{"report", "typelist"}, false, {"type_report"}},
     {{"report", "disklist", "--all"}, false, {"disk_report"}},
     {{"export", "col"}, false, {"convert_columns"}},
