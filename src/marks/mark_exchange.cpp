@@ -5,8 +5,8 @@
 
 #include "host/process_environment.h"
 #include "marks/mark_store.h"
-#include "operations/operation.h"
 #include "marks/store_files.h"
+#include "operations/operation.h"
 #include "platform/table/engine.h"
 #include "query/catalog.h"
 
@@ -82,7 +82,8 @@ class Reader {
   bool boolean(bool& out) {
     blanks();
     for (const auto& [word, value] : {std::pair{"true", true}, {"false", false}}) {
-      if (text_.substr(at_).starts_with(word)) return at_ += std::string_view(word).size(), out = value, true;
+      if (text_.substr(at_).starts_with(word))
+        return at_ += std::string_view(word).size(), out = value, true;
     }
     return false;
   }

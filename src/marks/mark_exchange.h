@@ -21,18 +21,18 @@
 namespace tarnix::marks {
 
 enum class MarksFailure {
-  no_store,     // no data folder (HOME unset) or no product table
-  unreadable,   // the file to import is missing, not a plain file, too large or not of ours
-  not_saved,    // the store could not be written
+  no_store,    // no data folder (HOME unset) or no product table
+  unreadable,  // the file to import is missing, not a plain file, too large or not of ours
+  not_saved,   // the store could not be written
 };
 
 struct MarksOutcome {
   std::optional<MarksFailure> failure;
-  std::string cause;       // the file's name and what is wrong, for unreadable and not_saved
-  std::string json;        // export: the text
-  std::string notice;      // what the store carried over or set aside, or ""
-  std::size_t taken = 0;   // import: marks taken from the file
-  std::size_t kept = 0;    // import: marks of the file older than this store's
+  std::string cause;      // the file's name and what is wrong, for unreadable and not_saved
+  std::string json;       // export: the text
+  std::string notice;     // what the store carried over or set aside, or ""
+  std::size_t taken = 0;  // import: marks taken from the file
+  std::size_t kept = 0;   // import: marks of the file older than this store's
   bool ok() const { return !failure; }
 };
 
@@ -40,7 +40,8 @@ MarksOutcome export_marks(startup::ProgramRun& run);
 MarksOutcome import_marks(startup::ProgramRun& run, const std::string& host_path);
 
 // The text for `states`, `gone` telling which products the edition lacks.
-std::string marks_json(const MarkStates& states, const std::function<bool(const std::string&)>& gone);
+std::string marks_json(const MarkStates& states,
+                       const std::function<bool(const std::string&)>& gone);
 // The marks of a text of that shape; nullopt when it is not one.
 std::optional<MarkStates> parse_marks_json(std::string_view text);
 // `incoming` merged into `states`, the later change winning (a tie keeps this store's).

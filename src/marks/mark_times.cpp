@@ -53,7 +53,8 @@ MarkStates read_mark_states(const std::filesystem::path& store) {
   if (changed) {
     std::vector<std::string> lines;
     for (const auto& [key, state] : states)
-      lines.push_back(key + '\t' + std::to_string(state.changed) + (state.favourite ? "\t1" : "\t0"));
+      lines.push_back(key + '\t' + std::to_string(state.changed) +
+                      (state.favourite ? "\t1" : "\t0"));
     (void)write_store_lines(store / times_file, lines);
   }
   return states;

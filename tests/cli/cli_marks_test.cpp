@@ -88,5 +88,51 @@ TEST_F(CliMarks, FavouritesOfBeforeLastThroughATouchACopyAndACorrectedEdition) {
   EXPECT_TRUE(apple_kept);
 }
 
+TEST_F(CliMarks, ExportedMarksMergeIntoAnotherEditionAndThroughAFileOfTheUsers) {
+  const std::string env = "XDG_DATA_HOME='" + data_ + "'";
+  const fs::path table = edition_.home() / "TARNIX.DBF";
+  const fs::path old_store = fs::path(data_) / "tarnix" / host::edition_folder_name(table);
+  fs::create_directories(old_store);
+  std::ofstream(old_store / "favourites") << "ZEBRA\nGONE\n";
+  const CommandResult exported = edition_.tarnix({"marks", "export"}, env);
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_NE(exported.out.find("{\"file\": \"GONE\", \"favourite\": true, \"changed\": "),
+            std::string::npos)
+      << exported.out;
+  EXPECT_NE(exported.out.find("\"gone\": true}"), std::string::npos) << exported.out;
+
+  TempDir other_dir{"tarnix-marks-other"};
+  write_edition(other_dir.path(), {.products = {product("Mango Jam", "MANGO", "Sweet"),
+                                                product("Zebra Paint", "ZEBRA", "Stripes")}});
+  const fs::path file = fs::path(other_dir.path()).parent_path() /
+                        (fs::path(other_dir.path()).filename().string() + ".json");
+  std::ofstream(file) << exported.out;
+  // Another user's data folder: nothing to carry over there.
+  const TempDir elsewhere{"tarnix-marks-elsewhere"};
+  const std::string other_env = "XDG_DATA_HOME='" + elsewhere.path() + "'";
+  CommandResult imported =
+      edition_.tarnix_in(other_dir.path(), {"marks", "import", file.string()}, other_env);
+  EXPECT_EQ(imported.out, "2 marks taken, 0 kept as they were (changed later here)\n")
+      << imported.err;
+  imported = edition_.tarnix_in(other_dir.path(), {"marks", "import", file.string()}, other_env);
+  EXPECT_EQ(imported.out, "0 marks taken, 2 kept as they were (changed later here)\n");
+  const CommandResult found =
+      edition_.tarnix_in(other_dir.path(), {"search", "favourite"}, other_env);
+  EXPECT_NE(found.out.find("Zebra Paint"), std::string::npos) << found.out << found.err;
+  EXPECT_EQ(found.out.find("Mango Jam"), std::string::npos) << found.out;
+  fs::remove(file);
+
+  // A file that is not one of marks changes nothing.
+  for (const std::string& bad : {std::string("{\"marks\": 1}"), std::string("\0", 1)}) {
+    std::ofstream(file, std::ios::binary) << bad;
+    imported = edition_.tarnix_in(other_dir.path(), {"marks", "import", file.string()}, other_env);
+    EXPECT_NE(imported.status, 0);
+    EXPECT_NE(imported.err.find(file.string()), std::string::npos) << imported.err;
+  }
+  fs::remove(file);
+  EXPECT_EQ(edition_.tarnix_in(other_dir.path(), {"search", "favourite"}, other_env).out,
+            found.out);
+}
+
 }  // namespace
 }  // namespace tarnix::testkit
