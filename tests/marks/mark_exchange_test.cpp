@@ -40,9 +40,9 @@ TEST(MarksJson, RefusesWhatIsNotAFileOfMarks) {
   const char* texts[] = {
       "",
       "[]",
-      "{\"marks\": [{\"file\": \"A\", \"changed\": 1}]}",                        // no favourite
-      "{\"marks\": [{\"file\": \"A\", \"favourite\": true}]}",                   // no time
-      "{\"marks\": [{\"file\": \"\", \"favourite\": true, \"changed\": 1}]}",    // no name
+      "{\"marks\": [{\"file\": \"A\", \"changed\": 1}]}",                      // no favourite
+      "{\"marks\": [{\"file\": \"A\", \"favourite\": true}]}",                 // no time
+      "{\"marks\": [{\"file\": \"\", \"favourite\": true, \"changed\": 1}]}",  // no name
       "{\"marks\": [{\"file\": \"A\\u0009B\", \"favourite\": true, \"changed\": 1}]}",  // a tab
       "{\"marks\": [{\"file\": \"A\", \"favourite\": yes, \"changed\": 1}]}",
       "{\"marks\": [{\"file\": \"A\", \"favourite\": true, \"changed\": -1}]}",
@@ -52,8 +52,9 @@ TEST(MarksJson, RefusesWhatIsNotAFileOfMarks) {
   };
   for (const char* text : texts) EXPECT_FALSE(parse_marks_json(text)) << text;
   // Members it does not know are passed over, nested or not.
-  EXPECT_TRUE(parse_marks_json("{\"format\": 2, \"x\": {\"y\": [1, null]}, \"marks\": [{\"file\": "
-                               "\"A\", \"note\": \"n\", \"favourite\": true, \"changed\": 1}]}"));
+  EXPECT_TRUE(
+      parse_marks_json("{\"format\": 2, \"x\": {\"y\": [1, null]}, \"marks\": [{\"file\": "
+                       "\"A\", \"note\": \"n\", \"favourite\": true, \"changed\": 1}]}"));
 }
 
 TEST(MergeMarks, TheMarkChangedLastWinsATieKeepsTheStoresOwn) {
@@ -77,7 +78,7 @@ TEST(MarkTimes, FollowTheFavouritesFileTheListViewWrites) {
   const fs::path store = tmp.path();
   const auto favourites = [&](const std::string& text, long when) {
     std::ofstream(store / "favourites") << text;
-    const struct utimbuf times {when, when};
+    const struct utimbuf times { when, when };
     ASSERT_EQ(::utime((store / "favourites").c_str(), &times), 0);
   };
   favourites("ZEBRA\nAPPLE\n", 1000);
