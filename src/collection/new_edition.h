@@ -5,6 +5,7 @@
 // the unzip program, EDITION.JSON with the title and notice, and IMPORT.TXT, the report of
 // every archive passed over or guessed at. The edition is built in a folder beside DIR and
 // renamed to DIR at the end, so there is a complete edition or none.
+// The file layout: docs/formats/edition-json.md.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

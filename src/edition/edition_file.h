@@ -10,6 +10,7 @@
 //
 // An edition made from a collection has its identity members there too ("title", "notice",
 // "library_drive", "sources").
+// The file layout: docs/formats/edition-json.md.
 #include <map>
 #include <optional>
 #include <set>

@@ -2,6 +2,7 @@
 // The name the user's marks know an edition by, lasting through a touch of its tables, a copy
 // without dates and a corrected edition: the "id" of its EDITION.JSON, given on first use to
 // an edition that can be written; for one that cannot, a hash of its library file names.
+// The file layout: docs/formats/edition-json.md.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -9,6 +9,7 @@
 // back (seconds since 1970), "gone" that the edition no longer has the product (written, not
 // read). Names are code page 437 bytes, each byte outside printable ASCII as \u00XX. An
 // import merges: for each product the mark changed last wins; other members are passed over.
+// The file layout: docs/formats/marks.md.
 #include <cstddef>
 #include <functional>
 #include <optional>

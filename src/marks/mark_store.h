@@ -8,6 +8,7 @@
 //   - else the keyed store whose edition shared the most library file names (a corrected or
 //     moved edition), which the notice names once.
 // Each store lists its edition's library file names in "products" for that comparison.
+// The file layout: docs/formats/marks.md.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 // last look is dated by the favourites file's time.
 //
 //   ZEBRA<TAB>1767500000<TAB>1     (1: a favourite, 0: taken back)
+// The file layout: docs/formats/marks.md.
 #include <cstdint>
 #include <filesystem>
 #include <map>

@@ -2,6 +2,7 @@
 // The plain line files of a mark store, read without following a link, waiting on a FIFO or
 // taking in more than a store ever holds, and written whole under a temporary name renamed
 // into place.
+// The file layout: docs/formats/marks.md.
 #include <filesystem>
 #include <string>
 #include <vector>

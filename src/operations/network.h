@@ -3,6 +3,7 @@
 // edition's folder of the user's own data (never in the product's subdirectory or its
 // dosbox.conf, which come with the archive). A product not on it, or a list that cannot be
 // read as a plain file, has no network. The products' captures go beside it.
+// The file layout: docs/formats/network-list.md.
 #include <filesystem>
 #include <optional>
 #include <string>

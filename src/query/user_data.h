@@ -2,6 +2,7 @@
 // What the user keeps per edition outside the edition's folder: favourites and the last
 // queries, in the edition's folder of the user's data directory, and which products are
 // installed in the program directory.
+// The file layout: docs/formats/marks.md.
 #include <filesystem>
 #include <set>
 #include <string>

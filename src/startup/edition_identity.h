@@ -10,6 +10,7 @@
 // Texts are code page 437 bytes; each byte outside printable ASCII is written as \u00XX (its
 // byte value), so the file is plain ASCII whatever they hold. Members not named here are
 // passed over, so other facts about the edition may share the file.
+// The file layout: docs/formats/edition-json.md.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 #pragma once
 // A dBASE III table (and its memo file) mapped read-only; records are read in place.
+// The file layout: docs/formats/dbf.md.
 #include <cstdint>
 #include <optional>
 #include <string>

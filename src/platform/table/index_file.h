@@ -8,6 +8,7 @@
 // cost of opening does not grow with the table. A page of entries is checked (its sum, key
 // order and record range) the first time anything in it is read; a page that fails raises
 // IndexDamaged before any of its entries is used.
+// The file layout: docs/formats/ntx.md.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,6 @@
 #pragma once
 // The memory-file layout: per variable a 32-byte header and its value, then 0x1A.
+// The file layout: docs/formats/mem.md.
 #include <string>
 #include <string_view>
 #include <utility>

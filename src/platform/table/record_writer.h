@@ -4,6 +4,7 @@
 // set or cleared, and the records marked deleted packed away. Memo texts go into blocks
 // appended to the memo file, as dBASE does (the old blocks stay until a pack, which compacts
 // the memo file too). The header's record count and date of last update follow each change.
+// The file layouts: docs/formats/dbf.md and docs/formats/journal.md.
 #include <cstdint>
 #include <string>
 #include <vector>

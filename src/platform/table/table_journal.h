@@ -13,6 +13,7 @@
 // and one whose checksum fails (never renamed into place whole) is removed: the table was not
 // touched before the journal was complete, so removing it undoes the change. Side files of a
 // pack that no complete journal names are removed too.
+// The file layout: docs/formats/journal.md.
 #include <cstdint>
 #include <functional>
 #include <string>

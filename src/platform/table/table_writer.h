@@ -19,6 +19,7 @@
 // Values are given in their stored form: C text (blank-padded to the width; longer text is an
 // error), N digits as text (right-aligned; TableWriter::number formats a double), D "YYYYMMDD" or
 // "" (blank date), L one of "TtFfYyNn?" or "" (blank), M the memo text ("" = no memo block).
+// The file layout: docs/formats/new-tables.md.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>

@@ -1,5 +1,6 @@
 #pragma once
 // The stored bytes of field definitions and values in a dBASE III record.
+// The file layout: docs/formats/new-tables.md.
 #include <cstdint>
 #include <string>
 #include <string_view>

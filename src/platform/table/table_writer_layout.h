@@ -1,5 +1,6 @@
 #pragma once
 // The header bytes of a dBASE III table (.DBF) and of its memo file (.DBT).
+// The file layout: docs/formats/new-tables.md.
 #include <cstdint>
 #include <span>
 #include <string>
