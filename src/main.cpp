@@ -11,6 +11,7 @@
 
 #include "browse/list_view.h"
 #include "cli/cli.h"
+#include "cli/command_table.h"
 #include "cli/output.h"
 #include "host/command_interpreter.h"
 #include "host/console.h"
@@ -34,21 +35,6 @@
 namespace {
 
 using namespace tarnix;
-
-constexpr const char* usage =
-    "Usage: tarnix [--home DIR] [/M]\n"
-    "       tarnix [--home DIR] browse [/M]   the list view: find products as you type\n"
-    "       tarnix [--home DIR] COMMAND [OPTIONS] [--] [ARGUMENTS]\n\n"
-    "The product directory of one library edition.\n\n"
-    "  --home DIR   the folder that holds the edition's tables (default:\n"
-    "               $TARNIX_HOME, else the program's folder if it holds TARNIX.DBF)\n"
-    "  /M           monochrome colours (also when NO_COLOR is set)\n"
-    "  -h, --help   this text\n"
-    "  -V, --version  the program's version\n\n"
-    "Commands (tarnix COMMAND --help for each): reindex, search, show, contents,\n"
-    "installed, install, run, remove, network, report, export.\n\n"
-    "Environment: TARNIX_HOME, NO_COLOR, TARNIX_PRINTER, TARNIX_EMULATOR, and\n"
-    "TARNIX_DRIVES for drive letters besides C:, e.g. A=/home/ann/a.img;Z=/srv/lib\n";
 
 // The list view instead of the main menu: the same start-up, then the list until Esc, then
 // the menu's way out.
@@ -119,7 +105,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnix: %s (see tarnix --help)\n", line.error.c_str());
     return 2;
   }
-  if (line.help) return cli::write_standard_output(usage) ? 0 : 1;
+  if (line.help) return cli::write_standard_output(cli::program_usage()) ? 0 : 1;
   if (line.version) return cli::write_standard_output("tarnix 0.1.0\n") ? 0 : 1;
   // The process's environment and folder, read once; every part of the run takes them from here.
   host::ProcessEnvironment env = host::ProcessEnvironment::of_this_process();

@@ -43,7 +43,7 @@ _tarnix() {
     contents) COMPREPLY=($(compgen -W "--from --json --home --help" -- "$cur")) ;;
     show|installed) COMPREPLY=($(compgen -W "--json --home --help" -- "$cur")) ;;
     network) [ "$words" -eq 1 ] && COMPREPLY=($(compgen -W "on off" -- "$cur")) && return ;;
-    marks) [ "$words" -eq 0 ] && COMPREPLY=($(compgen -W "export import" -- "$cur")) && return ;;
+    marks) [ "$words" -eq 0 ] && COMPREPLY=($(compgen -W "export import" -- "$cur")) && return; COMPREPLY=($(compgen -W "-o --home --help" -- "$cur")) ;;
     edit) COMPREPLY=($(compgen -W "--new --set --description --home --help" -- "$cur")) ;;
     pack) COMPREPLY=($(compgen -W "--yes --home --help" -- "$cur")) ;;
     browse) COMPREPLY=($(compgen -W "/M --home" -- "$cur")) ;;

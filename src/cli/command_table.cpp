@@ -38,6 +38,22 @@ std::string option_lines(const std::vector<CommandOption>& options) {
   return out;
 }
 
+// The words joined by ", " after `head`, in lines of at most 79 columns, ending with ".".
+std::string wrapped_list(std::string head, const std::vector<std::string_view>& words) {
+  std::string out;
+  std::string line = std::move(head);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string word = std::string(words[i]) + (i + 1 < words.size() ? "," : ".");
+    if (line.size() + 1 + word.size() > 79) {
+      out += line + "\n";
+      line = word;
+    } else {
+      line += " " + word;
+    }
+  }
+  return out + line + "\n";
+}
+
 }  // namespace
 
 std::set<std::string> Command::valued() const {
@@ -195,6 +211,23 @@ const Command* find_command(std::string_view name) {
 std::string usage_text(const Command& command) {
   return "Usage: tarnix " + std::string(command.usage) + "\n(tarnix " + std::string(command.name) +
          " --help: what it does and each option)\n";
+}
+
+std::string program_usage() {
+  std::vector<std::string_view> names;
+  for (const Command& command : commands()) names.push_back(command.name);
+  return "Usage: tarnix [--home DIR] [/M]\n"
+         "       tarnix [--home DIR] browse [/M]   the list view: find products as you type\n"
+         "       tarnix [--home DIR] COMMAND [OPTIONS] [--] [ARGUMENTS]\n\n"
+         "The product directory of one library edition.\n\n"
+         "  --home DIR   the folder that holds the edition's tables (default:\n"
+         "               $TARNIX_HOME, else the program's folder if it holds TARNIX.DBF)\n"
+         "  /M           monochrome colours (also when NO_COLOR is set)\n"
+         "  -h, --help   this text\n"
+         "  -V, --version  the program's version\n\n" +
+         wrapped_list("Commands (tarnix COMMAND --help for each):", names) +
+         "\nEnvironment: TARNIX_HOME, NO_COLOR, TARNIX_PRINTER, TARNIX_EMULATOR, and\n"
+         "TARNIX_DRIVES for drive letters besides C:, e.g. A=/home/ann/a.img;Z=/srv/lib\n";
 }
 
 std::string help_text(const Command& command) {

@@ -48,5 +48,7 @@ const Command* find_command(std::string_view name);
 std::string help_text(const Command& command);
 // The usage lines alone, with a pointer to --help, for a usage error.
 std::string usage_text(const Command& command);
+// `tarnix --help`: the program's own usage, then the names of every command in the table.
+std::string program_usage();
 
 }  // namespace tarnix::cli

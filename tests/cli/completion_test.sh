@@ -35,5 +35,7 @@ expect "tarnix --home $work/ed search --file CLEV" CLEVERCA
 expect "tarnix --home $work/ed run AM" AMBERABA AMBERAB2
 expect "tarnix --home $work/ed network AMBERA" AMBERABA
 expect "tarnix --home $work/ed network AMBERABA " on
+expect "tarnix marks " export -o
+expect "tarnix marks export -" -o
 [ "$failures" -eq 0 ] && echo "completion: all cases pass"
 exit "$failures"
