@@ -9,23 +9,37 @@
 namespace tarnix::host {
 namespace {
 
+// FORMAT, FD and UNZIP are programs on DOS: a path before them (C:\ED\unzip) and an extension
+// (FORMAT.COM) still name them. The others are internal: only the bare word.
+enum class CommandKind { internal, program };
+
 struct CommandEntry {
   std::string_view name;
   int (*run)(CommandContext&);
+  CommandKind kind = CommandKind::internal;
 };
 
 // The commands carried out here; aliases are rows of their own.
 constexpr CommandEntry commands[] = {
-    {"DEL", del_command},     {"ERASE", del_command},     {"REN", ren_command},
-    {"RENAME", ren_command},  {"ECHO", echo_command},     {"DIR", dir_command},
-    {"COPY", copy_command},   {"FORMAT", format_command}, {"FD", fd_command},
-    {"UNZIP", unzip_command}, {"CD", cd_command},         {"CHDIR", cd_command},
-    {"MD", md_command},       {"MKDIR", md_command},      {"RD", rd_command},
-    {"RMDIR", rd_command},    {"TYPE", type_command},
+    {"DEL", del_command},
+    {"ERASE", del_command},
+    {"REN", ren_command},
+    {"RENAME", ren_command},
+    {"ECHO", echo_command},
+    {"DIR", dir_command},
+    {"COPY", copy_command},
+    {"FORMAT", format_command, CommandKind::program},
+    {"FD", fd_command, CommandKind::program},
+    {"UNZIP", unzip_command, CommandKind::program},
+    {"CD", cd_command},
+    {"CHDIR", cd_command},
+    {"MD", md_command},
+    {"MKDIR", md_command},
+    {"RD", rd_command},
+    {"RMDIR", rd_command},
+    {"TYPE", type_command},
 };
 
-// FORMAT, FD and UNZIP are programs on DOS: a path before them (C:\ED\unzip) and an extension
-// (FORMAT.COM) still name them. The others are internal: only the bare word.
 const CommandEntry* find_command(std::string_view word) {
   const auto slash = word.find_last_of("\\/:");
   const bool has_path = slash != std::string_view::npos;
@@ -37,9 +51,7 @@ const CommandEntry* find_command(std::string_view word) {
   }
   for (const auto& entry : commands) {
     if (!equals_ignore_case(entry.name, base)) continue;
-    const bool program =
-        entry.run == format_command || entry.run == fd_command || entry.run == unzip_command;
-    if ((has_path || base != word) && !program) return nullptr;
+    if ((has_path || base != word) && entry.kind != CommandKind::program) return nullptr;
     return &entry;
   }
   return nullptr;
