@@ -7,17 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/text.h"
+
 namespace tarnix::host {
 namespace {
 
 constexpr int kMostNumberWidth = 999;
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-    text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  return text;
+// An entry of the variable may be set off by any white space, line ends included.
+std::string_view trim(std::string_view entry) {
+  return text::strip(entry, text::white_space);
 }
 
 // The position of a "%d" / "%02d" number in a path, its length and its width digits.
@@ -71,7 +70,7 @@ ParsedPair parse_pair(std::string_view pair) {
   if (std::isalpha(static_cast<unsigned char>(pair[0])) == 0)
     return refused(std::string(1, pair[0]) + " is not a drive letter");
   DriveMapping mapping;
-  mapping.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(pair[0])));
+  mapping.letter = text::upper(pair[0]);
   std::string_view path = trim(pair.substr(2));
   bool format_given = false;
   if (const auto comma = path.rfind(','); comma != path.npos) {
@@ -176,7 +175,7 @@ void DriveMap::remove(char letter) {
 }
 
 const DriveMapping* DriveMap::find(char letter) const {
-  const auto upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const char upper = text::upper(letter);
   for (const auto& mapping : drives_)
     if (mapping.letter == upper) return &mapping;
   return nullptr;

@@ -55,10 +55,9 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-std::string_view trim(std::string_view text) {
-  const auto start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+// A settings line may be indented with tabs as well as blanks.
+std::string_view trim(std::string_view line) {
+  return text::strip(line, text::blanks_and_tabs);
 }
 
 bool has_word(std::string_view words, std::string_view word) {
@@ -129,7 +128,7 @@ std::optional<EmulatorMount> mount_line(std::string_view line) {
   if (drive.size() > 2 || (drive.size() == 2 && drive[1] != ':') || drive[0] < 'd' ||
       drive[0] > 'x' || drive[0] == 'y')
     return std::nullopt;
-  mount.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+  mount.drive = text::upper(drive[0]);
   for (std::size_t i = 2; i < words.size(); ++i) {
     if (words[i].front() == '-') {
       const std::string option = lower(words[i]);

@@ -45,6 +45,18 @@ inline std::string upper(std::string_view text) {
   return out;
 }
 
+// Blanks and tabs, as DOS command lines and settings lines separate their words.
+inline constexpr std::string_view blanks_and_tabs = " \t";
+// ASCII white space (blanks, tabs, line ends, vertical tabs, form feeds), whatever the locale.
+inline constexpr std::string_view white_space = " \t\n\v\f\r";
+
+// `text` without the characters of `set` at either end, without a copy.
+inline std::string_view strip(std::string_view text, std::string_view set) {
+  const auto begin = text.find_first_not_of(set);
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(set) - begin + 1);
+}
+
 // `text` upper-cased without blanks at either end, as names and answers are compared.
 inline std::string trimmed_upper(std::string_view text) {
   return upper(trim(text));

@@ -5,6 +5,7 @@
 #include "host/command_interpreter.h"
 #include "host/dos.h"
 #include "platform/screen/screen.h"
+#include "platform/text.h"
 
 namespace tarnix::services {
 namespace {
@@ -13,11 +14,9 @@ constexpr std::size_t list_limit = 254;
 constexpr std::size_t command_limit = 126;
 constexpr std::size_t tail_limit = 123;
 
-std::string trimmed(std::string_view text) {
-  const auto start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  const auto end = text.find_last_not_of(" \t");
-  return std::string(text.substr(start, end - start + 1));
+// A command line or location list loses tabs at its ends as well as blanks.
+std::string trimmed(std::string_view line) {
+  return std::string(text::strip(line, text::blanks_and_tabs));
 }
 
 // A setting's flag: a logical, or a number (non-zero is on); none gives the default.

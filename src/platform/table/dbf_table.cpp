@@ -7,6 +7,7 @@
 
 #include "platform/runtime_error.h"
 #include "platform/table/dates.h"
+#include "platform/text.h"
 
 namespace tarnix::table {
 
@@ -111,7 +112,7 @@ void DbfTable::parse_fields(const std::string& shown) {
     Field f;
     f.stored_name = std::string(d.substr(0, std::min<std::size_t>(d.find('\0'), 11)));
     f.name = f.stored_name;
-    for (char& c : f.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    f.name = text::upper(f.name);
     f.type = d[11] == 'F' ? 'N' : d[11];
     f.width = static_cast<unsigned char>(d[16]);
     f.decimals = static_cast<unsigned char>(d[17]);

@@ -79,6 +79,7 @@ class DbfTable {
 // Field values from stored bytes.
 double parse_number(std::string_view raw);
 bool parse_logical(std::string_view raw);
+// Unlike text::trim_right, NULs go too: some writers fill the rest of a field with them.
 std::string_view trim_right(std::string_view text);
 std::string_view trim_left(std::string_view text);
 

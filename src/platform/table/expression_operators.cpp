@@ -25,6 +25,7 @@ void expect(const Slot& slot, char type) {
 
 namespace {
 
+// The ASCII upper-casing of text::upper as a table, for the byte loop of UPPER() over long text.
 constexpr std::array<unsigned char, 256> make_upper_table() {
   std::array<unsigned char, 256> t{};
   for (int i = 0; i < 256; ++i)

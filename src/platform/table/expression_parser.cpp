@@ -5,6 +5,7 @@
 
 #include "platform/runtime_error.h"
 #include "platform/table/expression_nodes.h"
+#include "platform/text.h"
 
 namespace tarnix::table::detail {
 
@@ -20,10 +21,8 @@ struct Token {
   double number = 0;
 };
 
-std::string upper_copy(std::string_view text) {
-  std::string s(text);
-  for (char& c : s) c = static_cast<char>(upper_table[static_cast<unsigned char>(c)]);
-  return s;
+std::string upper_copy(std::string_view name) {
+  return text::upper(name);
 }
 
 class Parser {
@@ -46,7 +45,8 @@ class Parser {
   }
 
   void advance() {
-    while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    while (pos_ < text_.size() && text::white_space.find(text_[pos_]) != std::string_view::npos)
+      ++pos_;
     token_ = Token{};
     if (pos_ >= text_.size()) return;
     const char c = text_[pos_];

@@ -39,6 +39,15 @@ TEST(Cp437Text, TrimmingTakesBlanksOnly) {
   EXPECT_EQ(trimmed_upper("  vga "), "VGA");
 }
 
+// Stripping takes only the set given from the ends; the code page's 0xFF is no white space.
+TEST(Cp437Text, StripTakesTheGivenSetFromBothEnds) {
+  EXPECT_EQ(strip(" \tFD \t", blanks_and_tabs), "FD");
+  EXPECT_EQ(strip("\t\r\n", blanks_and_tabs), "\r\n");
+  EXPECT_EQ(strip(" \f\v\r\nA=/x \n", white_space), "A=/x");
+  EXPECT_EQ(strip("\xFF a\tb \xFF", white_space), "\xFF a\tb \xFF");
+  EXPECT_EQ(strip(" \t ", white_space), "");
+}
+
 TEST(Cp437Text, PadCutsOrFillsToTheWidth) {
   EXPECT_EQ(pad("abc", 5), "abc  ");
   EXPECT_EQ(pad("abcdef", 3), "abc");
