@@ -1,5 +1,7 @@
 #include "cli/command_table.h"
 
+#include <algorithm>
+
 #include "cli/commands.h"
 
 namespace tarnix::cli {
@@ -38,20 +40,15 @@ std::string option_lines(const std::vector<CommandOption>& options) {
   return out;
 }
 
-// The words joined by ", " after `head`, in lines of at most 79 columns, ending with ".".
-std::string wrapped_list(std::string head, const std::vector<std::string_view>& words) {
+// Each command with its summary, the summaries lined up in column 15.
+std::string command_lines(const std::vector<Command>& table) {
   std::string out;
-  std::string line = std::move(head);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string word = std::string(words[i]) + (i + 1 < words.size() ? "," : ".");
-    if (line.size() + 1 + word.size() > 79) {
-      out += line + "\n";
-      line = word;
-    } else {
-      line += " " + word;
-    }
+  for (const Command& command : table) {
+    std::string line = "  " + std::string(command.name);
+    line.resize(std::max<std::size_t>(line.size() + 1, 14), ' ');
+    out += line + std::string(command.summary) + "\n";
   }
-  return out + line + "\n";
+  return out;
 }
 
 }  // namespace
@@ -74,8 +71,14 @@ std::set<std::string> Command::flags() const {
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
-      {"reindex", "reindex", "Build the edition's index files anew.", {}, reindex_command},
+      {"reindex",
+       "build the index files anew",
+       "reindex",
+       "Build the edition's index files anew.",
+       {},
+       reindex_command},
       {"search",
+       "find products by a query or one field",
        "search QUERY [--json]\n"
        "       tarnix search (--name|--vendor|--type|--file) TEXT [--json]\n"
        "       tarnix search (--since|--changed) DATE [--json]\n"
@@ -98,23 +101,27 @@ const std::vector<Command>& commands() {
         json_option},
        search_command},
       {"show",
+       "the record of one product",
        "show CATNAME [--json]",
        "The record of the product with the library file name CATNAME; a line says so when\n"
        "the record is marked deleted.",
        {{"--json", "", "one JSON object: every field, \"DELETED\" and \"installed\""}},
        show_command},
       {"contents",
+       "the files inside a product's library ZIP file",
        "contents CATNAME [--from LOCATION] [--json]",
        "The files inside the product's library ZIP file, without installing it.",
        {{"--from", "LOCATION", "the library location (default: the saved one)"},
         {"--json", "", "one object per file: {\"name\":...}"}},
        contents_command},
       {"installed",
+       "the installed products",
        "installed [--json]",
        "The installed products: those whose subdirectory is in the program directory.",
        {json_option},
        installed_command},
       {"install",
+       "install a product from the library",
        "install CATNAME [--from LOCATION]",
        "Install the product from the library into its subdirectory of the program\n"
        "directory; the location given is saved, as the installer screen saves it.",
@@ -123,22 +130,26 @@ const std::vector<Command>& commands() {
          "A:\\ (default: the saved one)"}},
        install_command},
       {"run",
+       "run an installed product in the DOS emulator",
        "run CATNAME",
        "Run the installed product in the DOS emulator ($TARNIX_EMULATOR, default dosbox).",
        {},
        run_command},
       {"remove",
+       "delete an installed product",
        "remove CATNAME",
        "Delete the installed product's subdirectory.",
        {},
        remove_command},
       {"network",
+       "allow a product the network, or take it back",
        "network CATNAME on|off",
        "Allow the product the network when it runs (for modem and IPX games), or take it\n"
        "back. Off until allowed; kept in the user's data folder, never with the product.",
        {},
        network_command},
       {"marks",
+       "export or import the user's favourites",
        "marks export [-o FILE]\n       tarnix marks import FILE",
        "Write the user's marks of the edition (favourites, by library file name) as JSON to\n"
        "standard output, or merge those of FILE in: for each product the mark changed last\n"
@@ -146,6 +157,7 @@ const std::vector<Command>& commands() {
        {{"-o", "FILE", "export: write to FILE instead (- for standard output)"}},
        marks_command},
       {"report",
+       "write TYPELIST.TXT or DISKLIST.TXT",
        "report typelist|disklist [--all] [-o FILE]",
        "Write TYPELIST.TXT (every product with a library file, by type) or DISKLIST.TXT\n"
        "(by disk) into the program directory, as the reports menu does.",
@@ -155,6 +167,7 @@ const std::vector<Command>& commands() {
          "output), so a read-only edition can give it too"}},
        report_command},
       {"export",
+       "write the product table as COL, DEL, CSV or JSON",
        "export col|del [--all]\n       tarnix export csv|json [-o FILE]",
        "Write DATABASE.COL (fixed columns) or DATABASE.DEL (delimited) into the program\n"
        "directory, or the whole product table as CSV with a header row or as JSON lines\n"
@@ -163,6 +176,7 @@ const std::vector<Command>& commands() {
         {"-o", "FILE", "csv, json: write to FILE instead (- for standard output)"}},
        export_command},
       {"edit",
+       "change fields of a product, or add one",
        "edit CATNAME --set FIELD=VALUE [--set ...] [--description -]\n"
        "       tarnix edit --new CATNAME [--set FIELD=VALUE ...] [--description -]",
        "Change fields of the product with that library file name, or add a product. A value\n"
@@ -175,17 +189,25 @@ const std::vector<Command>& commands() {
         {"--new", "", "add a product with the library file name CATNAME"}},
        edit_command},
       {"discard",
+       "mark a product deleted",
        "discard CATNAME",
        "Mark the product deleted; the record stays in the table until a pack.",
        {},
        discard_command},
-      {"recall", "recall CATNAME", "Clear the product's deletion mark.", {}, recall_command},
+      {"recall",
+       "clear a product's deletion mark",
+       "recall CATNAME",
+       "Clear the product's deletion mark.",
+       {},
+       recall_command},
       {"pack",
+       "remove the products marked deleted for good",
        "pack [--yes]",
        "Remove the products marked deleted for good, and compact the memo file.",
        {{"--yes", "", "do not ask first"}},
        pack_command},
       {"new",
+       "make a new edition from folders of ZIP archives",
        "new DIR --from FOLDER [--from FOLDER]... [--title TEXT] [--notice TEXT] [--type TEXT]",
        "Make a new edition in DIR from the ZIP archives under the folders given: the\n"
        "tables, a library folder of the archives and what the installer needs.",
@@ -214,8 +236,6 @@ std::string usage_text(const Command& command) {
 }
 
 std::string program_usage() {
-  std::vector<std::string_view> names;
-  for (const Command& command : commands()) names.push_back(command.name);
   return "Usage: tarnix [--home DIR] [/M]\n"
          "       tarnix [--home DIR] browse [/M]   the list view: find products as you type\n"
          "       tarnix [--home DIR] COMMAND [OPTIONS] [--] [ARGUMENTS]\n\n"
@@ -224,8 +244,9 @@ std::string program_usage() {
          "               $TARNIX_HOME, else the program's folder if it holds TARNIX.DBF)\n"
          "  /M           monochrome colours (also when NO_COLOR is set)\n"
          "  -h, --help   this text\n"
-         "  -V, --version  the program's version\n\n" +
-         wrapped_list("Commands (tarnix COMMAND --help for each):", names) +
+         "  -V, --version  the program's version\n\n"
+         "Commands (tarnix COMMAND --help for each):\n" +
+         command_lines(commands()) +
          "\nEnvironment: TARNIX_HOME, NO_COLOR, TARNIX_PRINTER, TARNIX_EMULATOR, and\n"
          "TARNIX_DRIVES for drive letters besides C:, e.g. A=/home/ann/a.img;Z=/srv/lib\n";
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The scripting commands as a table: each row names a command, its usage line, what it does,
-// its options with what each means, and the function that carries it out. The dispatcher,
-// `--help` and the usage errors all come from this one table.
+// The scripting commands as a table: each row names a command, a one-line summary, its usage
+// line, what it does, its options with what each means, and the function that carries it out.
+// The dispatcher, `tarnix --help`, each command's `--help` and the usage errors all come from
+// this one table; a test holds the bash completion and the manual page to it.
 #include <functional>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@ using StandaloneBody = std::function<void(const Arguments&, const host::ProcessE
 
 struct Command {
   std::string_view name;
+  std::string_view summary;  // one line for the program's list of commands, at most 50 columns
   std::string_view usage;
   std::string_view about;  // what the command does, in lines of at most 79 columns
   std::vector<CommandOption> options;
@@ -48,7 +50,7 @@ const Command* find_command(std::string_view name);
 std::string help_text(const Command& command);
 // The usage lines alone, with a pointer to --help, for a usage error.
 std::string usage_text(const Command& command);
-// `tarnix --help`: the program's own usage, then the names of every command in the table.
+// `tarnix --help`: the program's own usage, then every command of the table with its summary.
 std::string program_usage();
 
 }  // namespace tarnix::cli

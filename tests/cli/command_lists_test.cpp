@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/command_table.h"
+#include "platform/text.h"
 
 namespace tarnix::cli {
 namespace {
@@ -96,12 +97,15 @@ std::string manual_spelling(std::string_view option) {
 }
 
 TEST(CommandLists, EveryCommandAndOptionIsInTheUsageTheCompletionAndTheManual) {
-  // The paragraph of `tarnix --help` that lists the commands, as plain words.
+  // The first word of each line of `tarnix --help` under its list of commands.
   const std::string usage = program_usage();
   const auto list_start = usage.find("Commands (");
   ASSERT_NE(list_start, std::string::npos);
-  std::string listed = usage.substr(list_start, usage.find("\n\n", list_start) - list_start);
-  for (char& c : listed) c = c == ',' || c == '.' ? ' ' : c;
+  std::string listed;
+  for (const std::string& line : lines_of(usage.substr(list_start))) {
+    if (line.empty()) break;
+    if (line.starts_with("  ")) listed += text::words(line).front() + " ";
+  }
   const auto completion = lines_of(source_file("scripts/completion/tarnix.bash"));
   const auto manual = lines_of(source_file("docs/man/tarnix.1"));
   ASSERT_FALSE(completion.empty());
