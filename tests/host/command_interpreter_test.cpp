@@ -275,6 +275,20 @@ TEST_F(InterpreterTest, UnknownCommandsAreBadCommands) {
   EXPECT_EQ(interpreter.run("ver"), command_status::not_found);  // the emulator's shell has it
 }
 
+// FORMAT, FD and UNZIP are programs: a path or an extension still names them. The internal
+// commands answer to the bare word only; with a path they are some other program.
+TEST_F(InterpreterTest, APathOrExtensionNamesOnlyThePrograms) {
+  EXPECT_TRUE(dos.cd("GAME10").ok());
+  for (const char* line : {"UNZIP.EXE Z:\\NONE", "C:\\TOOLS\\unzip Z:\\NONE", "fd.com *.EXE"}) {
+    console.output.clear();
+    EXPECT_EQ(interpreter.run(line), command_status::ran) << line;
+    EXPECT_EQ(console.output.find("is not installed"), std::string::npos) << line;
+  }
+  for (const char* line : {"C:\\DOS\\ECHO hi", "D:\\TYPE.COM GAME.EXE"})
+    EXPECT_EQ(interpreter.run(line), command_status::not_found) << line;  // to the emulator
+  EXPECT_EQ(run("dir.com /b"), "Bad command or file name\r\n");
+}
+
 }  // namespace
 }  // namespace tarnix::host
 
