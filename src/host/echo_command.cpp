@@ -3,22 +3,20 @@
 #include "host/command_context.h"
 #include "host/dos_path.h"
 #include "host/internal_commands.h"
+#include "platform/text.h"
 
 namespace tarnix::host {
 
 int echo_command(CommandContext& context) {
   const std::string_view tail = context.command().tail;
-  if (tail.find_first_not_of(" \t") == std::string_view::npos) {
+  if (text::strip(tail, text::blanks_and_tabs).empty()) {
     context.line("ECHO is on");
     return 0;
   }
-  const auto text = tail.substr(1);
-  const auto start = text.find_first_not_of(" \t");
-  const auto end = text.find_last_not_of(" \t");
-  const auto word =
-      start == text.npos ? std::string{} : to_upper_ascii(text.substr(start, end - start + 1));
+  const auto said = tail.substr(1);
+  const auto word = text::upper(text::strip(said, text::blanks_and_tabs));
   if (word == "ON" || word == "OFF") return 0;
-  context.line(text);
+  context.line(said);
   return 0;
 }
 

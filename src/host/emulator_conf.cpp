@@ -49,9 +49,11 @@ const std::vector<EmulatorSetting>& generated_settings() {
   return settings;
 }
 
+// The emulator's own words are lower case; platform/text.h has only upper-casing, so this is
+// its ASCII-only mirror for them.
 std::string lower(std::string_view text) {
   std::string out(text);
-  for (auto& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (auto& ch : out) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
   return out;
 }
 
