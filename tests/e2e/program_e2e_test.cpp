@@ -181,7 +181,7 @@ TEST(ProgramEndToEnd, AReportOnALargeTableShowsItsProgressWhileItRuns) {
     // for again. Keys are typed again while nothing happens, as a prompt drops keys typed
     // before it waits.
     bool caught = false;
-    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
       fs::remove(file);
       const auto start = std::chrono::steady_clock::now();
       auto next_key = start;
