@@ -440,7 +440,7 @@ bool ListController::discard_or_recall() {
     edition::ChangeOutcome outcome =
         marked ? edition::recall_product(run_, request) : edition::discard_product(run_, request);
     if (!outcome.ok()) {
-      state_.message = "Not changed: " + refusal_text(outcome) + ".";
+      state_.message = "Not changed: " + edition::refusal_reason(outcome) + ".";
       return std::nullopt;
     }
     state_.message = name + (marked ? " is no longer marked deleted." : " is marked deleted.");

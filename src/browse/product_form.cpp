@@ -104,7 +104,7 @@ class ProductForm {
         const std::vector<edition::FieldValue> changed = changes();
         edition::ChangeOutcome outcome = save(changed);
         if (outcome.ok()) return outcome;
-        message_ = "Not saved: " + refusal_text(outcome) + ".";
+        message_ = "Not saved: " + edition::refusal_reason(outcome) + ".";
       }
     }
   }
@@ -207,25 +207,6 @@ std::optional<edition::ChangeOutcome> product_form(startup::ProgramRun& run,
                                                    const std::vector<FormValue>& values,
                                                    const SaveValues& save) {
   return ProductForm(run, title, values).run(save);
-}
-
-std::string refusal_text(const edition::ChangeOutcome& outcome) {
-  using edition::ChangeFailure;
-  switch (*outcome.failure) {
-    case ChangeFailure::not_found:
-      return "no product has the library file name " + outcome.cause;
-    case ChangeFailure::unknown_field:
-      return "the product table has no field " + outcome.field;
-    case ChangeFailure::refused_value:
-      return "the value for " + outcome.field + " " + outcome.cause;
-    case ChangeFailure::duplicate_name:
-      return "another product has the library file name " + outcome.cause;
-    case ChangeFailure::no_name:
-      return "a new product needs a library file name";
-    case ChangeFailure::read_only:
-      break;
-  }
-  return "the edition cannot be changed: " + outcome.cause;
 }
 
 }  // namespace tarnix::browse

@@ -36,7 +36,4 @@ std::optional<edition::ChangeOutcome> product_form(startup::ProgramRun& run,
                                                    const std::vector<FormValue>& values,
                                                    const SaveValues& save);
 
-// What a refused change says, in a line.
-std::string refusal_text(const edition::ChangeOutcome& outcome);
-
 }  // namespace tarnix::browse

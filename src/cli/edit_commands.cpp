@@ -12,27 +12,8 @@
 namespace tarnix::cli {
 namespace {
 
-std::string failure_message(const edition::ChangeOutcome& outcome) {
-  using edition::ChangeFailure;
-  switch (*outcome.failure) {
-    case ChangeFailure::not_found:
-      return "no product has the library file name " + outcome.cause;
-    case ChangeFailure::unknown_field:
-      return "the product table has no field " + outcome.field;
-    case ChangeFailure::refused_value:
-      return "the value for " + outcome.field + " " + outcome.cause;
-    case ChangeFailure::duplicate_name:
-      return "another product has the library file name " + outcome.cause;
-    case ChangeFailure::no_name:
-      return "a new product needs a library file name";
-    case ChangeFailure::read_only:
-      break;
-  }
-  return "the edition cannot be changed: " + outcome.cause;
-}
-
 void check(const edition::ChangeOutcome& outcome) {
-  if (!outcome.ok()) throw CommandFailed{failure_message(outcome)};
+  if (!outcome.ok()) throw CommandFailed{edition::refusal_reason(outcome)};
 }
 
 edition::FieldValue setting(std::string_view given) {

@@ -305,4 +305,22 @@ ChangeOutcome pack_products(startup::ProgramRun& run) {
   return outcome;
 }
 
+std::string refusal_reason(const ChangeOutcome& outcome) {
+  switch (*outcome.failure) {
+    case ChangeFailure::not_found:
+      return "no product has the library file name " + outcome.cause;
+    case ChangeFailure::unknown_field:
+      return "the product table has no field " + outcome.field;
+    case ChangeFailure::refused_value:
+      return "the value for " + outcome.field + " " + outcome.cause;
+    case ChangeFailure::duplicate_name:
+      return "another product has the library file name " + outcome.cause;
+    case ChangeFailure::no_name:
+      return "a new product needs a library file name";
+    case ChangeFailure::read_only:
+      break;
+  }
+  return "the edition cannot be changed: " + outcome.cause;
+}
+
 }  // namespace tarnix::edition

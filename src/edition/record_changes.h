@@ -51,6 +51,10 @@ ChangeOutcome discard_product(startup::ProgramRun& run, const EditRequest& reque
 ChangeOutcome recall_product(startup::ProgramRun& run, const EditRequest& request);
 ChangeOutcome pack_products(startup::ProgramRun& run);
 
+// Why a change was refused, in words the scripting commands and the list view both use
+// ("the value for DISKNUM is not a number"). Only for an outcome with a failure.
+std::string refusal_reason(const ChangeOutcome& outcome);
+
 // How many products are marked deleted (the question before a pack).
 std::uint32_t products_marked(startup::ProgramRun& run);
 
