@@ -7,31 +7,17 @@
 #include "marks/mark_store.h"
 #include "marks/store_files.h"
 #include "operations/operation.h"
+#include "platform/json_cursor.h"
 #include "platform/table/engine.h"
 #include "query/catalog.h"
 
 namespace tarnix::marks {
 namespace {
 
-void put_string(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
 // A reader of the file's own shape; members it does not know are skipped whatever they hold.
-class Reader {
+class Reader : public json::Cursor {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  using Cursor::Cursor;
 
   bool read(MarkStates& states) {
     return object([&](const std::string& key) {
@@ -97,84 +83,6 @@ class Reader {
     out = std::stoll(std::string(text_.substr(start, at_ - start)));
     return true;
   }
-
-  bool skip_value(int depth) {
-    if (depth > 32) return false;
-    blanks();
-    if (at_ >= text_.size()) return false;
-    const char c = text_[at_];
-    if (c == '"') {
-      std::string ignored;
-      return string(ignored);
-    }
-    if (c == '{' || c == '[') {
-      const char close = c == '{' ? '}' : ']';
-      ++at_;
-      if (peek_is(close)) return ++at_, true;
-      do {
-        if (c == '{') {
-          std::string key;
-          if (!string(key) || !expect(':')) return false;
-        }
-        if (!skip_value(depth + 1)) return false;
-      } while (expect(','));
-      return expect(close);
-    }
-    const std::size_t start = at_;
-    while (at_ < text_.size() &&
-           std::string_view("+-.0123456789eEtrufalsn").find(text_[at_]) != std::string_view::npos)
-      ++at_;
-    return at_ > start;
-  }
-
-  bool string(std::string& out) {
-    out.clear();
-    if (!expect('"')) return false;
-    while (at_ < text_.size() && text_[at_] != '"') {
-      char c = text_[at_++];
-      if (c == '\\') {
-        if (at_ >= text_.size()) return false;
-        c = text_[at_++];
-        if (c == 'u') {
-          unsigned value = 0;
-          for (int i = 0; i < 4; ++i) {
-            if (at_ >= text_.size()) return false;
-            const auto hex = std::string_view("0123456789abcdef").find(text_[at_++] | 0x20);
-            if (hex == std::string_view::npos) return false;
-            value = value * 16 + static_cast<unsigned>(hex);
-          }
-          if (value > 0xFF) return false;
-          c = static_cast<char>(value);
-        } else if (c != '"' && c != '\\' && c != '/') {
-          return false;
-        }
-      }
-      out += c;
-    }
-    return expect('"');
-  }
-
-  void blanks() {
-    while (at_ < text_.size() &&
-           std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos)
-      ++at_;
-  }
-  bool peek_is(char c) {
-    blanks();
-    return at_ < text_.size() && text_[at_] == c;
-  }
-  bool expect(char c) {
-    if (!peek_is(c)) return false;
-    ++at_;
-    return true;
-  }
-  bool at_end() {
-    blanks();
-    return at_ == text_.size();
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
 };
 
 struct EditionStore {
@@ -201,7 +109,7 @@ std::string marks_json(const MarkStates& states,
   for (const auto& [file, state] : states) {
     out += first ? "\n  {\"file\": " : ",\n  {\"file\": ";
     first = false;
-    put_string(out, file);
+    json::put_string(out, file);
     out += std::string(", \"favourite\": ") + (state.favourite ? "true" : "false") +
            ", \"changed\": " + std::to_string(state.changed);
     if (gone(file)) out += ", \"gone\": true";

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/json_cursor.h"
 #include "startup/edition.h"
 
 namespace tarnix::startup {
@@ -13,25 +14,10 @@ namespace {
 
 constexpr std::size_t kLargestFile = 1u << 20;
 
-void put_string(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
 // A reader of the file's own shape; any other member is skipped whatever it holds.
-class Reader {
+class Reader : public json::Cursor {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  using Cursor::Cursor;
 
   bool read(EditionIdentity& identity) {
     if (!expect('{')) return false;
@@ -74,84 +60,6 @@ class Reader {
     return expect(']');
   }
 
-  bool skip_value(int depth) {
-    if (depth > 32) return false;
-    blanks();
-    if (at_ >= text_.size()) return false;
-    const char c = text_[at_];
-    if (c == '"') {
-      std::string ignored;
-      return string(ignored);
-    }
-    if (c == '{' || c == '[') {
-      const char close = c == '{' ? '}' : ']';
-      ++at_;
-      if (peek_is(close)) return ++at_, true;
-      do {
-        if (c == '{') {
-          std::string key;
-          if (!string(key) || !expect(':')) return false;
-        }
-        if (!skip_value(depth + 1)) return false;
-      } while (expect(','));
-      return expect(close);
-    }
-    const std::size_t start = at_;
-    while (at_ < text_.size() &&
-           std::string_view("+-.0123456789eEtrufalsn").find(text_[at_]) != std::string_view::npos)
-      ++at_;
-    return at_ > start;
-  }
-
-  bool string(std::string& out) {
-    out.clear();
-    if (!expect('"')) return false;
-    while (at_ < text_.size() && text_[at_] != '"') {
-      char c = text_[at_++];
-      if (c == '\\') {
-        if (at_ >= text_.size()) return false;
-        c = text_[at_++];
-        if (c == 'u') {
-          unsigned value = 0;
-          for (int i = 0; i < 4; ++i) {
-            if (at_ >= text_.size()) return false;
-            const char digit = text_[at_++];
-            const auto hex = std::string_view("0123456789abcdef").find(digit | 0x20);
-            if (hex == std::string_view::npos) return false;
-            value = value * 16 + static_cast<unsigned>(hex);
-          }
-          if (value > 0xFF) return false;
-          c = static_cast<char>(value);
-        } else if (c != '"' && c != '\\' && c != '/') {
-          return false;
-        }
-      }
-      out += c;
-    }
-    return expect('"');
-  }
-
-  void blanks() {
-    while (at_ < text_.size() &&
-           std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos)
-      ++at_;
-  }
-  bool peek_is(char c) {
-    blanks();
-    return at_ < text_.size() && text_[at_] == c;
-  }
-  bool expect(char c) {
-    if (!peek_is(c)) return false;
-    ++at_;
-    return true;
-  }
-  bool at_end() {
-    blanks();
-    return at_ == text_.size();
-  }
-
-  std::string_view text_;
-  std::size_t at_ = 0;
   bool saw_title_ = false;
 };
 
@@ -191,24 +99,24 @@ std::optional<EditionIdentity> parse_edition_identity(std::string_view text) {
 
 std::string edition_identity_members(const EditionIdentity& identity) {
   std::string out = "\"title\": ";
-  put_string(out, identity.title);
+  json::put_string(out, identity.title);
   out += ", \"notice\": ";
-  put_string(out, identity.notice);
+  json::put_string(out, identity.notice);
   if (identity.library_drive != 0) {
     out += ", \"library_drive\": ";
-    put_string(out, std::string(1, identity.library_drive));
+    json::put_string(out, std::string(1, identity.library_drive));
   }
   out += ", \"sources\": [";
   for (std::size_t i = 0; i < identity.sources.size(); ++i) {
     if (i > 0) out += ", ";
-    put_string(out, identity.sources[i]);
+    json::put_string(out, identity.sources[i]);
   }
   return out + "]";
 }
 
 std::string edition_identity_json(const EditionIdentity& identity) {
   std::string id;
-  if (!identity.id.empty()) put_string(id += ", \"id\": ", identity.id);
+  if (!identity.id.empty()) json::put_string(id += ", \"id\": ", identity.id);
   return "{\"format\": 1, " + edition_identity_members(identity) + id + "}\n";
 }
 
